@@ -1,0 +1,86 @@
+#include "instrument/ErrorReporting.h"
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "instrument/StringTable.h"
+#include "modules/Position.h"
+#include "platform/UiPort.h"
+#include "visa/VisaLibrary.h"
+
+namespace tavrel {
+
+int HelpContext = 0;
+
+int HelpContextForCode(unsigned code) {
+  if (code >= 170) return 2050;
+  if (code >= 160) return 2040;
+  if (code >= 150) return 2030;
+  if (code >= 140) return 2020;
+  if (code >= 130) return 2010;
+  if (code >= 120) return 2000;
+  return -1;
+}
+
+namespace {
+
+void RunErrorDialog(ErrorDialogKind kind, unsigned titleId, unsigned code) {
+  if (int context = HelpContextForCode(code); context >= 0) HelpContext = context;
+  ErrorDialogContent content;
+  content.kind = kind;
+  content.title = LoadString(titleId);
+  content.code = code;
+  content.message = LoadString(code);
+  Ui().ShowErrorDialog(content);
+  // The dialog's OK resets the help topic.
+  HelpContext = 0;
+}
+
+}  // namespace
+
+void ShowError(unsigned code) { RunErrorDialog(ErrorDialogKind::Error, IDS_TITLE_ERROR, code); }
+
+void ShowWarning(unsigned code) {
+  RunErrorDialog(ErrorDialogKind::Warning, IDS_TITLE_WARNING, code);
+}
+
+void ShowErrorWithText(unsigned code, const char* text) {
+  ErrorDialogContent content;
+  content.kind = ErrorDialogKind::ErrorText;
+  content.title = LoadString(IDS_TITLE_ERROR);
+  content.code = code;
+  content.message = LoadString(code);
+  content.detail = text ? text : "";
+  Ui().ShowErrorDialog(content);
+}
+
+std::string FormatVisaErrorText(ViSession session, ViStatus status) {
+  std::string location = "Frame and slot unknown";
+  if (session != g_viDefaultRM || session == VI_NULL) {
+    ViInt16 frame = -1;
+    ViInt16 slot = -1;
+    if (Visa().viGetAttribute(session, VI_ATTR_INTF_NUM, &frame) != VI_SUCCESS) frame = -1;
+    if (Visa().viGetAttribute(session, VI_ATTR_SLOT, &slot) != VI_SUCCESS) slot = -1;
+    if (frame != -1 && slot != -1) location = SlotName(frame, slot);
+  }
+  ViChar desc[VI_FIND_BUFLEN] = {};
+  if (Visa().viStatusDesc(session, status, desc) == VI_SUCCESS) {
+    desc[sizeof desc - 1] = '\0';
+    return location + "\r\nVisa status: " + desc;
+  }
+  return location + "\r\nVisa status: Unknown Error";
+}
+
+void ReportVisaError(unsigned code, ViSession session, ViStatus status) {
+  ErrorDialogContent content;
+  content.kind = ErrorDialogKind::VisaError;
+  content.title = LoadString(IDS_TITLE_ERROR);
+  content.code = code;
+  content.message = LoadString(code);
+  content.detail = FormatVisaErrorText(session, status);
+  Ui().ShowErrorDialog(content);
+}
+
+int AskYesNo(unsigned id) { return Ui().AskYesNoDialog(LoadString(id)); }
+
+}  // namespace tavrel

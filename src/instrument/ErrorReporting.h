@@ -1,0 +1,29 @@
+// Error reporting: a failing operation hands its string-table code to one of
+// these modal dialogs, where it happens, and returns a plain failure value.
+#pragma once
+
+#include <string>
+
+#include "visa/VisaTypes.h"
+
+namespace tavrel {
+
+// Help topic that the main window's Help command opens (0: the general one).
+extern int HelpContext;
+
+// HelpContext that an error dialog of the given code selects (-1: leave it).
+int HelpContextForCode(unsigned code);
+
+void ShowError(unsigned code);
+void ShowWarning(unsigned code);
+void ShowErrorWithText(unsigned code, const char* text);
+// session: the session the failing call used, a module's or the resource
+// manager's.
+void ReportVisaError(unsigned code, ViSession session, ViStatus status);
+// 6 Yes, 7 No, 2 closed with Escape.
+int AskYesNo(unsigned id);
+
+// The location and status text that ReportVisaError shows.
+std::string FormatVisaErrorText(ViSession session, ViStatus status);
+
+}  // namespace tavrel

@@ -1,0 +1,65 @@
+#include "platform/PathLookup.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace tavrel {
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of directory whose name equals name regardless of case.
+bool FindFolded(const std::string& directory, const std::string& name, std::string& found) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return false;
+  bool ok = false;
+  while (dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      ok = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return ok;
+}
+
+}  // namespace
+
+std::string ResolveCaseInsensitive(const std::string& directory, const std::string& relative) {
+  std::string current = directory;
+  std::size_t pos = 0;
+  while (pos <= relative.size()) {
+    std::size_t slash = relative.find('/', pos);
+    std::string part = relative.substr(pos, slash == std::string::npos ? std::string::npos
+                                                                        : slash - pos);
+    if (!part.empty()) {
+      std::string exact = JoinPath(current, part);
+      std::string folded;
+      if (Exists(exact) || part == "." || part == "..") {
+        current = exact;
+      } else if (FindFolded(current, part, folded)) {
+        current = JoinPath(current, folded);
+      } else {
+        // Nothing matches: keep the rest as given.
+        return JoinPath(current, relative.substr(pos));
+      }
+    }
+    if (slash == std::string::npos) break;
+    pos = slash + 1;
+  }
+  return current;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,17 @@
+// Starting a program hidden, without a shell and without waiting for it.
+#pragma once
+
+#include <string>
+
+namespace tavrel {
+
+// Splits the command line at blanks (no shell, no quoting) and starts it.
+// Result as the platform's program start reports it: 0 out of memory or
+// resources, 2 file not found, 5 not executable (both 31 or less), 33 when
+// the program is running.
+int StartProgramHidden(const std::string& commandLine);
+
+// Collects finished children so they do not linger as zombies.
+void ReapFinishedPrograms();
+
+}  // namespace tavrel

@@ -1,0 +1,42 @@
+// The settings file: one INI file, path from TAVREL_CONFIG, else
+// /etc/tavrel/tavrel.conf. Every key is optional.
+#pragma once
+
+#include <array>
+#include <iosfwd>
+#include <string>
+
+namespace tavrel {
+
+struct Settings {
+  std::string visaLibrary;        // empty: TAVREL_VISA_LIBRARY, then the system names
+  std::string vxiSupportLibrary;  // empty: no support library, not a Vilk controller
+  std::string firmwareDir = "/opt/xqv900/firmware";
+  std::string resourceManager = "/opt/xqv900/system/resman +T";
+  std::string visaConfig = "/etc/visa/visa.ini";
+  // Salted hashes of the access codes of levels 1 (service), 2
+  // (manufacturing) and 3 (engineering); index 0 is unused.
+  std::array<std::string, 4> accessCodeHash;
+
+  Settings();  // the defaults
+};
+
+// The key under which the access code of a level (1..3) is stored.
+const char* AccessCodeKey(int level);
+
+// TAVREL_CONFIG, else /etc/tavrel/tavrel.conf.
+std::string SettingsPath();
+
+// Reads the file at path (a missing file gives the defaults). Unknown keys
+// and malformed lines are reported on `warnings` and ignored.
+Settings LoadSettings(const std::string& path, std::ostream& warnings);
+
+// Sets one key in the file, keeping every other line; creates the file (and
+// nothing else) when it does not exist. False with a reason on failure.
+bool WriteSettingsKey(const std::string& path, const std::string& key, const std::string& value,
+                      std::string& error);
+
+// The settings in force for this run (loaded once by start-up).
+Settings& CurrentSettings();
+
+}  // namespace tavrel

@@ -1,0 +1,113 @@
+// The one interface through which the core reaches the user: every dialog,
+// message box, file dialog, question, wait cursor, progress window, repaint,
+// main-window enable/disable and keyboard pump. The core formats every text;
+// a front end only shows what it is handed. Implemented by the Qt front end,
+// the console front end and the scripted port of the tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+// Which of the modal error dialogs shows the content.
+enum class ErrorDialogKind {
+  Error,      // CErrorDlg titled "Tavrel - Error"
+  Warning,    // CErrorDlg titled "Tavrel - Warning"
+  VisaError,  // CVisaErrorDlg
+  ErrorText,  // CErrorTextDlg
+};
+
+struct ErrorDialogContent {
+  ErrorDialogKind kind = ErrorDialogKind::Error;
+  std::string title;    // window title
+  unsigned code = 0;    // shown in decimal in the code field
+  std::string message;  // string-table text of the code
+  std::string detail;   // VISA text (VisaError) or received text (ErrorText)
+};
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageIcon { None, Exclamation, Stop, Information };
+
+// Results as the platform numbers them.
+enum MessageResult { kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7 };
+
+struct MessageBoxContent {
+  std::string text;
+  std::string caption;
+  MessageButtons buttons = MessageButtons::Ok;
+  MessageIcon icon = MessageIcon::None;
+  bool ownedByMainWindow = false;
+  bool systemModal = false;
+};
+
+enum class FileDialogMode { Open, Save };
+
+struct FileDialogRequest {
+  FileDialogMode mode = FileDialogMode::Open;
+  std::string title;
+  std::string initialDir;   // may be empty: the dialog's own default
+  std::string defaultName;  // for example "DSO.LOD" or "*.LOD"
+  std::string filter;       // "Archive File (*.LOD)|*.LOD||" form
+  std::string defaultExt;   // without the point
+  bool overwritePrompt = false;
+  bool pathMustExist = false;
+  bool fileMustExist = false;
+  bool hideReadOnly = false;
+  bool noReadOnlyReturn = false;
+};
+
+class UiPort {
+ public:
+  virtual ~UiPort() = default;
+
+  // Modal error dialogs of the error reporting (content fully formatted).
+  virtual void ShowErrorDialog(const ErrorDialogContent& content) = 0;
+  // The Yes/No question box: returns kResultYes, kResultNo or kResultCancel
+  // (closed with Escape).
+  virtual int AskYesNoDialog(const std::string& text) = 0;
+  // A plain message box; returns the button pressed.
+  virtual int ShowMessageBox(const MessageBoxContent& content) = 0;
+  virtual void Beep() = 0;  // the information beep
+
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
+
+  // Modeless scanning dialog shown while a scan runs.
+  virtual void OpenScanningDialog() = 0;
+  virtual void SetScanningCount(int count) = 0;
+  virtual void CloseScanningDialog() = 0;
+
+  // Modeless archive progress dialog.
+  virtual void OpenArchiveProgress(const std::string& title) = 0;
+  virtual void SetArchiveBlockCount(int blocks) = 0;
+  virtual void CloseArchiveProgress() = 0;
+
+  // Modeless load progress dialog. barColour is 0x00BBGGRR as the platform
+  // writes colours.
+  virtual void OpenLoadProgress(const std::string& title, unsigned barColour,
+                                const std::string& activity) = 0;
+  // percentText is "34%"; fraction is the part of the bar to fill, 0..1.
+  virtual void SetLoadProgress(const std::string& percentText, double fraction) = 0;
+  virtual void CloseLoadProgress() = 0;
+
+  // Common file dialog: the chosen path, or nothing on Cancel.
+  virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
+
+  // Main window.
+  virtual bool IsMainWindowEnabled() = 0;
+  virtual void EnableMainWindow(bool enable) = 0;
+  virtual void UpdateMainWindow() = 0;  // repaint at once
+  // Dispatches only the keyboard messages that are waiting.
+  virtual void PumpKeyboardMessages() = 0;
+
+  // Help engine: open a numbered topic of the help file.
+  virtual void ShowHelpTopic(int topic) = 0;
+};
+
+// The port the core uses; set by the front end (or a test) before start-up.
+UiPort& Ui();
+void SetUiPort(UiPort* port);
+
+}  // namespace tavrel

@@ -1,0 +1,132 @@
+#include "ScriptedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "instrument/ErrorReporting.h"
+
+namespace tavrel::test {
+
+std::string PortEvent::ToString() const {
+  std::ostringstream out;
+  out << kind << " | " << title << " | " << code << " | " << text;
+  if (!detail.empty()) out << " | " << detail;
+  return out.str();
+}
+
+ScriptedPort::ScriptedPort() { SetUiPort(this); }
+
+ScriptedPort::~ScriptedPort() {
+  if (!answers_.empty()) {
+    ADD_FAILURE() << answers_.size() << " scripted answer(s) were never asked for; first kind: "
+                  << answers_.front().kind << "\nTranscript:\n"
+                  << Transcript();
+  }
+  SetUiPort(nullptr);
+}
+
+void ScriptedPort::AnswerYesNo(int result) { answers_.push_back({"YesNo", result, {}}); }
+void ScriptedPort::AnswerMessageBox(int result) { answers_.push_back({"MessageBox", result, {}}); }
+void ScriptedPort::AnswerFile(std::optional<std::string> path) {
+  answers_.push_back({"File", path ? kResultOk : kResultCancel, std::move(path)});
+}
+
+std::optional<ScriptedPort::Answer> ScriptedPort::Take(const std::string& kind,
+                                                       const std::string& question) {
+  if (answers_.empty()) {
+    ADD_FAILURE() << "unexpected " << kind << " question: " << question << "\nTranscript:\n"
+                  << Transcript();
+    return std::nullopt;
+  }
+  if (answers_.front().kind != kind) {
+    ADD_FAILURE() << "expected a " << answers_.front().kind << " question, got " << kind << ": "
+                  << question << "\nTranscript:\n"
+                  << Transcript();
+    return std::nullopt;
+  }
+  Answer a = answers_.front();
+  answers_.pop_front();
+  return a;
+}
+
+std::vector<PortEvent> ScriptedPort::EventsOf(const std::string& kind) const {
+  std::vector<PortEvent> out;
+  for (const auto& e : events_)
+    if (e.kind == kind) out.push_back(e);
+  return out;
+}
+
+std::vector<unsigned> ScriptedPort::ErrorCodes() const {
+  std::vector<unsigned> out;
+  for (const auto& e : events_)
+    if (e.kind == "Error" || e.kind == "Warning" || e.kind == "VisaError" ||
+        e.kind == "ErrorText")
+      out.push_back(e.code);
+  return out;
+}
+
+std::string ScriptedPort::Transcript() const {
+  std::string out;
+  for (const auto& e : events_) out += "  " + e.ToString() + "\n";
+  return out;
+}
+
+void ScriptedPort::ShowErrorDialog(const ErrorDialogContent& c) {
+  static const char* const kNames[] = {"Error", "Warning", "VisaError", "ErrorText"};
+  helpContextInLastError_ = HelpContext;
+  Record({kNames[static_cast<int>(c.kind)], c.title, c.code, c.message, c.detail});
+}
+
+int ScriptedPort::AskYesNoDialog(const std::string& text) {
+  Record({"YesNo", "Tavrel", 0, text, {}});
+  auto a = Take("YesNo", text);
+  return a ? a->result : kResultNo;
+}
+
+int ScriptedPort::ShowMessageBox(const MessageBoxContent& c) {
+  Record({"MessageBox", c.caption, 0, c.text, {}});
+  if (c.buttons == MessageButtons::Ok) return kResultOk;
+  auto a = Take("MessageBox", c.text);
+  return a ? a->result : kResultNo;
+}
+
+void ScriptedPort::Beep() { Record({"Beep", {}, 0, {}, {}}); }
+void ScriptedPort::BeginWaitCursor() { ++waitCursor_; }
+void ScriptedPort::EndWaitCursor() { --waitCursor_; }
+void ScriptedPort::OpenScanningDialog() { Record({"ScanOpen", "Tavrel - Scanning", 0, {}, {}}); }
+void ScriptedPort::SetScanningCount(int count) {
+  Record({"ScanCount", {}, static_cast<unsigned>(count), {}, {}});
+}
+void ScriptedPort::CloseScanningDialog() { Record({"ScanClose", {}, 0, {}, {}}); }
+void ScriptedPort::OpenArchiveProgress(const std::string& title) {
+  Record({"ArchiveOpen", title, 0, {}, {}});
+}
+void ScriptedPort::SetArchiveBlockCount(int blocks) {
+  Record({"ArchiveBlocks", {}, static_cast<unsigned>(blocks), {}, {}});
+}
+void ScriptedPort::CloseArchiveProgress() { Record({"ArchiveClose", {}, 0, {}, {}}); }
+void ScriptedPort::OpenLoadProgress(const std::string& title, unsigned barColour,
+                                    const std::string& activity) {
+  Record({"LoadOpen", title, barColour, activity, {}});
+}
+void ScriptedPort::SetLoadProgress(const std::string& percentText, double fraction) {
+  Record({"LoadPercent", {}, static_cast<unsigned>(fraction * 1000.0 + 0.5), percentText, {}});
+}
+void ScriptedPort::CloseLoadProgress() { Record({"LoadClose", {}, 0, {}, {}}); }
+
+std::optional<std::string> ScriptedPort::ChooseFile(const FileDialogRequest& request) {
+  fileRequests_.push_back(request);
+  Record({"File", request.title, 0, request.defaultName, request.initialDir});
+  auto a = Take("File", request.title);
+  if (!a) return std::nullopt;
+  return a->path;
+}
+
+void ScriptedPort::EnableMainWindow(bool enable) { mainEnabled_ = enable; }
+void ScriptedPort::UpdateMainWindow() {}
+void ScriptedPort::ShowHelpTopic(int topic) {
+  Record({"Help", {}, static_cast<unsigned>(topic), {}, {}});
+}
+
+}  // namespace tavrel::test

@@ -1,0 +1,97 @@
+// The test implementation of the user-interface port: records every call as
+// a transcript event and answers questions from a script the test gives.
+// A question the script does not expect fails the test.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/UiPort.h"
+
+namespace tavrel::test {
+
+struct PortEvent {
+  std::string kind;    // "Error", "Warning", "VisaError", "ErrorText", "YesNo",
+                       // "MessageBox", "Beep", "File", "ScanOpen", "ScanCount", ...
+  std::string title;   // window title or caption
+  unsigned code = 0;   // error code, or a count
+  std::string text;    // message text
+  std::string detail;  // second text (VISA text, received text, file title...)
+
+  std::string ToString() const;
+};
+
+class ScriptedPort : public UiPort {
+ public:
+  ScriptedPort();  // installs itself as the port
+  ~ScriptedPort() override;
+
+  // Script: answers, consumed in order by the questions of the matching kind.
+  void AnswerYesNo(int result);                        // AskYesNoDialog
+  void AnswerMessageBox(int result);                   // message boxes with Yes/No
+  void AnswerFile(std::optional<std::string> path);    // ChooseFile; nullopt: Cancel
+  // Answers left unused (checked by the destructor unless cleared).
+  size_t PendingAnswers() const { return answers_.size(); }
+  void ClearAnswers() { answers_.clear(); }
+
+  const std::vector<PortEvent>& Events() const { return events_; }
+  // Events of one kind.
+  std::vector<PortEvent> EventsOf(const std::string& kind) const;
+  // Codes of every error dialog (Error, Warning, VisaError, ErrorText) in order.
+  std::vector<unsigned> ErrorCodes() const;
+  // The transcript as lines, for failure messages.
+  std::string Transcript() const;
+  void ClearEvents() { events_.clear(); }
+
+  int KeyboardPumps() const { return keyboardPumps_; }
+  int WaitCursorDepth() const { return waitCursor_; }
+  const std::vector<FileDialogRequest>& FileRequests() const { return fileRequests_; }
+  int HelpContextSeenInLastError() const { return helpContextInLastError_; }
+
+  // UiPort
+  void ShowErrorDialog(const ErrorDialogContent& content) override;
+  int AskYesNoDialog(const std::string& text) override;
+  int ShowMessageBox(const MessageBoxContent& content) override;
+  void Beep() override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  void OpenScanningDialog() override;
+  void SetScanningCount(int count) override;
+  void CloseScanningDialog() override;
+  void OpenArchiveProgress(const std::string& title) override;
+  void SetArchiveBlockCount(int blocks) override;
+  void CloseArchiveProgress() override;
+  void OpenLoadProgress(const std::string& title, unsigned barColour,
+                        const std::string& activity) override;
+  void SetLoadProgress(const std::string& percentText, double fraction) override;
+  void CloseLoadProgress() override;
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  bool IsMainWindowEnabled() override { return mainEnabled_; }
+  void EnableMainWindow(bool enable) override;
+  void UpdateMainWindow() override;
+  void PumpKeyboardMessages() override { ++keyboardPumps_; }
+  void ShowHelpTopic(int topic) override;
+
+ protected:
+  struct Answer {
+    std::string kind;
+    int result = 0;
+    std::optional<std::string> path;
+  };
+  // Takes the next answer; fails the test when it is missing or of another kind.
+  std::optional<Answer> Take(const std::string& kind, const std::string& question);
+  void Record(PortEvent e) { events_.push_back(std::move(e)); }
+
+ private:
+  std::deque<Answer> answers_;
+  std::vector<PortEvent> events_;
+  std::vector<FileDialogRequest> fileRequests_;
+  int keyboardPumps_ = 0;
+  int waitCursor_ = 0;
+  bool mainEnabled_ = true;
+  int helpContextInLastError_ = 0;
+};
+
+}  // namespace tavrel::test
