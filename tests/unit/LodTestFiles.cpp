@@ -26,9 +26,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::Listing() const {
+std::string TempDir::Listing(const std::string& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_))
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   std::string out;
@@ -58,6 +58,29 @@ int RunCommand(const std::string& commandLine, std::string& output) {
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
   const int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string S3Record(std::uint32_t address, const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> fields;
+  fields.push_back(static_cast<std::uint8_t>(data.size() + 5));
+  for (int shift = 24; shift >= 0; shift -= 8) fields.push_back(static_cast<std::uint8_t>(address >> shift));
+  fields.insert(fields.end(), data.begin(), data.end());
+  unsigned sum = 0;
+  std::string line = "S3";
+  char digits[3];
+  for (auto b : fields) {
+    sum += b;
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    line += digits;
+  }
+  std::snprintf(digits, sizeof digits, "%02X", ~sum & 0xFFu);
+  return line + digits + "\n";
+}
+
+std::vector<std::uint8_t> PatternBytes(std::size_t count, unsigned seed) {
+  std::vector<std::uint8_t> bytes(count);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + seed);
+  return bytes;
 }
 
 std::FILE* OpenMemory(const std::string& bytes) {
