@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -172,6 +173,11 @@ bool WriteSettingsKey(const std::string& path, const std::string& key, const std
 Settings& CurrentSettings() {
   static Settings settings;
   return settings;
+}
+
+Settings& LoadCurrentSettings() {
+  CurrentSettings() = LoadSettings(SettingsPath(), std::cerr);
+  return CurrentSettings();
 }
 
 }  // namespace tavrel

@@ -45,4 +45,7 @@ bool WriteSettingsKey(const std::string& path, const std::string& key, const std
 // The settings in force for this run (loaded once by start-up).
 Settings& CurrentSettings();
 
+// Loads SettingsPath() into CurrentSettings(), reporting on stderr.
+Settings& LoadCurrentSettings();
+
 }  // namespace tavrel
