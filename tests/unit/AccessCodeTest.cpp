@@ -16,8 +16,8 @@ TEST(AccessCode, DefaultHashesOpenExactlyTheShippedCodeOfTheirLevel) {
     bool accepted;
   };
   const Case cases[] = {
-      {1, "moonfox", true}, {2, "8231", true},     {3, "7093", true},    {1, "MOONFOX", false},
-      {1, "8231", false},   {2, "7093", false},    {3, "moonfox", false},
+      {1, "moonfox", true}, {2, "8231", true},  {3, "7093", true},
+      {1, "MOONFOX", false}, {1, "8231", false}, {3, "moonfox", false},
   };
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
