@@ -3,6 +3,7 @@
 // A question the script does not expect fails the test.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -56,7 +57,7 @@ class ScriptedPort : public UiPort {
   void AnswerBuildDialog(BuildDialogScript script);
   void AnswerOptionStrings(OptionStringsScript script);   // RunOptionStringsDialog
   // Answers left unused (checked by the destructor unless cleared).
-  size_t PendingAnswers() const { return answers_.size(); }
+  std::size_t PendingAnswers() const { return answers_.size(); }
   void ClearAnswers() { answers_.clear(); }
 
   const std::vector<PortEvent>& Events() const { return events_; }
