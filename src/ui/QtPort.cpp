@@ -5,10 +5,12 @@
 #include <QPushButton>
 
 #include "ui/CArchiveProgressDlg.h"
+#include "ui/CBuildInfoDlg.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CErrorTextDlg.h"
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
+#include "ui/COptionStringsDlg.h"
 #include "ui/CScanningDlg.h"
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
@@ -201,6 +203,18 @@ void QtPort::EnableMainWindow(bool enable) {
 
 void QtPort::UpdateMainWindow() {
   if (g_pMainFrame != nullptr && g_pMainFrame->isVisible()) g_pMainFrame->repaint();
+}
+
+bool QtPort::RunBuildDialog(BuildLodForm& form) {
+  CBuildInfoDlg dialog(DialogOwner(), form);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPort::RunOptionStringsDialog(OptionGridModel& grid) {
+  // Opened from the build dialog, which owns it while it runs.
+  QWidget* owner = QApplication::activeModalWidget();
+  COptionStringsDlg dialog(owner ? owner : DialogOwner(), grid);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void QtPort::PumpKeyboardMessages() { PumpKeyboardEvents(g_pMainFrame); }

@@ -56,6 +56,8 @@ class QtPort : public UiPort {
   void UpdateMainWindow() override;
   void PumpKeyboardMessages() override;
   void ShowHelpTopic(int topic) override;
+  bool RunBuildDialog(BuildLodForm& form) override;
+  bool RunOptionStringsDialog(OptionGridModel& grid) override;
 
  private:
   QPointer<CScanningDlg> scanning_;

@@ -2,13 +2,18 @@
 // build/screenshots/, for the README and for looking at.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
 
 #include "GuiTestSupport.h"
 #include "SampleDevices.h"
 #include "ui/AboutDlg.h"
+#include "lodfile/BuildLodForm.h"
+#include "lodfile/OptionGridModel.h"
 #include "ui/CArchiveProgressDlg.h"
+#include "ui/CBuildInfoDlg.h"
+#include "ui/COptionStringsDlg.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CErrorTextDlg.h"
 #include "ui/CLoadProgressDlg.h"
@@ -74,6 +79,26 @@ TEST(Screenshots, Dialogs) {
   Shoot(&load, "load-progress-dialog");
   AboutDlg about(nullptr);
   Shoot(&about, "about-dialog");
+}
+
+TEST(Screenshots, BuildDialogs) {
+  RecordingQtPort port;
+  BuildLodForm form;
+  CBuildInfoDlg build(nullptr, form);
+  build.Edit(1001)->setText("X1F4");
+  build.Edit(1002)->setText("XQVM910DSO");
+  build.Edit(1003)->setText("2.10");
+  build.Edit(1005)->setText("/home/eng/firmware/DSO.LOD");
+  build.Edit(1004)->setText("/home/eng/build/dso.hex");
+  Shoot(&build, "build-information-dialog");
+
+  OptionGridModel grid;
+  grid.OnCreate();
+  grid.SetOptionString(1, "Second input channel");
+  grid.SetOptionString(3, "Extended memory (64 MB)");
+  grid.SetEditText("Low-noise front end");
+  COptionStringsDlg options(nullptr, grid);
+  Shoot(&options, "option-strings-dialog");
 }
 
 TEST(Screenshots, Help) {
