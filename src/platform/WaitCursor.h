@@ -1,5 +1,5 @@
-// The wait cursor for the life of a scope: shown on construction, removed
-// on every way out.
+// The wait cursor for the length of a scope: shown on construction, taken
+// away on every way out.
 #pragma once
 
 #include "platform/UiPort.h"

@@ -3,6 +3,7 @@
 // A question the script does not expect fails the test.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ class ScriptedPort : public UiPort {
   void AnswerMessageBox(int result);                   // message boxes with Yes/No
   void AnswerFile(std::optional<std::string> path);    // ChooseFile; nullopt: Cancel
   // Answers left unused (checked by the destructor unless cleared).
-  size_t PendingAnswers() const { return answers_.size(); }
+  std::size_t PendingAnswers() const { return answers_.size(); }
   void ClearAnswers() { answers_.clear(); }
 
   const std::vector<PortEvent>& Events() const { return events_; }
