@@ -55,6 +55,12 @@ class CTavrelApp {
   virtual void InstallLevelMenu(int /*level*/) {}
 
  private:
+  // The stand-in that theApp() makes when no front end made an application:
+  // it leaves the start-up globals alone.
+  struct StandIn {};
+  explicit CTavrelApp(StandIn);
+  friend CTavrelApp& theApp();
+
   CTavrelApp* previous_ = nullptr;
 };
 

@@ -46,6 +46,10 @@ TEST(InstrumentRecord, NamesThatDoNotFitAreRefusedNotCut) {
   EXPECT_FALSE(r.SetDeviceName(tooLong.c_str()));
   EXPECT_EQ(std::string(r.devname), fits);
   EXPECT_FALSE(r.SetDeviceName(nullptr));
+  // Init refuses the same way, before it opens anything.
+  EXPECT_FALSE(r.Init(tooLong.c_str(), ScanPass::Normal));
+  EXPECT_EQ(std::string(r.devname), fits);
+  EXPECT_EQ(r.isOpen, 0);
 }
 
 TEST(InstrumentRecord, TimeoutConversions) {
@@ -71,7 +75,7 @@ TEST(InstrumentRecord, WordSerialQueryRefusesModulesThatAreNotMessageBased) {
   std::uint16_t answer = 0x1234;
   EXPECT_EQ(r.WordSerialQuery(0xC4FF, &answer), -1);
   EXPECT_EQ(answer, 0x1234);
-  //READD EXPECT_FALSE(r.ReadVersions());
+  EXPECT_FALSE(r.ReadVersions());
   EXPECT_TRUE(port.Events().empty());
 }
 
