@@ -10,6 +10,7 @@
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "modules/ScanningDlg.h"
+#include "platform/Clock.h"
 #include "platform/PathLookup.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Settings.h"
@@ -26,6 +27,8 @@ CTavrelApp* g_currentApp = nullptr;
 
 constexpr char kInstanceMarker[] = "Tavrelmap";
 constexpr char kMainframeAppMarker[] = "XQV900map";
+constexpr std::uint32_t kResourceManagerWaitMs = 60000;
+constexpr std::uint32_t kResourceManagerPollMs = 20;
 
 int Message(const std::string& text, const std::string& caption, MessageButtons buttons,
             MessageIcon icon, bool systemModal = false) {
@@ -156,7 +159,15 @@ bool CTavrelApp::RunResourceManager() {
   // Whether there was a configuration to delete does not matter.
   std::remove(settings.visaConfig.c_str());
   const int result = StartProgramHidden(settings.resourceManager);
-  if (result > 31) return true;
+  if (result > 31) {
+    // The scan that follows reads the configuration it writes: let it finish
+    // (keyboard input still flows) instead of scanning a system it has not
+    // described yet.
+    const std::uint32_t start = GetTickCount();
+    while (ProgramsRunning() && GetTickCount() - start < kResourceManagerWaitMs)
+      WaitTicks(kResourceManagerPollMs, true);
+    return true;
+  }
   Message("Error running external app", "Tavrel", MessageButtons::Ok, MessageIcon::None);
   Message(result == 0 ? "Not enough memory to run Resource Manager"
                       : "Couldn't find/execute Resource Manager (Resman32.exe)",

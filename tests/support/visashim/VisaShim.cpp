@@ -9,11 +9,16 @@
 //   find|STATUS                 viFindRsrc fails with STATUS
 //   extra|NAME                  NAME is listed after the real resources
 //   rename|REAL|LISTED          REAL is listed as LISTED; opening LISTED opens REAL
+//   hide|NAME                   NAME is left out of the list
 //   open|NAME|STATUS            viOpen of NAME fails with STATUS
 //   attr|NAME|ATTRIBUTE|STATUS  viGetAttribute of ATTRIBUTE fails with STATUS
 // The rules are read at every call, so a test may change them at any time.
+// TAVREL_SHIM_LOG names a file that receives one line per message write,
+// device clear and attribute setting, with the resource name:
+//   write NAME TEXT   clear NAME   set NAME ATTRIBUTE VALUE
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -84,6 +89,21 @@ Target& T() {
     return fn != nullptr ? fn(__VA_ARGS__) : VI_ERROR_LIBRARY_NFOUND;     \
   } while (0)
 
+std::string NameOf(ViObject vi) {
+  std::lock_guard<std::mutex> guard(T().mutex_);
+  auto it = T().sessionNames.find(vi);
+  return it != T().sessionNames.end() ? it->second : std::string("?");
+}
+
+void Log(const std::string& line) {
+  const char* path = std::getenv("TAVREL_SHIM_LOG");
+  if (path == nullptr || *path == '\0') return;
+  if (std::FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "%s\n", line.c_str());
+    std::fclose(f);
+  }
+}
+
 void CopyName(const std::string& name, ViChar* desc) {
   std::strncpy(desc, name.c_str(), VI_FIND_BUFLEN - 1);
   desc[VI_FIND_BUFLEN - 1] = '\0';
@@ -124,6 +144,9 @@ ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList list, ViPUIn
       for (auto& n : names)
         if (n == r.fields[1]) n = r.fields[2];
     if (r.fields.size() == 2 && r.fields[0] == "extra") names.push_back(r.fields[1]);
+    if (r.fields.size() == 2 && r.fields[0] == "hide")
+      for (auto it = names.begin(); it != names.end();)
+        it = (*it == r.fields[1]) ? names.erase(it) : it + 1;
   }
   if (names.empty()) return VI_ERROR_RSRC_NFOUND;
 
@@ -183,12 +206,7 @@ ViStatus viLock(ViSession vi, ViAccessMode type, ViUInt32 timeout, ViConstKeyId 
 ViStatus viUnlock(ViSession vi) { FORWARD(ViUnlockFn, viUnlock, vi); }
 
 ViStatus viGetAttribute(ViObject vi, ViAttr attr, void* value) {
-  std::string name;
-  {
-    std::lock_guard<std::mutex> guard(T().mutex_);
-    auto it = T().sessionNames.find(vi);
-    if (it != T().sessionNames.end()) name = it->second;
-  }
+  const std::string name = NameOf(vi);
   for (const auto& r : Rules()) {
     if (r.fields.size() == 4 && r.fields[0] == "attr" &&
         (r.fields[1] == "*" || r.fields[1] == name) &&
@@ -199,15 +217,22 @@ ViStatus viGetAttribute(ViObject vi, ViAttr attr, void* value) {
 }
 
 ViStatus viSetAttribute(ViObject vi, ViAttr attr, ViAttrState value) {
+  char line[64];
+  std::snprintf(line, sizeof line, " %X %llu", attr, static_cast<unsigned long long>(value));
+  Log("set " + NameOf(vi) + line);
   FORWARD(ViSetAttributeFn, viSetAttribute, vi, attr, value);
 }
 ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 count, ViPUInt32 retCount) {
   FORWARD(ViReadFn, viRead, vi, buf, count, retCount);
 }
 ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 count, ViPUInt32 retCount) {
+  Log("write " + NameOf(vi) + " " + std::string(reinterpret_cast<const char*>(buf), count));
   FORWARD(ViWriteFn, viWrite, vi, buf, count, retCount);
 }
-ViStatus viClear(ViSession vi) { FORWARD(ViClearFn, viClear, vi); }
+ViStatus viClear(ViSession vi) {
+  Log("clear " + NameOf(vi));
+  FORWARD(ViClearFn, viClear, vi);
+}
 ViStatus viIn16(ViSession vi, ViUInt16 space, ViBusAddress offset, ViPUInt16 value) {
   FORWARD(ViIn16Fn, viIn16, vi, space, offset, value);
 }
