@@ -1,7 +1,5 @@
 #include "instrument/ErrorReporting.h"
 
-#include <cstdio>
-
 #include "app/Globals.h"
 #include "instrument/StringTable.h"
 #include "modules/Position.h"
@@ -56,7 +54,8 @@ void ShowErrorWithText(unsigned code, const char* text) {
 
 std::string FormatVisaErrorText(ViSession session, ViStatus status) {
   std::string location = "Frame and slot unknown";
-  if (session != g_viDefaultRM || session == VI_NULL) {
+  // The resource-manager session has no position of its own.
+  if (session != VI_NULL && session != g_viDefaultRM) {
     ViInt16 frame = -1;
     ViInt16 slot = -1;
     if (Visa().viGetAttribute(session, VI_ATTR_INTF_NUM, &frame) != VI_SUCCESS) frame = -1;

@@ -4,7 +4,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -12,7 +11,9 @@ namespace tavrel {
 
 namespace {
 
-constexpr int kIterations = 60000;
+// OWASP's recommendation for PBKDF2-HMAC-SHA256 (2023).
+constexpr int kIterations = 600000;
+constexpr int kMaxIterations = 9999999;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 constexpr const char* kScheme = "pbkdf2-sha256";
@@ -29,7 +30,7 @@ std::string ToHex(const unsigned char* data, std::size_t n) {
 }
 
 bool FromHex(const std::string& text, std::vector<unsigned char>& out) {
-  if (text.size() % 2 != 0) return false;
+  if (text.empty() || text.size() % 2 != 0) return false;
   out.clear();
   auto value = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
@@ -59,18 +60,14 @@ std::string Format(int iterations, const std::vector<unsigned char>& salt,
          ToHex(salt.data(), salt.size()) + "$" + ToHex(hash.data(), hash.size());
 }
 
-}  // namespace
-
-std::string HashAccessCode(const std::string& code) {
-  std::vector<unsigned char> salt(kSaltBytes);
-  if (RAND_bytes(salt.data(), kSaltBytes) != 1) return {};
+struct StoredHash {
+  int iterations = 0;
+  std::vector<unsigned char> salt;
   std::vector<unsigned char> hash;
-  if (!Derive(code, salt, kIterations, hash, kHashBytes)) return {};
-  return Format(kIterations, salt, hash);
-}
+};
 
-bool VerifyAccessCode(const std::string& code, const std::string& stored) {
-  // scheme$iterations$salt$hash
+// scheme$iterations$salt$hash
+bool Parse(const std::string& stored, StoredHash& out) {
   std::size_t a = stored.find('$');
   if (a == std::string::npos || stored.compare(0, a, kScheme) != 0) return false;
   std::size_t b = stored.find('$', a + 1);
@@ -81,13 +78,33 @@ bool VerifyAccessCode(const std::string& code, const std::string& stored) {
   if (iterText.empty() || iterText.size() > 7 ||
       iterText.find_first_not_of("0123456789") != std::string::npos)
     return false;
-  const int iterations = std::atoi(iterText.c_str());
-  if (iterations < 1) return false;
-  std::vector<unsigned char> salt, expected, actual;
-  if (!FromHex(stored.substr(b + 1, c - b - 1), salt) || salt.empty()) return false;
-  if (!FromHex(stored.substr(c + 1), expected) || expected.empty()) return false;
-  if (!Derive(code, salt, iterations, actual, expected.size())) return false;
-  return CRYPTO_memcmp(actual.data(), expected.data(), expected.size()) == 0;
+  out.iterations = std::atoi(iterText.c_str());
+  if (out.iterations < 1 || out.iterations > kMaxIterations) return false;
+  return FromHex(stored.substr(b + 1, c - b - 1), out.salt) &&
+         FromHex(stored.substr(c + 1), out.hash) && out.hash.size() == kHashBytes;
+}
+
+}  // namespace
+
+std::string HashAccessCode(const std::string& code) {
+  std::vector<unsigned char> salt(kSaltBytes);
+  if (RAND_bytes(salt.data(), kSaltBytes) != 1) return {};
+  std::vector<unsigned char> hash;
+  if (!Derive(code, salt, kIterations, hash, kHashBytes)) return {};
+  return Format(kIterations, salt, hash);
+}
+
+bool IsAccessCodeHash(const std::string& stored) {
+  StoredHash parsed;
+  return Parse(stored, parsed);
+}
+
+bool VerifyAccessCode(const std::string& code, const std::string& stored) {
+  StoredHash parsed;
+  if (!Parse(stored, parsed)) return false;
+  std::vector<unsigned char> actual;
+  if (!Derive(code, parsed.salt, parsed.iterations, actual, parsed.hash.size())) return false;
+  return CRYPTO_memcmp(actual.data(), parsed.hash.data(), parsed.hash.size()) == 0;
 }
 
 const std::string& DefaultAccessCodeHash(int level) {
@@ -95,9 +112,12 @@ const std::string& DefaultAccessCodeHash(int level) {
   // are not kept anywhere.
   static const std::string kDefaults[4] = {
       "",
-      "pbkdf2-sha256$60000$4395cdb09a5d22fcbe73a7e04ebf94d5$a43e9ea52c5568060e55064b34498d977d032fd343ee31c647137f16f7e1337a",
-      "pbkdf2-sha256$60000$a559f4060ca7f39b7b341676cac061ed$67e3e9673cd9a818dd14237be87bf732d4c6a9dbe94f5da65780b6ca6d9152c5",
-      "pbkdf2-sha256$60000$2fd7ff536acc1b3e4248b6b4b9052c16$a45972e0199d12c367def026008a535b3df8d7c290b489232195e9ca02d48be1",
+      "pbkdf2-sha256$600000$a3e06657dca64b1d281469542188caf5$"
+      "2a9fee1d95ac0d76251f21c174d3600bbd765180bcd7168f29a71583cb47759d",
+      "pbkdf2-sha256$600000$d40d27d7dafa23755893185519564437$"
+      "25a531ee200eba0b19c746d4e109e4f9fe228cca73ffb8a1a516782199abf621",
+      "pbkdf2-sha256$600000$b630d818fe907f5c3013cef262e47eb9$"
+      "ef0a29a7ee7920f988b5a0a9b75e80ca7377e7ac105d5954014892f68831eb53",
   };
   static const std::string kNone;
   if (level < 1 || level > 3) return kNone;

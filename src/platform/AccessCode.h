@@ -9,6 +9,9 @@ namespace tavrel {
 // "pbkdf2-sha256$ITERATIONS$SALT_HEX$HASH_HEX" with a fresh random salt.
 std::string HashAccessCode(const std::string& code);
 
+// True when stored has the form above (it says nothing about any code).
+bool IsAccessCodeHash(const std::string& stored);
+
 // True when code hashes to stored; compared in constant time. A malformed
 // stored value never matches.
 bool VerifyAccessCode(const std::string& code, const std::string& stored);

@@ -1,6 +1,8 @@
 // Stand-in for the named file mappings that mark a running program: an
 // exclusive flock on a file named after the marker, in $XDG_RUNTIME_DIR (or
-// a private folder in /tmp). The kernel drops it if the process dies.
+// a private folder in /tmp). The kernel drops it if the process dies. A
+// marker that cannot be made is simply not held, as a mapping that the
+// system refuses would be.
 #pragma once
 
 #include <string>
@@ -25,7 +27,8 @@ class NamedMarker {
 
   // Whether someone holds the marker now; leaves nothing behind.
   static bool IsHeld(const std::string& name);
-  // The folder the marker files live in.
+  // The folder the marker files live in; empty when the /tmp fallback is
+  // not a private folder of this user (then no marker can be taken).
   static std::string Directory();
 
  private:

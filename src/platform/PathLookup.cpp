@@ -4,6 +4,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <memory>
+
 namespace tavrel {
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
@@ -19,26 +21,31 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The entry of directory whose name equals name regardless of case.
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// The entry of directory whose name equals name regardless of case. When
+// several do, the smallest name wins, so the choice does not depend on the
+// order the file system lists them in.
 bool FindFolded(const std::string& directory, const std::string& name, std::string& found) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return false;
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.empty() ? "." : directory.c_str()));
+  if (!dir) return false;
   bool ok = false;
-  while (dirent* entry = ::readdir(dir)) {
-    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+  while (dirent* entry = ::readdir(dir.get())) {
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0 && (!ok || found > entry->d_name)) {
       found = entry->d_name;
       ok = true;
-      break;
     }
   }
-  ::closedir(dir);
   return ok;
 }
 
 }  // namespace
 
 std::string ResolveCaseInsensitive(const std::string& directory, const std::string& relative) {
-  std::string current = directory;
+  // An absolute name does not hang below directory.
+  std::string current = (!relative.empty() && relative.front() == '/') ? "/" : directory;
   std::size_t pos = 0;
   while (pos <= relative.size()) {
     std::size_t slash = relative.find('/', pos);

@@ -1,12 +1,20 @@
 #include "platform/Settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
 #include "platform/AccessCode.h"
+#include "platform/TempFiles.h"
 
 namespace tavrel {
 
@@ -48,6 +56,12 @@ const char* AccessCodeKey(int level) {
   }
 }
 
+int AccessCodeLevel(const std::string& key) {
+  for (int level = 1; level <= 3; ++level)
+    if (key == AccessCodeKey(level)) return level;
+  return 0;
+}
+
 std::string SettingsPath() {
   const char* env = std::getenv("TAVREL_CONFIG");
   if (env != nullptr && *env != '\0') return env;
@@ -57,7 +71,12 @@ std::string SettingsPath() {
 Settings LoadSettings(const std::string& path, std::ostream& warnings) {
   Settings s;
   std::ifstream in(path);
-  if (!in) return s;
+  if (!in) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+      warnings << "tavrel: " << path << ": cannot be read, defaults used\n";
+    return s;
+  }
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -75,9 +94,13 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings) {
     else if (key == "firmware_dir") s.firmwareDir = value;
     else if (key == "resource_manager") s.resourceManager = value;
     else if (key == "visa_config") s.visaConfig = value;
-    else if (key == AccessCodeKey(1)) s.accessCodeHash[1] = value;
-    else if (key == AccessCodeKey(2)) s.accessCodeHash[2] = value;
-    else if (key == AccessCodeKey(3)) s.accessCodeHash[3] = value;
+    else if (int level = AccessCodeLevel(key); level != 0) {
+      s.accessCodeHash[level] = value;
+      // The value itself is never echoed: it may be a code typed in clear.
+      if (!IsAccessCodeHash(value))
+        warnings << "tavrel: " << path << ":" << number << ": " << key
+                 << " is not a pbkdf2-sha256 hash; that access level cannot be opened\n";
+    }
     else warnings << "tavrel: " << path << ":" << number << ": unknown key '" << key << "' ignored\n";
   }
   return s;
@@ -85,11 +108,20 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings) {
 
 bool WriteSettingsKey(const std::string& path, const std::string& key, const std::string& value,
                       std::string& error) {
+  // A line break would smuggle a second key into the file.
+  if (key.empty() || key.find_first_of("=\r\n") != std::string::npos ||
+      value.find_first_of("\r\n") != std::string::npos) {
+    error = "invalid key or value";
+    return false;
+  }
   std::vector<std::string> lines;
+  mode_t mode = 0644;
   {
     std::ifstream in(path);
     std::string line;
     while (in && std::getline(in, line)) lines.push_back(line);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
   }
   bool replaced = false;
   for (auto& line : lines) {
@@ -101,33 +133,51 @@ bool WriteSettingsKey(const std::string& path, const std::string& key, const std
     }
   }
   if (!replaced) lines.push_back(key + " = " + value);
-  // Write beside the file and rename, so a failure never leaves half a file.
-  const std::string tmp = path + ".new";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + tmp;
-      return false;
-    }
-    for (const auto& l : lines) out << l << "\n";
-    out.flush();
-    if (!out) {
-      error = "cannot write " + tmp;
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path;
-    std::remove(tmp.c_str());
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+
+  // Write a new file beside the old one and rename it over, so a failure
+  // never leaves half a file; mkstemp keeps anyone else from the new name.
+  TempFile tmp;
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!tmp.Create(dir, "." + base + ".")) {
+    error = "cannot create a new file in " + dir;
     return false;
   }
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(tmp.Descriptor(), data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = "cannot write " + tmp.Path();
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fchmod(tmp.Descriptor(), mode) != 0 || ::fsync(tmp.Descriptor()) != 0 || !tmp.Close()) {
+    error = "cannot write " + tmp.Path();
+    return false;
+  }
+  if (std::rename(tmp.Path().c_str(), path.c_str()) != 0) {
+    error = "cannot replace " + path;
+    return false;
+  }
+  tmp.Keep();  // it is the settings file now
   return true;
 }
 
 Settings& CurrentSettings() {
   static Settings settings;
   return settings;
+}
+
+Settings& LoadCurrentSettings() {
+  CurrentSettings() = LoadSettings(SettingsPath(), std::cerr);
+  return CurrentSettings();
 }
 
 }  // namespace tavrel

@@ -24,19 +24,28 @@ struct Settings {
 // The key under which the access code of a level (1..3) is stored.
 const char* AccessCodeKey(int level);
 
+// The level (1..3) whose access code a key holds; 0 for any other key.
+int AccessCodeLevel(const std::string& key);
+
 // TAVREL_CONFIG, else /etc/tavrel/tavrel.conf.
 std::string SettingsPath();
 
 // Reads the file at path (a missing file gives the defaults). Unknown keys
-// and malformed lines are reported on `warnings` and ignored.
+// and malformed lines are reported on `warnings` and ignored; an access-code
+// value that is not a hash is reported (never shown) and opens nothing.
 Settings LoadSettings(const std::string& path, std::ostream& warnings);
 
-// Sets one key in the file, keeping every other line; creates the file (and
-// nothing else) when it does not exist. False with a reason on failure.
+// Sets one key in the file, keeping every other line and the file's mode;
+// creates the file when it does not exist. The file is replaced whole or not
+// at all. False with a reason on failure (a key or value holding a line
+// break is refused).
 bool WriteSettingsKey(const std::string& path, const std::string& key, const std::string& value,
                       std::string& error);
 
 // The settings in force for this run (loaded once by start-up).
 Settings& CurrentSettings();
+
+// Loads SettingsPath() into CurrentSettings(), reporting on stderr.
+Settings& LoadCurrentSettings();
 
 }  // namespace tavrel

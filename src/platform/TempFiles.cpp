@@ -1,5 +1,6 @@
 #include "platform/TempFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,7 +65,8 @@ bool TempFile::Create(const std::string& directory, const std::string& prefix) {
   pattern += prefix + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  // Close-on-exec: a program we start must not inherit our open files.
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return false;
   fd_ = fd;
   path_ = name.data();

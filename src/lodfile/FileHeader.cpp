@@ -1,0 +1,279 @@
+#include "lodfile/FileHeader.h"
+
+#include <strings.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "instrument/ErrorReporting.h"
+#include "lodfile/FirmwareImagePath.h"
+#include "lodfile/HeaderSerialScrambling.h"
+#include "lodfile/StdioFile.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr unsigned kErrOutOfMemory = 130;
+constexpr unsigned kErrWriteLod = 135;
+constexpr unsigned kErrReadFile = 163;
+constexpr unsigned kErrHeaderSyntax = 184;
+
+constexpr const char* kWhiteSpace = " \t\r\n\v\f";
+
+template <std::size_t N>
+void CopyBounded(std::array<char, N>& field, const char* text) {
+  std::size_t length = text == nullptr ? 0 : std::strlen(text);
+  if (length > N - 1) length = N - 1;
+  if (length > 0) std::memcpy(field.data(), text, length);
+  field[length] = '\0';
+}
+
+// A decimal number as the header has always read it: leading sign allowed,
+// reading stops at the first non-digit, no digits give 0.
+long ReadDecimal(const char* text) { return std::strtol(text, nullptr, 10); }
+
+int ReadDecimalInt(const char* text) {
+  const long value = ReadDecimal(text);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+enum class LineRead { Line, End, Error };
+
+// Bytes up to a LF (not kept), at most kHeaderLineLimit of them; the rest of
+// a longer line is the next line. One byte at a time so that the file
+// stands just after the LF.
+LineRead ReadHeaderLine(std::FILE* file, std::string& line) {
+  line.clear();
+  while (line.size() < kHeaderLineLimit) {
+    const int c = std::fgetc(file);
+    if (c == EOF) {
+      if (std::ferror(file)) return LineRead::Error;
+      break;
+    }
+    if (c == '\n') return LineRead::Line;
+    line += static_cast<char>(c);
+  }
+  return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+std::string Trim(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string::npos) return {};
+  const std::size_t last = text.find_last_not_of(kWhiteSpace);
+  return text.substr(first, last - first + 1);
+}
+
+bool KeyIs(const std::string& key, const char* name) {
+  return ::strcasecmp(key.c_str(), name) == 0;
+}
+
+bool SyntaxError() {
+  ShowError(kErrHeaderSyntax);
+  return false;
+}
+
+}  // namespace
+
+CFileHeader::CFileHeader() = default;
+
+void CFileHeader::SetNomenclature(const char* text) {
+  if (text == nullptr)
+    pszNomenclature.reset();
+  else
+    pszNomenclature = std::string(text);
+}
+
+void CFileHeader::SetBurnFile(const char* text) {
+  if (text == nullptr)
+    pszBurnFile.reset();
+  else
+    pszBurnFile = std::string(text);
+}
+
+void CFileHeader::SetSerialNumber(const char* text) { CopyBounded(szSerialNumber, text); }
+
+void CFileHeader::SetOptionString(int n, const std::string& text) {
+  if (n >= 0 && n < kOptionCount) strOptionBits[static_cast<std::size_t>(n)] = text;
+}
+
+const char* CFileHeader::GetNomenclature() const {
+  return pszNomenclature ? pszNomenclature->c_str() : nullptr;
+}
+
+const char* CFileHeader::GetBurnFile() const {
+  return pszBurnFile ? pszBurnFile->c_str() : nullptr;
+}
+
+const std::string& CFileHeader::GetOptionString(int n) const {
+  static const std::string kNone;
+  if (n < 0 || n >= kOptionCount) return kNone;
+  return strOptionBits[static_cast<std::size_t>(n)];
+}
+
+bool CFileHeader::HasOptionStrings() const {
+  for (const auto& text : strOptionBits)
+    if (!text.empty()) return true;
+  return false;
+}
+
+void CFileHeader::SetDateTime(const char* date, const char* time) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[32];
+  if (date != nullptr) {
+    CopyBounded(szCreateDate, date);
+  } else {
+    std::strftime(text, sizeof text, "%m%d%Y", &local);
+    CopyBounded(szCreateDate, text);
+  }
+  if (time != nullptr) {
+    CopyBounded(szCreateTime, time);
+  } else {
+    std::strftime(text, sizeof text, "%H%M%S", &local);
+    CopyBounded(szCreateTime, text);
+  }
+}
+
+void CFileHeader::SetVersion(int major, int minor) {
+  iVersionMajor = major;
+  iVersionMinor = minor;
+  std::snprintf(szVersion.data(), szVersion.size(), "%d.%d", major, minor);
+}
+
+bool CFileHeader::IsValid() const {
+  if (uiModelID == 0 || theFileType == UNKNOWN_FILE || !pszNomenclature) return false;
+  if (theFileType == ARCHIVE_FILE && szSerialNumber[0] == '\0') return false;
+  return true;
+}
+
+bool CFileHeader::StoreLine(const std::string& line, bool& done, bool& valid) {
+  const std::size_t colon = line.find(':');
+  const std::string key = line.substr(0, colon);
+  if (key.empty() || KeyIs(key, "END_HEADER")) {
+    done = true;
+    valid = IsValid();
+    return true;
+  }
+  const std::string value = colon == std::string::npos ? std::string() : Trim(line.substr(colon + 1));
+  if (value.empty()) return SyntaxError();
+
+  if (KeyIs(key, "MODEL_ID")) {
+    uiModelID = static_cast<std::uint32_t>(ReadDecimal(value.c_str()));
+  } else if (KeyIs(key, "NOMENCLATURE")) {
+    pszNomenclature = value;
+  } else if (KeyIs(key, "BURN_FILE")) {
+    if (KeyIs(value, "NONE"))
+      pszBurnFile.reset();
+    else
+      pszBurnFile = value;
+  } else if (KeyIs(key, "FILE_TYPE")) {
+    if (KeyIs(value, "LOAD"))
+      theFileType = LOD_FILE;
+    else if (KeyIs(value, "ARCHIVE"))
+      theFileType = ARCHIVE_FILE;
+    else if (KeyIs(value, "BURN"))
+      theFileType = BURN_FILE;
+    else
+      return SyntaxError();
+  } else if (KeyIs(key, "CREATE_DATE")) {
+    if (value.size() > szCreateDate.size() - 1) return SyntaxError();
+    CopyBounded(szCreateDate, value.c_str());
+  } else if (KeyIs(key, "CREATE_TIME")) {
+    if (value.size() > szCreateTime.size() - 1) return SyntaxError();
+    CopyBounded(szCreateTime, value.c_str());
+  } else if (KeyIs(key, "FW_VERSION")) {
+    const std::size_t point = value.find('.');
+    if (value.size() > szVersion.size() - 1 || point == std::string::npos) return SyntaxError();
+    CopyBounded(szVersion, value.c_str());
+    iVersionMajor = ReadDecimalInt(value.c_str());
+    iVersionMinor = ReadDecimalInt(value.c_str() + point + 1);
+  } else if (KeyIs(key, "SERIAL_NUM")) {
+    if (value.size() > 2 * (szSerialNumber.size() - 1)) return SyntaxError();
+    const auto text = UnscrambleSerialNumber(value);
+    if (!text) return SyntaxError();
+    CopyBounded(szSerialNumber, text->c_str());
+  } else if (::strncasecmp(key.c_str(), "OPTION_BIT", 10) == 0) {
+    const long n = ReadDecimal(key.c_str() + 10);
+    if (n < 0 || n >= kOptionCount) return SyntaxError();
+    strOptionBits[static_cast<std::size_t>(n)] = value;
+  } else {
+    return SyntaxError();
+  }
+  return true;
+}
+
+bool CFileHeader::ReadHeader(std::FILE* file) {
+  try {
+    std::string line;
+    line.reserve(kHeaderLineLimit);
+    for (;;) {
+      const LineRead got = ReadHeaderLine(file, line);
+      if (got == LineRead::Error) {
+        ShowError(kErrReadFile);
+        return false;
+      }
+      if (got == LineRead::End) return false;
+      if (line.empty()) return false;  // an empty line inside the header
+      bool done = false;
+      bool valid = false;
+      if (!StoreLine(line, done, valid)) return false;
+      if (done) return valid;
+    }
+  } catch (const std::bad_alloc&) {
+    ShowError(kErrOutOfMemory);
+    return false;
+  }
+}
+
+bool CFileHeader::WriteHeader(std::FILE* file) const {
+  static const char* const kTypeNames[] = {"LOAD", "ARCHIVE", "BURN"};
+  try {
+    auto put = [file](const std::string& key, const std::string& value) {
+      // The stream is binary on this system: the CR LF is written as such.
+      const std::string line = key + ":" + value + "\r\n";
+      return std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    };
+    bool ok = put("MODEL_ID", std::to_string(uiModelID)) &&
+              put("NOMENCLATURE", pszNomenclature.value_or(std::string())) &&
+              put("BURN_FILE", pszBurnFile && !pszBurnFile->empty() ? *pszBurnFile : "NONE");
+    if (ok && theFileType != UNKNOWN_FILE) ok = put("FILE_TYPE", kTypeNames[theFileType]);
+    if (ok && theFileType == LOD_FILE) {
+      for (int n = 0; ok && n < kOptionCount; ++n) {
+        const std::string& text = strOptionBits[static_cast<std::size_t>(n)];
+        if (!text.empty()) ok = put("OPTION_BIT" + std::to_string(n), text);
+      }
+    }
+    // Lines that the reader may do without are left out when they would be
+    // empty: an empty value would make the written header unreadable.
+    if (ok && szCreateDate[0] != '\0') ok = put("CREATE_DATE", szCreateDate.data());
+    if (ok && szCreateTime[0] != '\0') ok = put("CREATE_TIME", szCreateTime.data());
+    if (ok && szVersion[0] != '\0') ok = put("FW_VERSION", szVersion.data());
+    if (ok && szSerialNumber[0] != '\0')
+      ok = put("SERIAL_NUM", ScrambleSerialNumber(szSerialNumber.data()));
+    if (ok) ok = put("END_HEADER", "");
+    // A buffered write shows its failure only when it reaches the file.
+    if (ok) ok = std::fflush(file) == 0;
+    if (!ok) ShowError(kErrWriteLod);
+    return ok;
+  } catch (const std::bad_alloc&) {
+    ShowError(kErrOutOfMemory);
+    return false;
+  }
+}
+
+bool CFileHeader::ReadFirmwareHeader(const std::string& nomenclature) {
+  const auto path = FirmwareImagePath(nomenclature);
+  if (!path) return false;
+  UniqueFile file = OpenFile(*path, "rb");
+  if (!file) return false;
+  return ReadHeader(file.get());
+}
+
+}  // namespace tavrel

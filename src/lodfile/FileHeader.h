@@ -1,0 +1,88 @@
+// The text header of a firmware image file (.LOD): which module type the
+// image is for, what kind of file it is, when it was made, the firmware
+// version, an archive's serial number and a load image's option
+// descriptions. The body of S-records follows the END_HEADER line.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace tavrel {
+
+enum FileType { LOD_FILE = 0, ARCHIVE_FILE = 1, BURN_FILE = 2, UNKNOWN_FILE = 3 };
+
+// ReadHeader takes at most this many characters as one line (the CR of a
+// CR LF line end counts; the LF does not).
+constexpr std::size_t kHeaderLineLimit = 126;
+// The longest KEY:value text that a written line may have and still be read
+// back as one line: with its CR and LF it must end before the limit cuts it.
+constexpr std::size_t kHeaderLineTextMax = kHeaderLineLimit - 2;
+
+class CFileHeader {
+ public:
+  static constexpr int kOptionCount = 16;
+
+  CFileHeader();
+
+  // Reads a header from a file opened for binary reading at its start, one
+  // byte at a time, so that on success the file stands at the first body
+  // byte. Returns IsValid() when the header ends; false on end of file, an
+  // empty line or an error (syntax 184, read 163, both shown here).
+  bool ReadHeader(std::FILE* file);
+  bool IsValid() const;
+  // Writes every header line, each ending in CR LF; message 135 and false
+  // when a line cannot be written. The stream stays open.
+  bool WriteHeader(std::FILE* file) const;
+  // Reads the header of the module type's standard image in FIRMWARE; false
+  // without a message when there is no such file.
+  bool ReadFirmwareHeader(const std::string& nomenclature);
+
+  // Null takes the current local date ("%m%d%Y") or time ("%H%M%S").
+  void SetDateTime(const char* date, const char* time);
+  // The numbers and the text "major.minor" without padding.
+  void SetVersion(int major, int minor);
+
+  void SetModelID(std::uint32_t value) { uiModelID = value; }
+  void SetNomenclature(const char* text);
+  void SetBurnFile(const char* text);  // null: none
+  void SetFileType(FileType type) { theFileType = type; }
+  void SetSerialNumber(const char* text);  // at most 10 characters kept
+  void SetOptionString(int n, const std::string& text);
+
+  std::uint32_t GetModelID() const { return uiModelID; }
+  const char* GetNomenclature() const;  // null when not given
+  const char* GetBurnFile() const;      // null when none
+  FileType GetFileType() const { return theFileType; }
+  const char* GetCreateDate() const { return szCreateDate.data(); }
+  const char* GetCreateTime() const { return szCreateTime.data(); }
+  const char* GetVersion() const { return szVersion.data(); }
+  const char* GetSerialNumber() const { return szSerialNumber.data(); }
+  int GetVersionMajor() const { return iVersionMajor; }
+  int GetVersionMinor() const { return iVersionMinor; }
+  const std::string& GetOptionString(int n) const;
+  int GetOptionCount() const { return kOptionCount; }
+  bool HasOptionStrings() const;
+
+ private:
+  // One KEY:value line; false after its message (or silently when the
+  // header is over: then done is set and the result is in valid).
+  bool StoreLine(const std::string& line, bool& done, bool& valid);
+
+  std::uint32_t uiModelID = 0;
+  std::optional<std::string> pszNomenclature;
+  std::optional<std::string> pszBurnFile;
+  FileType theFileType = UNKNOWN_FILE;
+  std::array<char, 10 + 1> szCreateDate{};
+  std::array<char, 8 + 1> szCreateTime{};
+  std::array<char, 32 + 1> szVersion{};
+  std::array<char, 10 + 1> szSerialNumber{};
+  int iVersionMajor = 0;
+  int iVersionMinor = 0;
+  std::array<std::string, kOptionCount> strOptionBits;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "ScriptedPort.h"
+#include "platform/Clock.h"
+
+namespace tavrel {
+namespace {
+
+using test::ScriptedPort;
+
+TEST(WaitTicks, LastsItsTicksAndPumpsOnlyWhenAsked) {
+  ScriptedPort port;
+  std::uint32_t start = GetTickCount();
+  WaitTicks(15, false);
+  EXPECT_GE(GetTickCount() - start, 15u);
+  EXPECT_EQ(port.KeyboardPumps(), 0);
+
+  start = GetTickCount();
+  WaitTicks(15, true);
+  EXPECT_GE(GetTickCount() - start, 15u);
+  EXPECT_GT(port.KeyboardPumps(), 0);
+
+  PumpKeyboardMessages();
+  EXPECT_GT(port.KeyboardPumps(), 1);
+}
+
+}  // namespace
+}  // namespace tavrel

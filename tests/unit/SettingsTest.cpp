@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "platform/AccessCode.h"
+#include "platform/Settings.h"
+
+namespace tavrel {
+namespace {
+
+using test::ScopedEnv;
+using test::TempDir;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Settings, DefaultsWhenTheFileIsMissing) {
+  TempDir dir;
+  std::ostringstream warnings;
+  const Settings s = LoadSettings(dir / "missing.conf", warnings);
+  EXPECT_EQ(s.visaLibrary, "");
+  EXPECT_EQ(s.vxiSupportLibrary, "");
+  EXPECT_EQ(s.firmwareDir, "/opt/xqv900/firmware");
+  EXPECT_EQ(s.resourceManager, "/opt/xqv900/system/resman +T");
+  EXPECT_EQ(s.visaConfig, "/etc/visa/visa.ini");
+  for (int level = 1; level <= 3; ++level)
+    EXPECT_EQ(s.accessCodeHash[level], DefaultAccessCodeHash(level));
+  EXPECT_EQ(warnings.str(), "");
+}
+
+TEST(Settings, EveryKeyIsRead) {
+  TempDir dir;
+  // Well-formed stored values; which codes they open does not matter here.
+  const std::string hash = "$" + std::string(32, '1') + "$" + std::string(64, 'a');
+  const std::string h1 = "pbkdf2-sha256$1" + hash, h2 = "pbkdf2-sha256$2" + hash,
+                    h3 = "pbkdf2-sha256$3" + hash;
+  const std::string path = dir.Write("tavrel.conf",
+                                     "# Tavrel settings\n"
+                                     "[tavrel]\n"
+                                     "\n"
+                                     "visa_library = /usr/lib/libvisa.so\n"
+                                     "vxi_support_library=/opt/xqv900/lib/libvxiqmr.so\n"
+                                     "  firmware_dir =  /srv/firmware  \n"
+                                     "resource_manager = /opt/x/resman +T -v\n"
+                                     "; another comment\n"
+                                     "visa_config = /etc/visa/other.ini\r\n"
+                                     "access_code_service = " + h1 + "\n"
+                                     "access_code_manufacturing = " + h2 + "\n"
+                                     "access_code_engineering = " + h3 + "\n");
+  std::ostringstream warnings;
+  const Settings s = LoadSettings(path, warnings);
+  EXPECT_EQ(warnings.str(), "");
+  EXPECT_EQ(s.visaLibrary, "/usr/lib/libvisa.so");
+  EXPECT_EQ(s.vxiSupportLibrary, "/opt/xqv900/lib/libvxiqmr.so");
+  EXPECT_EQ(s.firmwareDir, "/srv/firmware");
+  EXPECT_EQ(s.resourceManager, "/opt/x/resman +T -v");
+  EXPECT_EQ(s.visaConfig, "/etc/visa/other.ini");
+  EXPECT_EQ(s.accessCodeHash[1], h1);
+  EXPECT_EQ(s.accessCodeHash[2], h2);
+  EXPECT_EQ(s.accessCodeHash[3], h3);
+}
+
+TEST(Settings, UnknownKeysAndOddLinesAreReportedAndIgnored) {
+  TempDir dir;
+  const std::string path = dir.Write("tavrel.conf",
+                                     "firmware_dir = /srv/fw\n"
+                                     "colour = blue\n"
+                                     "just some words\n"
+                                     "visa_config = /etc/v.ini\n");
+  std::ostringstream warnings;
+  const Settings s = LoadSettings(path, warnings);
+  EXPECT_EQ(s.firmwareDir, "/srv/fw");
+  EXPECT_EQ(s.visaConfig, "/etc/v.ini");
+  EXPECT_NE(warnings.str().find(path + ":2: unknown key 'colour'"), std::string::npos)
+      << warnings.str();
+  EXPECT_NE(warnings.str().find(path + ":3: not a key = value line"), std::string::npos)
+      << warnings.str();
+}
+
+TEST(Settings, AccessCodeInClearIsReportedWithoutItsTextAndOpensNothing) {
+  TempDir dir;
+  const std::string path = dir.Write("tavrel.conf",
+                                     "access_code_service = moonfox\n"
+                                     "access_code_engineering =\n");
+  std::ostringstream warnings;
+  const Settings s = LoadSettings(path, warnings);
+  EXPECT_NE(warnings.str().find("access_code_service is not a pbkdf2-sha256 hash"),
+            std::string::npos)
+      << warnings.str();
+  EXPECT_NE(warnings.str().find("access_code_engineering"), std::string::npos);
+  EXPECT_EQ(warnings.str().find("moonfox"), std::string::npos);
+  EXPECT_FALSE(VerifyAccessCode("moonfox", s.accessCodeHash[1]));
+  EXPECT_FALSE(VerifyAccessCode("", s.accessCodeHash[3]));
+  EXPECT_EQ(s.accessCodeHash[2], DefaultAccessCodeHash(2));
+}
+
+TEST(Settings, PathFromTheEnvironmentElseEtc) {
+  {
+    ScopedEnv env("TAVREL_CONFIG", "/home/u/tavrel.conf");
+    EXPECT_EQ(SettingsPath(), "/home/u/tavrel.conf");
+  }
+  {
+    ScopedEnv env("TAVREL_CONFIG", nullptr);
+    EXPECT_EQ(SettingsPath(), "/etc/tavrel/tavrel.conf");
+  }
+}
+
+TEST(Settings, CurrentSettingsLoadReportsOnStderr) {
+  TempDir dir;
+  ScopedEnv env("TAVREL_CONFIG", dir.Write("t.conf", "firmware_dir = /fw\nbogus = 1\n").c_str());
+  testing::internal::CaptureStderr();
+  LoadCurrentSettings();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(CurrentSettings().firmwareDir, "/fw");
+  EXPECT_NE(err.find("unknown key 'bogus'"), std::string::npos) << err;
+  CurrentSettings() = Settings();
+}
+
+TEST(WriteSettingsKey, ReplacesOrAddsOneKeyAndKeepsTheRest) {
+  TempDir dir;
+  const std::string path = dir.Write("tavrel.conf",
+                                     "# keep me\n"
+                                     "firmware_dir = /old\n"
+                                     "visa_config = /etc/v.ini\n");
+  ::chmod(path.c_str(), 0600);
+  std::string error;
+  ASSERT_TRUE(WriteSettingsKey(path, "firmware_dir", "/new", error)) << error;
+  ASSERT_TRUE(WriteSettingsKey(path, "access_code_service", "pbkdf2-sha256$1$00$00", error));
+  EXPECT_EQ(ReadFile(path),
+            "# keep me\n"
+            "firmware_dir = /new\n"
+            "visa_config = /etc/v.ini\n"
+            "access_code_service = pbkdf2-sha256$1$00$00\n");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+  const std::string fresh = dir / "fresh.conf";
+  ASSERT_TRUE(WriteSettingsKey(fresh, "visa_library", "/x.so", error)) << error;
+  EXPECT_EQ(ReadFile(fresh), "visa_library = /x.so\n");
+}
+
+TEST(WriteSettingsKey, RefusesLineBreaksThatWouldAddKeys) {
+  TempDir dir;
+  const std::string path = dir.Write("tavrel.conf", "firmware_dir = /old\n");
+  std::string error;
+  EXPECT_FALSE(WriteSettingsKey(path, "firmware_dir", "/x\nvisa_library = /evil.so", error));
+  EXPECT_FALSE(WriteSettingsKey(path, "a\nb", "1", error));
+  EXPECT_FALSE(WriteSettingsKey(path, "", "1", error));
+  EXPECT_EQ(ReadFile(path), "firmware_dir = /old\n");
+}
+
+TEST(WriteSettingsKey, MissingFolderFailsWithAReason) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(WriteSettingsKey(dir / "no/such/tavrel.conf", "firmware_dir", "/x", error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace tavrel
