@@ -72,6 +72,8 @@ constexpr Entry kTable[] = {
     {181, "Unable to lock instrument, it is in use by another application."},
     {184, "The firmware image file (.LOD) has a syntax error in its header."},
     {185, "The firmware LOD file is damaged.  The firmware will not be loaded."},
+    {186, "This text is too long for the header of a .LOD file.\n\nA header line holds at "
+          "most 124 characters, its name and colon included."},
     // Command prompts shown in the status bar.
     {32778, "Archive firmware and load new firmware."},
     {32779, "Load new firmware in the instrument"},

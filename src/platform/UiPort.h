@@ -11,6 +11,9 @@
 
 namespace tavrel {
 
+class BuildLodForm;
+class OptionGridModel;
+
 // Which of the modal error dialogs shows the content.
 enum class ErrorDialogKind {
   Error,      // CErrorDlg titled "Tavrel - Error"
@@ -104,6 +107,14 @@ class UiPort {
 
   // Help engine: open a numbered topic of the help file.
   virtual void ShowHelpTopic(int topic) = 0;
+
+  // The build information dialog of Build LOD file, modal, bound to its
+  // form (lodfile/BuildLodForm.h): its buttons call the form, and OK closes
+  // the dialog only when form.OnOK() accepts. True when closed with OK.
+  virtual bool RunBuildDialog(BuildLodForm& form) = 0;
+  // The option strings editor, modal, editing the grid model in place
+  // (lodfile/OptionGridModel.h). True when closed with OK.
+  virtual bool RunOptionStringsDialog(OptionGridModel& grid) = 0;
 };
 
 // The port the core uses; set by the front end (or a test) before start-up.

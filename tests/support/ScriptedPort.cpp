@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "instrument/ErrorReporting.h"
+#include "lodfile/BuildLodForm.h"
+#include "lodfile/OptionGridModel.h"
 
 namespace tavrel::test {
 
@@ -30,6 +32,18 @@ void ScriptedPort::AnswerYesNo(int result) { answers_.push_back({"YesNo", result
 void ScriptedPort::AnswerMessageBox(int result) { answers_.push_back({"MessageBox", result, {}}); }
 void ScriptedPort::AnswerFile(std::optional<std::string> path) {
   answers_.push_back({"File", path ? kResultOk : kResultCancel, std::move(path)});
+}
+
+void ScriptedPort::AnswerBuildDialog(BuildDialogScript script) {
+  Answer a{"BuildDialog", script.pressOk ? kResultOk : kResultCancel, {}};
+  a.build = std::move(script);
+  answers_.push_back(std::move(a));
+}
+
+void ScriptedPort::AnswerOptionStrings(OptionStringsScript script) {
+  Answer a{"OptionStrings", script.pressOk ? kResultOk : kResultCancel, {}};
+  a.options = std::move(script);
+  answers_.push_back(std::move(a));
 }
 
 std::optional<ScriptedPort::Answer> ScriptedPort::Take(const std::string& kind,
@@ -125,6 +139,49 @@ std::optional<std::string> ScriptedPort::ChooseFile(const FileDialogRequest& req
 
 void ScriptedPort::EnableMainWindow(bool enable) { mainEnabled_ = enable; }
 void ScriptedPort::UpdateMainWindow() {}
+bool ScriptedPort::RunBuildDialog(BuildLodForm& form) {
+  Record({"BuildDialog", "Tavrel - Build Information", 0, {}, {}});
+  auto a = Take("BuildDialog", "build information");
+  if (!a) return false;
+  const BuildDialogScript& s = *a->build;
+  form.OnInitDialog();
+  form.SetModelIdText(s.modelId);
+  form.SetNomenclature(s.nomenclature);
+  form.SetVersionText(s.version);
+  form.SetOutputPath(s.outputPath);
+  form.SetInputPath(s.inputPath);
+  if (s.defineOptions) form.DefineOptionStrings();
+  if (!s.pressOk) {
+    Record({"BuildDialogClosed", {}, kResultCancel, "Cancel", {}});
+    return false;
+  }
+  if (!form.IsOkEnabled()) {
+    Record({"BuildDialogClosed", {}, kResultCancel, "OK disabled", {}});
+    return false;
+  }
+  if (!form.OnOK()) {
+    Record({"BuildDialogClosed", {}, kResultCancel, "OK refused", {}});
+    return false;
+  }
+  Record({"BuildDialogClosed", {}, kResultOk, "OK", {}});
+  return true;
+}
+
+bool ScriptedPort::RunOptionStringsDialog(OptionGridModel& grid) {
+  Record({"OptionStrings", "Tavrel - Option Strings", 0, {}, {}});
+  auto a = Take("OptionStrings", "option strings");
+  if (!a) return false;
+  // As a user would: bring the bit into view, click its row, type.
+  for (const auto& [bit, text] : a->options->descriptions) {
+    const bool low = bit < OptionGridModel::kVisibleRows;
+    grid.Scroll(low ? OptionGridModel::ScrollAction::PageUp
+                    : OptionGridModel::ScrollAction::PageDown);
+    grid.ClickRow(bit - grid.FirstVisibleRow());
+    grid.SetEditText(text);
+  }
+  return a->options->pressOk;
+}
+
 void ScriptedPort::ShowHelpTopic(int topic) {
   Record({"Help", {}, static_cast<unsigned>(topic), {}, {}});
 }

@@ -7,11 +7,30 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/UiPort.h"
 
 namespace tavrel::test {
+
+// What the scripted user does in the build information dialog.
+struct BuildDialogScript {
+  std::string modelId;
+  std::string nomenclature;
+  std::string version;
+  std::string outputPath;
+  std::string inputPath;
+  bool defineOptions = false;  // press "Define Option Strings" (see AnswerOptionStrings)
+  bool pressOk = true;         // else Cancel
+};
+
+// What the scripted user types into the option strings editor: the text for
+// each bit given, entered by moving the edit box there.
+struct OptionStringsScript {
+  std::vector<std::pair<int, std::string>> descriptions;
+  bool pressOk = true;
+};
 
 struct PortEvent {
   std::string kind;    // "Error", "Warning", "VisaError", "ErrorText", "YesNo",
@@ -33,6 +52,10 @@ class ScriptedPort : public UiPort {
   void AnswerYesNo(int result);                        // AskYesNoDialog
   void AnswerMessageBox(int result);                   // message boxes with Yes/No
   void AnswerFile(std::optional<std::string> path);    // ChooseFile; nullopt: Cancel
+  // RunBuildDialog: fills the form and presses OK or Cancel. An OK that the
+  // form refuses (disabled, or a check fails) leaves the dialog with Cancel.
+  void AnswerBuildDialog(BuildDialogScript script);
+  void AnswerOptionStrings(OptionStringsScript script);   // RunOptionStringsDialog
   // Answers left unused (checked by the destructor unless cleared).
   std::size_t PendingAnswers() const { return answers_.size(); }
   void ClearAnswers() { answers_.clear(); }
@@ -74,12 +97,16 @@ class ScriptedPort : public UiPort {
   void UpdateMainWindow() override;
   void PumpKeyboardMessages() override { ++keyboardPumps_; }
   void ShowHelpTopic(int topic) override;
+  bool RunBuildDialog(BuildLodForm& form) override;
+  bool RunOptionStringsDialog(OptionGridModel& grid) override;
 
  protected:
   struct Answer {
     std::string kind;
     int result = 0;
     std::optional<std::string> path;
+    std::optional<BuildDialogScript> build;
+    std::optional<OptionStringsScript> options;
   };
   // Takes the next answer; fails the test when it is missing or of another kind.
   std::optional<Answer> Take(const std::string& kind, const std::string& question);

@@ -1,0 +1,19 @@
+// The Build LOD file command: turns the tool chain's .HEX output into a
+// loadable .LOD image with a load-image header.
+#pragma once
+
+namespace tavrel {
+
+class BuildLodForm;
+
+// Shows the build information dialog and, after OK, writes the file. No
+// completion message; failures show their own.
+void BuildLodFileCommand();
+
+// Writes the .LOD file that an accepted form describes: the header, then the
+// HEX file's text read as text (CR LF to LF, up to a Ctrl-Z). Replaces an
+// existing output file; an output file already begun stays after a later
+// failure. False after the failure's message.
+bool WriteLodFromHex(const BuildLodForm& form);
+
+}  // namespace tavrel

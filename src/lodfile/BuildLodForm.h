@@ -1,0 +1,76 @@
+// The rules of the build information dialog (Build LOD file): the five
+// texts, when OK is enabled, the file choices, the option strings editor and
+// the checks made on OK. The front end binds its widgets to this form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lodfile/OptionGridModel.h"
+
+namespace tavrel {
+
+class BuildLodForm {
+ public:
+  static constexpr int kHelpContext = 137;
+  static constexpr int kOptionEditorHelpContext = 1190;
+  static constexpr std::size_t kVersionTextMax = 7;  // what the edit takes
+
+  // The dialog opens: its help topic becomes current.
+  void OnInitDialog();
+
+  // The edits; the front end passes every change and asks IsOkEnabled().
+  void SetModelIdText(const std::string& text) { modelIdText_ = text; }
+  void SetNomenclature(const std::string& text) { nomenclature_ = text; }
+  void SetVersionText(const std::string& text) { versionText_ = text.substr(0, kVersionTextMax); }
+  void SetOutputPath(const std::string& path) { outputPath_ = path; }
+  void SetInputPath(const std::string& path) { inputPath_ = path; }
+  const std::string& ModelIdText() const { return modelIdText_; }
+  const std::string& Nomenclature() const { return nomenclature_; }
+  const std::string& VersionText() const { return versionText_; }
+  const std::string& OutputPath() const { return outputPath_; }
+  const std::string& InputPath() const { return inputPath_; }
+
+  // OK is enabled when none of the five texts is empty.
+  bool IsOkEnabled() const;
+
+  // "Select Lod File" and "Select HexFile": the file dialogs; a confirmed
+  // choice fills the matching edit.
+  void SelectLodFile();
+  void SelectHexFile();
+  // "Define Option Strings": the editor, which keeps its texts while this
+  // form lives; OK marks the option strings as defined.
+  void DefineOptionStrings();
+  // F1.
+  void OnHelp() const;
+
+  // The checks in order, each showing its message: model ID (154, 155, 156),
+  // version (157, 158), the input file exists (169), and every header line
+  // short enough to be read back (186 with the line's key). True closes the
+  // dialog.
+  bool OnOK();
+
+  // Accepted values, valid after OnOK returned true.
+  std::uint16_t ModelId() const { return modelId_; }
+  int VersionMajor() const { return versionMajor_; }
+  int VersionMinor() const { return versionMinor_; }
+  bool OptionsDefined() const { return optionsDefined_; }
+  OptionGridModel& OptionStrings() { return optionStrings_; }
+  const OptionGridModel& OptionStrings() const { return optionStrings_; }
+
+ private:
+  bool HeaderLinesFit() const;
+
+  std::string modelIdText_;
+  std::string nomenclature_;
+  std::string versionText_;
+  std::string outputPath_;
+  std::string inputPath_;
+  bool optionsDefined_ = false;
+  OptionGridModel optionStrings_;
+  std::uint16_t modelId_ = 0;
+  int versionMajor_ = 0;
+  int versionMinor_ = 0;
+};
+
+}  // namespace tavrel

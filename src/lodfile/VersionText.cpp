@@ -1,0 +1,50 @@
+#include "lodfile/VersionText.h"
+
+#include "instrument/ErrorReporting.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr unsigned kErrMalformed = 157;
+constexpr unsigned kErrTooLarge = 158;
+constexpr int kMaxPart = 255;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal value of digits, held at kMaxPart + 1 once it is beyond the range.
+int DigitsValue(const std::string& digits) {
+  int value = 0;
+  for (char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > kMaxPart) return kMaxPart + 1;
+  }
+  return value;
+}
+
+bool Fail(unsigned code) {
+  ShowError(code);
+  return false;
+}
+
+}  // namespace
+
+bool ParseVersion(const std::string& text, int& major, int& minor) {
+  if (text.empty() || !IsDigit(text[0])) return Fail(kErrMalformed);
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos || point + 1 >= text.size()) return Fail(kErrMalformed);
+  const std::string majorDigits = text.substr(0, point);
+  const std::string minorDigits = text.substr(point + 1);
+  for (char c : majorDigits)
+    if (!IsDigit(c)) return Fail(kErrMalformed);
+  for (char c : minorDigits)
+    if (!IsDigit(c)) return Fail(kErrMalformed);
+  const int majorValue = DigitsValue(majorDigits);
+  const int minorValue = DigitsValue(minorDigits);
+  if (majorValue > kMaxPart || minorValue > kMaxPart) return Fail(kErrTooLarge);
+  major = majorValue;
+  minor = minorValue;
+  return true;
+}
+
+}  // namespace tavrel
