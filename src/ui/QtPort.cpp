@@ -11,7 +11,7 @@
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/COptionStringsDlg.h"
-#include "ui/CScanningDlg.h"
+#include "ui/ScanningWindow.h"
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
 #include "ui/DialogUnits.h"
@@ -64,7 +64,7 @@ QtPort::~QtPort() {
 
 QtPort* QtPort::Instance() { return g_qtPort; }
 
-CScanningDlg* QtPort::ScanningDialog() const { return scanning_; }
+ScanningWindow* QtPort::ScanningDialog() const { return scanning_; }
 CArchiveProgressDlg* QtPort::ArchiveProgressDialog() const { return archive_; }
 CLoadProgressDlg* QtPort::LoadProgressDialog() const { return load_; }
 
@@ -143,7 +143,7 @@ void QtPort::EndWaitCursor() {
 
 void QtPort::OpenScanningDialog() {
   Destroy(scanning_);
-  scanning_ = new CScanningDlg(nullptr);
+  scanning_ = new ScanningWindow(nullptr);
   scanning_->SetDeviceCount(0);
   ShowNow(scanning_);
 }
