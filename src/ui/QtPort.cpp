@@ -10,6 +10,7 @@
 #include "ui/CErrorTextDlg.h"
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
+#include "ui/CTavrelView.h"
 #include "ui/COptionStringsDlg.h"
 #include "ui/ScanningWindow.h"
 #include "ui/CVisaErrorDlg.h"
@@ -198,7 +199,10 @@ std::optional<std::string> QtPort::ChooseFile(const FileDialogRequest& request) 
 bool QtPort::IsMainWindowEnabled() { return g_pMainFrame == nullptr || g_pMainFrame->isEnabled(); }
 
 void QtPort::EnableMainWindow(bool enable) {
-  if (g_pMainFrame != nullptr) g_pMainFrame->setEnabled(enable);
+  if (g_pMainFrame == nullptr) return;
+  g_pMainFrame->setEnabled(enable);
+  // Disabling took the focus from the list that had it; it gets it back.
+  if (enable && g_pView != nullptr && g_pMainFrame->isActiveWindow()) g_pView->RestoreFocus();
 }
 
 void QtPort::UpdateMainWindow() {
