@@ -66,4 +66,9 @@ void ReapFinishedPrograms() {
   }
 }
 
+bool ProgramsRunning() {
+  ReapFinishedPrograms();
+  return !Children().empty();
+}
+
 }  // namespace tavrel

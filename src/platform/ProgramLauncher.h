@@ -14,4 +14,7 @@ int StartProgramHidden(const std::string& commandLine);
 // Collects finished children so they do not linger as zombies.
 void ReapFinishedPrograms();
 
+// Whether a program started here is still running.
+bool ProgramsRunning();
+
 }  // namespace tavrel

@@ -1,0 +1,94 @@
+// One simulated VXI module as a VISA session sees it: its word-serial
+// registers, its message commands, its flash and its faults.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "device/EventQueue.h"
+#include "model/Flash.h"
+#include "model/Mainframe.h"
+#include "model/SimDirectory.h"
+#include "visa/VisaTypes.h"
+
+namespace tavrel::sim {
+
+struct ReadSettings {
+  bool termCharEnabled = false;
+  std::uint8_t termChar = '\n';
+  bool suppressEnd = false;
+};
+
+class SimModule {
+ public:
+  SimModule(SimDirectory directory, std::string resourceName, ModuleDesc desc);
+
+  const ModuleDesc& Desc() const { return desc_; }
+  const std::string& ResourceName() const { return resource_; }
+
+  // Word-serial and configuration registers in A16 space.
+  ViStatus In16(ViUInt16 space, ViBusAddress offset, ViUInt16& value);
+  ViStatus Out16(ViUInt16 space, ViBusAddress offset, ViUInt16 value);
+
+  // Message bytes from the controller; `end` marks the last byte with END.
+  ViStatus Write(const std::uint8_t* bytes, std::uint32_t count, bool end);
+  // The module's reply; VI_ERROR_TMO when nothing (more) will come.
+  ViStatus Read(std::uint8_t* buffer, std::uint32_t max, const ReadSettings& settings,
+                std::uint32_t& count);
+  // Device clear: drops the pending input and reply.
+  void Clear();
+
+ private:
+  ViStatus CountAccess(const AccessFault& fault, std::uint32_t& counter);
+  std::uint16_t ResponseRegister() const;
+  void WordSerialCommand(std::uint16_t command);
+
+  void Dispatch(std::string command);
+  void Reply(std::string text, std::int64_t stallAfter = -1);
+  void Archive(const std::string& arguments);
+  void Erase(const std::string& arguments);
+  void SwitchToDebug();
+  std::uint32_t ReportedSerial() const;
+
+  void StartBurn();
+  void ConsumeBurnLines();
+  void BurnRecord(std::string_view line);
+  void EndOfBurnMessage();
+  void FinishBurn();
+  void FlushBurn();
+
+  SimDirectory directory_;
+  std::string resource_;
+  ModuleDesc desc_;
+  Flash flash_;
+  EventQueue events_;
+
+  std::string input_;  // message bytes not yet acted on
+  std::string reply_;
+  std::size_t replyPos_ = 0;
+  std::size_t replyLimit_ = 0;  // a stalled reply stops here
+  bool hasReply_ = false;
+
+  std::uint16_t dataLow_ = 0;
+  bool dataLowValid_ = false;
+  bool wordSerialError_ = false;
+
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> erased_;  // [first, last+1)
+
+  struct Burn {
+    bool active = false;
+    bool endRecordSeen = false;
+    std::size_t lines = 0;
+    std::vector<std::uint8_t> image;  // the flash while burning
+    std::uint32_t dirtyLow = 0, dirtyHigh = 0;
+    bool badRecordReported = false, outsideReported = false, verifyReported = false;
+  } burn_;
+
+  std::uint32_t writes_ = 0, reads_ = 0, registerAccesses_ = 0;
+};
+
+}  // namespace tavrel::sim

@@ -1,0 +1,167 @@
+// Every fault a module can be given, set in mainframe.yaml or by the tool.
+#include <chrono>
+
+#include "ChildProcess.h"
+#include "SimFixture.h"
+#include "model/FirmwareImage.h"
+
+namespace tavrel::sim::test {
+namespace {
+
+class FaultTest : public SimTest {
+ protected:
+  // Gives MF/Slot-2 a fault through the tool, as a user would.
+  void Fault(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{ToolPath(), "fault", dir_, "MF/Slot-2"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string output;
+    ASSERT_EQ(RunCommand(argv, &output), 0) << output;
+  }
+  ViSession Slot2() { return Open("VXI0::16::INSTR"); }
+};
+
+TEST_F(FaultTest, NoWriteReady) {
+  Fault({"no-write-ready"});
+  const ViSession vi = Slot2();
+  EXPECT_EQ(In16(vi, 0x0A) & 0x0200, 0);
+  EXPECT_EQ(WordSerialQuery(vi, 0xC4FF), -1);
+}
+
+TEST_F(FaultTest, ErrStarStaysClear) {
+  Fault({"err-stuck-clear"});
+  const ViSession vi = Slot2();
+  EXPECT_NE(In16(vi, 0x0A) & 0x0200, 0);
+  EXPECT_EQ(In16(vi, 0x0A) & 0x0800, 0);
+  EXPECT_EQ(WordSerialQuery(vi, 0xC4FF), -1);
+}
+
+TEST_F(FaultTest, NoIdReplyTimesOutAtOnce) {
+  Fault({"no-id-reply"});
+  const ViSession vi = Slot2();
+  Visa().viSetAttribute(vi, VI_ATTR_TMO_VALUE, 180000);
+  EXPECT_EQ(Send(vi, "ID?"), VI_SUCCESS);
+  ViStatus status = VI_SUCCESS;
+  EXPECT_EQ(Receive(vi, &status), "");
+  EXPECT_EQ(status, VI_ERROR_TMO);
+  EXPECT_EQ(Query(vi, "CHKS?").substr(0, 5), "Good,");  // everything else still answers
+}
+
+struct CountedCase {
+  const char* kind;
+  std::vector<std::string> flags;
+  ViStatus failure;
+  bool persistent;
+};
+
+class CountedFaultTest : public FaultTest, public ::testing::WithParamInterface<CountedCase> {};
+
+// The Nth access of its kind fails; the others go through.
+TEST_P(CountedFaultTest, NthAccessFails) {
+  const CountedCase& c = GetParam();
+  std::vector<std::string> arguments{c.kind, "3"};
+  arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+  Fault(arguments);
+  const ViSession vi = Slot2();
+  Visa().viSetAttribute(vi, VI_ATTR_TMO_VALUE, 180000);
+  const std::string kind = c.kind;
+  auto access = [&]() -> ViStatus {
+    if (kind == "fail-write") return Send(vi, "*CLS");
+    if (kind == "fail-register") {
+      ViUInt16 v = 0;
+      return Visa().viIn16(vi, VI_A16_SPACE, 0x0A, &v);
+    }
+    Send(vi, "ID?");
+    ViByte buffer[64];
+    ViUInt32 got = 0;
+    return Visa().viRead(vi, buffer, sizeof buffer, &got);
+  };
+  EXPECT_EQ(access(), VI_SUCCESS);
+  EXPECT_EQ(access(), VI_SUCCESS);
+  EXPECT_EQ(access(), c.failure);
+  EXPECT_EQ(access(), c.persistent ? c.failure : VI_SUCCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CountedFaultTest,
+    ::testing::Values(CountedCase{"fail-write", {}, VI_ERROR_IO, false},
+                      CountedCase{"fail-write", {"--timeout", "--persistent"}, VI_ERROR_TMO, true},
+                      CountedCase{"fail-read", {}, VI_ERROR_IO, false},
+                      CountedCase{"fail-read", {"--timeout"}, VI_ERROR_TMO, false},
+                      CountedCase{"fail-register", {}, VI_ERROR_IO, false},
+                      CountedCase{"fail-register", {"--persistent"}, VI_ERROR_IO, true}));
+
+TEST_F(FaultTest, FailedWriteInterruptsABurn) {
+  // Writes: ERASE, "BURN ", block 1, block 2 (fails), ...
+  Fault({"fail-write", "4"});
+  const ViSession vi = Slot2();
+  const std::string body = BodyOf(Slot2Image(), 0x4020000);
+  Send(vi, "ERASE 0x4020000,0x1000");
+  Send(vi, "BURN ", false);
+  Send(vi, body.substr(0, 4000), false);
+  EXPECT_EQ(Send(vi, body.substr(4000, 4000), false), VI_ERROR_IO);
+  EXPECT_EQ(Query(vi, "CHKS?").substr(0, 4), "Bad,");
+}
+
+TEST_F(FaultTest, EraseEventLeavesTheFlashAlone) {
+  Fault({"erase-event", "Erase failed: sector 2 locked"});
+  const ViSession vi = Slot2();
+  Send(vi, "ERASE 0x4020000,0x1000");
+  EXPECT_EQ(Query(vi, "EVMSG?"), "Erase failed: sector 2 locked");
+  EXPECT_EQ(Query(vi, "CHKS?").substr(0, 5), "Good,");
+}
+
+TEST_F(FaultTest, BurnEventComesWhenTheBurnEnds) {
+  Fault({"burn-event", "Burn failed: programming voltage low"});
+  const ViSession vi = Slot2();
+  Send(vi, "ERASE 0x4020000,0x1000");
+  Send(vi, "BURN ", false);
+  Send(vi, BodyOf(Slot2Image(), 0x4020000));
+  EXPECT_EQ(Query(vi, "EVMSG?"), "Burn failed: programming voltage low");
+  EXPECT_EQ(Query(vi, "EVMSG?"), "No events to report - queue empty");
+}
+
+TEST_F(FaultTest, ArchiveStallsAfterNBytes) {
+  Fault({"archive-stall", "1000"});
+  const ViSession vi = Slot2();
+  Visa().viSetAttribute(vi, VI_ATTR_TMO_VALUE, 180000);
+  Send(vi, "ARCH?");
+  ViStatus status = VI_SUCCESS;
+  const std::string reply = Receive(vi, &status, 300);
+  EXPECT_EQ(status, VI_ERROR_TMO);
+  EXPECT_EQ(reply, BodyOf(Slot2Image(), 0x4020000).substr(0, 1000));
+}
+
+TEST_F(FaultTest, HeldByAnotherApplication) {
+  Fault({"held-by-other"});
+  const ViSession vi = Slot2();
+  EXPECT_EQ(Visa().viLock(vi, VI_EXCLUSIVE_LOCK, 10, nullptr, nullptr), VI_ERROR_RSRC_LOCKED);
+  EXPECT_EQ(Send(vi, "ID?"), VI_ERROR_RSRC_LOCKED);
+  ViUInt16 manufacturer = 0;
+  EXPECT_EQ(Visa().viGetAttribute(vi, VI_ATTR_MANF_ID, &manufacturer), VI_SUCCESS);
+  EXPECT_EQ(manufacturer, 4020);
+}
+
+TEST_F(FaultTest, FaultsAreClearedByTheTool) {
+  Fault({"no-id-reply"});
+  std::string output;
+  ASSERT_EQ(RunCommand({ToolPath(), "clear-faults", dir_, "VXI0::16::INSTR"}, &output), 0) << output;
+  EXPECT_EQ(Query(Slot2(), "ID?"), "DEBUGGER 1.6");
+  EXPECT_NE(RunCommand({ToolPath(), "fault", dir_, "MF/Slot-2", "melt"}, &output), 0);
+  EXPECT_NE(output.find("unknown fault 'melt'"), std::string::npos) << output;
+}
+
+TEST_F(FaultTest, RealTimeoutsWaitTheSessionTimeout) {
+  std::string yaml = kTestMainframe;
+  yaml.replace(yaml.find("frames:"), 7, "real_timeouts: true\nframes:");
+  Describe(yaml);
+  const ViSession vi = Slot2();
+  Visa().viSetAttribute(vi, VI_ATTR_TMO_VALUE, 200);
+  ViByte buffer[8];
+  ViUInt32 got = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Visa().viRead(vi, buffer, sizeof buffer, &got), VI_ERROR_TMO);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+}  // namespace
+}  // namespace tavrel::sim::test

@@ -1,0 +1,45 @@
+#include "tool/FaultCommand.h"
+
+#include <cstdlib>
+
+#include "model/MainframeFile.h"
+
+namespace tavrel::sim {
+namespace {
+
+std::uint32_t Count(const FaultArguments& a) {
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(a.value.c_str(), &end, 10);
+  if (a.value.empty() || *end != '\0' || v == 0 || v > 0xFFFFFFFFul)
+    throw DescriptionError(a.kind + ": a count of 1 or more is expected, not '" + a.value + "'");
+  return static_cast<std::uint32_t>(v);
+}
+
+}  // namespace
+
+std::string FaultKindsHelp() {
+  return "no-write-ready | err-stuck-clear | no-id-reply | fail-write N | fail-read N | fail-register N | "
+         "erase-event TEXT | burn-event TEXT | archive-stall N | held-by-other";
+}
+
+void ApplyFault(ModuleDesc& m, const FaultArguments& a) {
+  Faults& f = m.faults;
+  const std::string& k = a.kind;
+  if (k == "no-write-ready") f.noWriteReady = true;
+  else if (k == "err-stuck-clear") f.errStuckClear = true;
+  else if (k == "no-id-reply") f.noIdReply = true;
+  else if (k == "held-by-other") f.heldByOther = true;
+  else if (k == "fail-write" || k == "fail-read" || k == "fail-register") {
+    AccessFault& target = k == "fail-write" ? f.write : k == "fail-read" ? f.read : f.registers;
+    target = AccessFault{Count(a), a.timeout, a.persistent};
+  } else if (k == "erase-event" || k == "burn-event") {
+    if (a.value.empty()) throw DescriptionError(k + ": the event text is missing");
+    (k == "erase-event" ? f.eraseEvent : f.burnEvent) = a.value;
+  } else if (k == "archive-stall") {
+    f.archiveStallAfter = Count(a);
+  } else {
+    throw DescriptionError("unknown fault '" + k + "'; one of: " + FaultKindsHelp());
+  }
+}
+
+}  // namespace tavrel::sim

@@ -1,0 +1,156 @@
+// tavrel-sim: sets up, shows and drives a simulated VXI mainframe.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "model/LockFile.h"
+#include "model/MainframeFile.h"
+#include "model/PowerCycle.h"
+#include "model/VisaConfigFile.h"
+#include "platform/NamedMarker.h"
+#include "tool/DefaultMainframe.h"
+#include "tool/FaultCommand.h"
+#include "tool/PositionArgument.h"
+#include "tool/ShowTable.h"
+
+namespace fs = std::filesystem;
+using namespace tavrel::sim;
+
+namespace {
+
+[[noreturn]] void HoldUntilKilled() {
+  for (;;) ::pause();
+}
+
+SimDirectory DirectoryArgument(const std::string& given) {
+  if (!given.empty()) return SimDirectory(given);
+  if (auto env = SimDirectory::FromEnvironment()) return *env;
+  throw DescriptionError("no mainframe directory: give one or set TAVREL_SIM_DIR");
+}
+
+int Init(const std::string& dir, bool force) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw DescriptionError(dir + ": " + ec.message());
+  SimDirectory directory(dir);
+  if (!force && fs::exists(directory.MainframePath()))
+    throw DescriptionError(directory.MainframePath() + " exists already (use --force to replace it)");
+  WriteDefaultMainframe(directory);
+  std::cout << "Simulated mainframe written to " << directory.Path() << "\n";
+  return 0;
+}
+
+int HoldLock(const SimDirectory& directory, const std::string& position) {
+  Mainframe mf = directory.Load();
+  std::string error;
+  ModuleDesc* m = FindPosition(mf, position, error);
+  if (m == nullptr) throw DescriptionError(error);
+  const std::string resource = ResourceName(mf, *m);
+  LockFile lock(directory.LockPath(resource));
+  if (!lock.Lock(LockFile::Kind::Exclusive)) throw DescriptionError(lock.Path() + ": cannot be locked");
+  std::cout << "holding " << resource << std::endl;
+  HoldUntilKilled();
+}
+
+int HoldMainframeApp() {
+  tavrel::NamedMarker marker("XQV900map");
+  if (!marker.Held()) {
+    std::cerr << "tavrel-sim: the XQV900map marker is " << (marker.HeldElsewhere() ? "held already" : "not available")
+              << " (" << tavrel::NamedMarker::Directory() << ")\n";
+    return 1;
+  }
+  std::cout << "holding XQV900map" << std::endl;
+  HoldUntilKilled();
+}
+
+int Resman(const std::string& dir) {
+  const SimDirectory directory = DirectoryArgument(dir);
+  const Mainframe mf = directory.Load();
+  std::vector<std::string> resources;
+  for (const ModuleDesc* m : mf.AllModules()) resources.push_back(ResourceName(mf, *m));
+  const std::string path = directory.VisaConfigPath(mf);
+  if (!WriteVisaConfig(path, resources)) throw DescriptionError(path + ": cannot be written");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Sets up, shows and drives a simulated VXI mainframe (the state directory of libtavrel-vxisim.so)."};
+  app.require_subcommand(1);
+
+  std::string dir, position;
+  bool force = false;
+
+  auto* init = app.add_subcommand("init", "Create a mainframe directory with a small default mainframe");
+  init->add_option("dir", dir, "Directory to create")->required();
+  init->add_flag("--force", force, "Replace an existing mainframe.yaml");
+
+  auto* show = app.add_subcommand("show", "Print the mainframe as a table");
+  show->add_option("dir", dir, "Mainframe directory (default: TAVREL_SIM_DIR)");
+
+  auto* cycle = app.add_subcommand("power-cycle", "Switch the mainframe off and on");
+  cycle->add_option("dir", dir, "Mainframe directory (default: TAVREL_SIM_DIR)");
+
+  auto* holdLock = app.add_subcommand("hold-lock", "Hold a module's VISA lock until killed");
+  holdLock->add_option("dir", dir, "Mainframe directory")->required();
+  holdLock->add_option("position", position, "MF/Slot-3, Exp-1/Slot-2, 0/3 or a resource name")->required();
+
+  app.add_subcommand("hold-mainframe-app", "Hold the mainframe application's marker until killed");
+
+  std::vector<std::string> resmanFlags;
+  auto* resman = app.add_subcommand("resman", "The resource manager: write the VISA configuration file");
+  resman->add_option("flags", resmanFlags, "+T (accepted and ignored)");
+  resman->add_option("--dir", dir, "Mainframe directory (default: TAVREL_SIM_DIR)");
+
+  FaultArguments fault;
+  auto* faultCmd = app.add_subcommand("fault", "Give a module a fault");
+  faultCmd->add_option("dir", dir, "Mainframe directory")->required();
+  faultCmd->add_option("position", position, "MF/Slot-3, Exp-1/Slot-2, 0/3 or a resource name")->required();
+  faultCmd->add_option("kind", fault.kind, FaultKindsHelp())->required();
+  faultCmd->add_option("value", fault.value, "N for the counted faults and archive-stall, the text for events");
+  faultCmd->add_flag("--timeout", fault.timeout, "The counted access times out instead of failing");
+  faultCmd->add_flag("--persistent", fault.persistent, "Every access from the Nth on fails");
+
+  auto* clearFaults = app.add_subcommand("clear-faults", "Remove every fault of a module");
+  clearFaults->add_option("dir", dir, "Mainframe directory")->required();
+  clearFaults->add_option("position", position, "MF/Slot-3, Exp-1/Slot-2, 0/3 or a resource name")->required();
+
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    if (init->parsed()) return Init(dir, force);
+    if (show->parsed()) {
+      ShowMainframe(DirectoryArgument(dir), std::cout);
+      return 0;
+    }
+    if (cycle->parsed()) {
+      PowerCycle(DirectoryArgument(dir));
+      return 0;
+    }
+    if (holdLock->parsed()) return HoldLock(SimDirectory(dir), position);
+    if (app.got_subcommand("hold-mainframe-app")) return HoldMainframeApp();
+    if (resman->parsed()) return Resman(dir);
+    if (faultCmd->parsed() || clearFaults->parsed()) {
+      const bool clear = clearFaults->parsed();
+      SimDirectory(dir).Update([&](Mainframe& mf) {
+        std::string error;
+        ModuleDesc* m = FindPosition(mf, position, error);
+        if (m == nullptr) throw DescriptionError(error);
+        if (clear) m->faults = Faults{};
+        else ApplyFault(*m, fault);
+      });
+      return 0;
+    }
+  } catch (const DescriptionError& e) {
+    std::cerr << "tavrel-sim: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "tavrel-sim: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

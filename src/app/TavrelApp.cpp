@@ -1,0 +1,178 @@
+#include "app/TavrelApp.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/Globals.h"
+#include "modules/DataBase.h"
+#include "modules/DevArray.h"
+#include "modules/ScanningDlg.h"
+#include "platform/Clock.h"
+#include "platform/PathLookup.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/Settings.h"
+#include "platform/SupportLibrary.h"
+#include "platform/UiPort.h"
+#include "platform/WaitCursor.h"
+#include "visa/VisaLibrary.h"
+
+namespace tavrel {
+
+namespace {
+
+CTavrelApp* g_currentApp = nullptr;
+
+constexpr char kInstanceMarker[] = "Tavrelmap";
+constexpr char kMainframeAppMarker[] = "XQV900map";
+constexpr std::uint32_t kResourceManagerWaitMs = 60000;
+constexpr std::uint32_t kResourceManagerPollMs = 20;
+
+int Message(const std::string& text, const std::string& caption, MessageButtons buttons,
+            MessageIcon icon, bool systemModal = false) {
+  MessageBoxContent box;
+  box.text = text;
+  box.caption = caption;
+  box.buttons = buttons;
+  box.icon = icon;
+  box.systemModal = systemModal;
+  return Ui().ShowMessageBox(box);
+}
+
+std::string CurrentDirectory() {
+  char buffer[4096];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
+  return buffer;
+}
+
+}  // namespace
+
+CTavrelApp::CTavrelApp() : previous_(g_currentApp) {
+  g_currentApp = this;
+  g_szStartDir = CurrentDirectory();
+  g_szHelpPath = ResolveCaseInsensitive(g_szStartDir, "tavrel.hlp");
+}
+
+CTavrelApp::CTavrelApp(StandIn) {}
+
+CTavrelApp::~CTavrelApp() {
+  if (g_currentApp == this) g_currentApp = previous_;
+}
+
+CTavrelApp& theApp() {
+  if (g_currentApp != nullptr) return *g_currentApp;
+  // Code below the front ends may ask before any front end made its own.
+  static CTavrelApp fallback{CTavrelApp::StandIn{}};
+  return fallback;
+}
+
+bool CTavrelApp::InitInstance() {
+  Settings& settings = CurrentSettings();
+  settings = LoadSettings(SettingsPath(), std::cerr);
+
+  // One instance per machine.
+  m_hInstanceMapping = NamedMarker(kInstanceMarker);
+  if (m_hInstanceMapping.HeldElsewhere()) {
+    Message("There is already an instance of 'Tavrel' running!", "Tavrel - Error",
+            MessageButtons::Ok, MessageIcon::Exclamation);
+    return false;
+  }
+  // Never beside the mainframe's own application.
+  if (NamedMarker::IsHeld(kMainframeAppMarker)) {
+    Message("Please close the XQV900 app before starting this app!", "Tavrel - Error",
+            MessageButtons::Ok, MessageIcon::Exclamation);
+    return false;
+  }
+
+  if (::access(settings.firmwareDir.c_str(), R_OK) == 0) {
+    g_szFirmwareDir = settings.firmwareDir;
+  } else {
+    const std::string question = settings.firmwareDir + " not found or unreadable!  Continue?";
+    if (Message(question, "Tavrel - Error", MessageButtons::YesNo, MessageIcon::Exclamation) !=
+        kResultYes)
+      return false;
+    g_szFirmwareDir = g_szStartDir;
+  }
+
+  m_bIsVilk = VtlIsaVilk(settings.vxiSupportLibrary);
+  if (m_bIsVilk) {
+    if (Message("Proceeding past this point will require the system power to recycled!\n  Continue?",
+                "Tavrel", MessageButtons::YesNo, MessageIcon::Exclamation) != kResultYes) {
+      m_bRemindPowerCycle = 0;
+      return false;
+    }
+    if (!RunResourceManager()) return false;
+  }
+
+  // Failures are reported by the database; start-up goes on with what it read.
+  g_DataBase.Load(JoinPath(g_szStartDir, "tavrel.dat"));
+
+  Visa().Load(VisaCandidates(settings.visaLibrary));
+  if (Visa().viOpenDefaultRM(&g_viDefaultRM) != VI_SUCCESS) {
+    g_viDefaultRM = VI_NULL;
+    Message("Unable to open resource manager session", "Fatal Error", MessageButtons::Ok,
+            MessageIcon::Stop);
+    return false;
+  }
+
+  for (;;) {
+    {
+      ScopedWaitCursor waitCursor;
+      CScanningDlg dialog;
+      dialog.SetDeviceCount(0);
+      g_DevArray.Scan(dialog, (m_bIsVilk && !m_bResManRerun) ? ScanPass::VilkFirst
+                                                             : ScanPass::Normal);
+    }
+    if (!(m_bIsVilk && !m_bResManRerun)) break;
+    // The first scan switched the modules into their debuggers: the
+    // resource manager must see them anew before the second scan.
+    if (!RunResourceManager()) return false;
+    m_bResManRerun = 1;
+    g_DevArray.Clear();
+  }
+
+  if (!CreateMainWindow()) return false;
+
+  m_nAccessLevel = AccessLevelFromCommandLine(m_strCommandLine);
+  InstallLevelMenu(m_nAccessLevel);
+  return true;
+}
+
+int CTavrelApp::ExitInstance() {
+  if (g_viDefaultRM != VI_NULL) Visa().viClose(g_viDefaultRM);
+  g_viDefaultRM = VI_NULL;
+  // Closing the resource manager ended every module session.
+  g_DevArray.Reset();
+  if (m_bIsVilk && m_bRemindPowerCycle) {
+    Message("Please don't forget!  To use the acquisition hardware, you MUST cycle the power.",
+            "Tavrel", MessageButtons::Ok, MessageIcon::None);
+  }
+  m_hInstanceMapping.Release();
+  return 0;
+}
+
+bool CTavrelApp::RunResourceManager() {
+  ScopedWaitCursor waitCursor;
+  const Settings& settings = CurrentSettings();
+  // Whether there was a configuration to delete does not matter.
+  std::remove(settings.visaConfig.c_str());
+  const int result = StartProgramHidden(settings.resourceManager);
+  if (result > 31) {
+    // The scan that follows reads the configuration it writes: let it finish
+    // (keyboard input still flows) instead of scanning a system it has not
+    // described yet.
+    const std::uint32_t start = GetTickCount();
+    while (ProgramsRunning() && GetTickCount() - start < kResourceManagerWaitMs)
+      WaitTicks(kResourceManagerPollMs, true);
+    return true;
+  }
+  Message("Error running external app", "Tavrel", MessageButtons::Ok, MessageIcon::None);
+  Message(result == 0 ? "Not enough memory to run Resource Manager"
+                      : "Couldn't find/execute Resource Manager (Resman32.exe)",
+          "Tavrel", MessageButtons::Ok, MessageIcon::Stop, true);
+  return false;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,71 @@
+// The application object: start-up (may the program run here, firmware
+// folder, Vilk preparation, database, VISA session, scans, main window,
+// access level) and shutdown. The front ends derive from it and create
+// their main window through the two hooks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/NamedMarker.h"
+
+namespace tavrel {
+
+class CTavrelApp {
+ public:
+  // Records the start directory and help path; becomes theApp() while it
+  // lives.
+  CTavrelApp();
+  virtual ~CTavrelApp();
+  CTavrelApp(const CTavrelApp&) = delete;
+  CTavrelApp& operator=(const CTavrelApp&) = delete;
+
+  // True to run the program, false to end it at once (ExitInstance still
+  // runs then).
+  bool InitInstance();
+  // The exit code.
+  int ExitInstance();
+  // Deletes the VISA configuration and starts the resource manager. True
+  // when it could be started; tells the user otherwise.
+  bool RunResourceManager();
+
+  // The text after the program name; set by the front end before start-up.
+  std::string m_strCommandLine;
+
+  int m_nAccessLevel = 0;       // 0 standard .. 3 engineering, fixed at start-up
+  int m_bPasswordAccepted = 0;  // set by the password dialog
+  // Background of the main window's controls, 0x00BBGGRR (light gray); the
+  // front end makes its brush from it.
+  std::uint32_t m_hBackgroundBrush = 0x00C0C0C0;
+  int m_bIsVilk = 0;             // runs on the maker's embedded VXI controller
+  int m_bResManRerun = 0;        // the resource manager ran again after the first scan
+  int m_bRemindPowerCycle = 1;   // remind to cycle the power at exit (Vilk only)
+  NamedMarker m_hInstanceMapping;  // marks this instance as running
+  // Layout units, status bar and last focused list of the main window.
+  int m_nTextHeight = 0;
+  int m_nCharWidth = 0;
+  void* m_pStatusBar = nullptr;
+  void* m_pFocusList = nullptr;
+
+ protected:
+  // Creates the document, main frame and view (which fill the lists).
+  // False ends start-up.
+  virtual bool CreateMainWindow() { return true; }
+  // Installs the menu of an access level on the main frame.
+  virtual void InstallLevelMenu(int /*level*/) {}
+
+ private:
+  // The stand-in that theApp() makes when no front end made an application:
+  // it leaves the start-up globals alone.
+  struct StandIn {};
+  explicit CTavrelApp(StandIn);
+  friend CTavrelApp& theApp();
+
+  CTavrelApp* previous_ = nullptr;
+};
+
+// The application object in force: the one most recently constructed that
+// still lives, else a plain one made on first use.
+CTavrelApp& theApp();
+
+}  // namespace tavrel

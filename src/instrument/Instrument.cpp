@@ -1,0 +1,17 @@
+#include "instrument/Instrument.h"
+
+#include <cstring>
+
+namespace tavrel {
+
+CInstrument::CInstrument() = default;
+
+bool CInstrument::SetDeviceName(const char* name) {
+  if (name == nullptr) return false;
+  const std::size_t length = std::strlen(name);
+  if (length >= kNameSize) return false;
+  std::memcpy(devname, name, length + 1);
+  return true;
+}
+
+}  // namespace tavrel

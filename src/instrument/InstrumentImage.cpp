@@ -1,0 +1,122 @@
+// Commands that move parts of the firmware image as S-records: the
+// parameter-block query and the erase of the image range.
+#include <cstdio>
+#include <cstring>
+
+#include "instrument/ErrorReporting.h"
+#include "instrument/Instrument.h"
+#include "lodfile/ParameterBlock.h"
+#include "lodfile/S3Records.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr std::size_t kArchiveReplySize = 4096;
+constexpr std::size_t kEraseProbeSize = 256;
+constexpr std::int32_t kEraseBytesPerMinute = 0x200000;
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+  return (static_cast<std::uint32_t>(bytes[0]) << 24) | (static_cast<std::uint32_t>(bytes[1]) << 16) |
+         (static_cast<std::uint32_t>(bytes[2]) << 8) | bytes[3];
+}
+
+// Puts the record's time-out back on every way out.
+class TimeoutRestorer {
+ public:
+  explicit TimeoutRestorer(std::int32_t& timeout) : timeout_(timeout), saved_(timeout) {}
+  ~TimeoutRestorer() { timeout_ = saved_; }
+  TimeoutRestorer(const TimeoutRestorer&) = delete;
+  TimeoutRestorer& operator=(const TimeoutRestorer&) = delete;
+
+ private:
+  std::int32_t& timeout_;
+  std::int32_t saved_;
+};
+
+}  // namespace
+
+int CInstrument::ReadParameterBlock(std::uint8_t* block) {
+  char command[64];
+  std::snprintf(command, sizeof command, "ARCH? %s,0x4d", imageBaseName);
+  if (SendMsg(command, static_cast<std::uint16_t>(std::strlen(command))) != 0) {
+    ShowError(160);
+    return 0;
+  }
+  char reply[kArchiveReplySize + 1] = {};
+  std::uint16_t count = 0;
+  if (ReadMsg(reply, static_cast<std::int16_t>(kArchiveReplySize), count) != 0) {
+    ShowError(149);
+    return 0;
+  }
+  reply[count] = '\0';
+  // The reply's records may cover more than the block; every byte lands at
+  // its offset from the first record, and the block keeps the first 78.
+  std::uint8_t image[kArchiveReplySize] = {};
+  std::uint32_t firstAddress = 0;
+  std::size_t byteCount = 0;
+  if (!ParseS3Records(reply, count, firstAddress, byteCount, image, sizeof image)) {
+    ShowError(172);
+    return 0;
+  }
+  std::memcpy(block, image, kParameterBlockSize);
+  return 1;
+}
+
+int CInstrument::ReadBlockIdentity() {
+  std::uint8_t block[kParameterBlockSize] = {};
+  if (!ReadParameterBlock(block)) return 0;
+  using L = ParameterBlockLayout;
+  fwmajor_ver = block[L::kMajorVersion];
+  fwminor_ver = block[L::kMinorVersion];
+  modelCode = static_cast<std::uint16_t>(((block[L::kModelWord] << 8) + block[L::kModelWord + 1]) &
+                                         0x0FFF);
+  return 1;
+}
+
+int CInstrument::EraseFlash(std::int32_t& length, std::FILE* body) {
+  char text[kEraseProbeSize + 1] = {};
+  if (std::fread(text, 1, kEraseProbeSize, body) < kEraseProbeSize) {
+    ShowError(163);
+    return 0;
+  }
+  std::uint8_t image[kEraseProbeSize] = {};
+  std::uint32_t firstAddress = 0;
+  std::size_t byteCount = 0;
+  if (!ParseS3Records(text, kEraseProbeSize, firstAddress, byteCount, image, sizeof image) ||
+      firstAddress != imageBase) {
+    ShowError(159);
+    return 0;
+  }
+  const std::uint32_t start = BigEndian32(image + ParameterBlockLayout::kRangeStart);
+  const std::uint32_t end = BigEndian32(image + ParameterBlockLayout::kRangeEnd);
+  length = static_cast<std::int32_t>(end - start);
+  if (length <= 0) {
+    ShowError(32794);
+    return 0;
+  }
+
+  char command[80];
+  std::snprintf(command, sizeof command, "%s%s,0x%lX", "ERASE ", imageBaseName,
+                static_cast<unsigned long>(length));
+  if (SendMsg(command, static_cast<std::uint16_t>(std::strlen(command))) != 0) {
+    ShowError(160);
+    return 0;
+  }
+
+  // The "EVMSG?" reply comes when the module has finished erasing.
+  const std::int32_t minutes = length / kEraseBytesPerMinute + 1;
+  char eventText[kEventTextSize] = {};
+  int replied = 0;
+  {
+    // The record's own milliseconds are put back: a round trip through
+    // seconds can lose one.
+    TimeoutRestorer restore(timeout);
+    SetTimeoutSeconds(minutes * 60.0);
+    replied = QueryEventMessage(eventText);
+  }
+  if (!replied) return 0;
+  return CheckEventMessage(eventText);
+}
+
+}  // namespace tavrel

@@ -1,0 +1,132 @@
+// The scan: find every VXI instrument, fill its record, match it against
+// the database, look up its waiting firmware and sort by position.
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <new>
+
+#include "app/Globals.h"
+#include "instrument/ErrorReporting.h"
+#include "lodfile/FileHeader.h"
+#include "modules/DataBase.h"
+#include "modules/DevArray.h"
+#include "modules/MakerId.h"
+#include "modules/ScanningDlg.h"
+#include "platform/Clock.h"
+#include "visa/VisaLibrary.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr char kFindExpression[] = "?*INSTR";
+constexpr std::uint32_t kPauseBetweenResourcesMs = 10;
+
+// Closes a find list on every way out of the scan.
+class FindListCloser {
+ public:
+  explicit FindListCloser(ViFindList list) : list_(list) {}
+  ~FindListCloser() { Visa().viClose(list_); }
+  FindListCloser(const FindListCloser&) = delete;
+  FindListCloser& operator=(const FindListCloser&) = delete;
+
+ private:
+  ViFindList list_;
+};
+
+}  // namespace
+
+int DevArray::Scan(CScanningDlg& dialog, ScanPass pass) {
+  // Records of an earlier scan keep their sessions for the resources found
+  // again; the slots they leave are filled afresh.
+  for (int i = iNumDevicesInArray; i < kMaxDevices; ++i) {
+    auto& record = devices_[static_cast<std::size_t>(i)];
+    if (record.isOpen) heldSessions_.push_back(record);
+    record = CInstrument();
+  }
+
+  ViFindList list = VI_NULL;
+  ViUInt32 matches = 0;
+  char name[VI_FIND_BUFLEN + 1] = {};
+  const ViStatus status = Visa().viFindRsrc(g_viDefaultRM, kFindExpression, &list, &matches, name);
+  if (status == VI_ERROR_RSRC_NFOUND) {
+    ShowWarning(137);
+    return 0;
+  }
+  if (status != VI_SUCCESS) {
+    if (!ViIsError(status)) Visa().viClose(list);
+    ReportVisaError(139, g_viDefaultRM, status);
+    return 0;
+  }
+  {
+    FindListCloser closer(list);
+    if (!TakeResource(name, dialog, pass)) return 0;
+    for (ViUInt32 remaining = matches > 0 ? matches - 1 : 0; remaining != 0; --remaining) {
+      WaitTicks(kPauseBetweenResourcesMs, true);
+      std::memset(name, 0, sizeof name);
+      if (Visa().viFindNext(list, name) != VI_SUCCESS) break;
+      if (!TakeResource(name, dialog, pass)) return 0;
+    }
+  }
+  if (!MatchDevices()) return 0;
+  SortByPosition();
+  return 0;
+}
+
+bool DevArray::TakeResource(const char* name, CScanningDlg& dialog, ScanPass pass) {
+  if (!IsVxiInstrumentName(name)) return true;
+  if (std::strlen(name) >= CInstrument::kNameSize) {
+    std::cerr << "tavrel: resource name longer than " << CInstrument::kNameSize - 1
+              << " characters skipped: " << name << "\n";
+    return true;
+  }
+  if (iNumDevicesInArray >= kMaxDevices) {
+    ShowError(138);
+    return false;
+  }
+  const int index = iNumDevicesInArray++;
+  const auto i = static_cast<std::size_t>(index);
+  devices_[i] = TakeRecordFor(name);
+  // A device taken now has no match yet, whatever an earlier scan left here.
+  iSupported[i] = 0;
+  pRecords[i] = nullptr;
+  iNewVersionMajor[i] = 0;
+  iNewVersionMinor[i] = 0;
+  dialog.SetDeviceCount(iNumDevicesInArray);
+  devices_[i].Init(name, pass);
+  return true;
+}
+
+bool DevArray::MatchDevices() {
+  for (int index = 0; index < iNumDevicesInArray; ++index) {
+    const auto i = static_cast<std::size_t>(index);
+    CInstrument& device = devices_[i];
+    const int manufacturer = device.manufactureID;
+    const CModuleRecord* record = g_DataBase.Find(manufacturer, device.modelCode);
+    // The model-0 line stands for every module of ours that runs its
+    // debugger.
+    if (record == nullptr && manufacturer == MAKER_VXI_ID && device.debugMode)
+      record = g_DataBase.Find(MAKER_VXI_ID, 0);
+    pRecords[i] = record;
+    if (record != nullptr) {
+      std::unique_ptr<CFileHeader> header(new (std::nothrow) CFileHeader);
+      if (!header) {
+        ShowError(130);
+        return false;
+      }
+      const char* nomenclature = record->Nomenclature();
+      if (nomenclature != nullptr && header->ReadFirmwareHeader(nomenclature)) {
+        iSupported[i] = 1;
+        iNewVersionMajor[i] = header->GetVersionMajor();
+        iNewVersionMinor[i] = header->GetVersionMinor();
+      } else {
+        iSupported[i] = 0;
+      }
+      if (device.locked && manufacturer == MAKER_VXI_ID) device.ReadSerialNumber();
+    }
+    bMultiFrame = device.framenum > 0 ? 1 : 0;
+  }
+  return true;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,174 @@
+// Start-up and shutdown up to the VISA session: the checks that may end the
+// program before any module is touched.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "RecordingPort.h"
+#include "StartupWorld.h"
+#include "app/Globals.h"
+#include "app/TavrelApp.h"
+#include "platform/NamedMarker.h"
+#include "visa/VisaLibrary.h"
+
+namespace tavrel {
+namespace {
+
+using test::RecordingPort;
+using test::StartupWorld;
+
+constexpr char kDat[] = "4020,Vandelorn,0,XQV Debugger\n";
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Visa().Unload();
+    g_szFirmwareDir.clear();
+  }
+
+  // Runs start-up and, as the framework does, shutdown after it.
+  bool Run() {
+    CTavrelApp app;
+    const bool started = app.InitInstance();
+    exitedWithReminder_ = app.m_bRemindPowerCycle;
+    app.ExitInstance();
+    return started;
+  }
+
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> out;
+    for (const auto& b : port.boxes) out.push_back(b.caption + " / " + b.text);
+    return out;
+  }
+
+  StartupWorld world;
+  RecordingPort port;
+  int exitedWithReminder_ = -1;
+};
+
+TEST_F(Startup, SecondInstanceIsRefusedAndTheFirstKeepsItsMarker) {
+  NamedMarker first("Tavrelmap");
+  ASSERT_TRUE(first.Held());
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(port.boxes.size(), 1u) << port.Transcript();
+  EXPECT_EQ(port.boxes[0].text, "There is already an instance of 'Tavrel' running!");
+  EXPECT_EQ(port.boxes[0].caption, "Tavrel - Error");
+  EXPECT_EQ(port.boxes[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(port.boxes[0].icon, MessageIcon::Exclamation);
+  EXPECT_FALSE(port.boxes[0].ownedByMainWindow);
+  EXPECT_TRUE(first.Held());
+  EXPECT_TRUE(NamedMarker::IsHeld("Tavrelmap"));
+  EXPECT_FALSE(Visa().IsLoaded());
+}
+
+TEST_F(Startup, MainframeApplicationEndsStartUpBeforeDatabaseAndVisa) {
+  NamedMarker mainframeApp("XQV900map");
+  ASSERT_TRUE(mainframeApp.Held());
+  // No TAVREL.DAT: reading it would show message 131.
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(port.Events().size(), 1u) << port.Transcript();
+  EXPECT_EQ(port.boxes[0].text, "Please close the XQV900 app before starting this app!");
+  EXPECT_EQ(port.boxes[0].caption, "Tavrel - Error");
+  EXPECT_EQ(port.boxes[0].icon, MessageIcon::Exclamation);
+  EXPECT_FALSE(Visa().IsLoaded());
+  // Shutdown released our own marker; the probe left the other one alone.
+  EXPECT_FALSE(NamedMarker::IsHeld("Tavrelmap"));
+  EXPECT_TRUE(mainframeApp.Held());
+}
+
+TEST_F(Startup, MissingFirmwareFolderAnsweredNoEnds) {
+  const std::string missing = world.Base() + "/no-firmware";
+  world.Set("firmware_dir", missing);
+  port.AnswerMessageBox(kResultNo);
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(port.boxes.size(), 1u) << port.Transcript();
+  EXPECT_EQ(port.boxes[0].text, missing + " not found or unreadable!  Continue?");
+  EXPECT_EQ(port.boxes[0].caption, "Tavrel - Error");
+  EXPECT_EQ(port.boxes[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(port.boxes[0].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(port.Events().size(), 1u);
+  EXPECT_FALSE(Visa().IsLoaded());
+}
+
+TEST_F(Startup, MissingFirmwareFolderAnsweredYesFallsBackToTheStartDirectory) {
+  world.Set("firmware_dir", world.Base() + "/no-firmware");
+  port.AnswerMessageBox(kResultYes);
+  EXPECT_FALSE(Run());  // no VISA library here
+  EXPECT_TRUE(std::filesystem::equivalent(g_szFirmwareDir, world.StartDir())) << g_szFirmwareDir;
+  EXPECT_EQ(g_szFirmwareDir, g_szStartDir);
+  // Then the database (missing: 131, start-up goes on) and the fatal VISA end.
+  EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{131});
+  ASSERT_EQ(port.boxes.size(), 2u) << port.Transcript();
+  EXPECT_EQ(port.boxes[1].text, "Unable to open resource manager session");
+}
+
+TEST_F(Startup, VisaFailureIsFatal) {
+  world.WriteInStart("TAVREL.DAT", kDat);
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(port.Events().size(), 1u) << port.Transcript();
+  EXPECT_EQ(port.boxes[0].text, "Unable to open resource manager session");
+  EXPECT_EQ(port.boxes[0].caption, "Fatal Error");
+  EXPECT_EQ(port.boxes[0].icon, MessageIcon::Stop);
+  EXPECT_EQ(g_szFirmwareDir, world.FirmwareDir());
+  EXPECT_EQ(g_viDefaultRM, VI_NULL);
+}
+
+TEST_F(Startup, VilkQuestionAnsweredNoEndsWithoutReminder) {
+  world.Set("vxi_support_library", TAVREL_FAKE_VILK);
+  port.AnswerMessageBox(kResultNo);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(exitedWithReminder_, 0);
+  ASSERT_EQ(port.boxes.size(), 1u) << port.Transcript();
+  EXPECT_EQ(port.boxes[0].text,
+            "Proceeding past this point will require the system power to recycled!\n  Continue?");
+  EXPECT_EQ(port.boxes[0].caption, "Tavrel");
+  EXPECT_EQ(port.boxes[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(port.boxes[0].icon, MessageIcon::Exclamation);
+  EXPECT_FALSE(Visa().IsLoaded());
+}
+
+TEST_F(Startup, MissingResourceManagerGivesItsTwoMessagesAndTheReminder) {
+  world.Set("vxi_support_library", TAVREL_FAKE_VILK);
+  const std::string visaIni = world.Base() + "/visa.ini";
+  world.Set("visa_config", visaIni);
+  ::close(::creat(visaIni.c_str(), 0600));
+  port.AnswerMessageBox(kResultYes);
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(std::filesystem::exists(visaIni));  // deleted even though the start failed
+  ASSERT_EQ(port.boxes.size(), 4u) << port.Transcript();
+  EXPECT_EQ(port.boxes[1].text, "Error running external app");
+  EXPECT_EQ(port.boxes[1].caption, "Tavrel");
+  EXPECT_EQ(port.boxes[1].icon, MessageIcon::None);
+  EXPECT_FALSE(port.boxes[1].systemModal);
+  EXPECT_EQ(port.boxes[2].text, "Couldn't find/execute Resource Manager (Resman32.exe)");
+  EXPECT_EQ(port.boxes[2].caption, "Tavrel");
+  EXPECT_EQ(port.boxes[2].icon, MessageIcon::Stop);
+  EXPECT_TRUE(port.boxes[2].systemModal);
+  EXPECT_EQ(port.boxes[3].text,
+            "Please don't forget!  To use the acquisition hardware, you MUST cycle the power.");
+  EXPECT_EQ(port.boxes[3].caption, "Tavrel");
+  EXPECT_EQ(port.boxes[3].icon, MessageIcon::None);
+  EXPECT_FALSE(Visa().IsLoaded());
+  EXPECT_EQ(port.WaitCursorDepth(), 0);
+}
+
+TEST_F(Startup, VilkRunsTheResourceManagerBeforeTheDatabaseAndRemindsAfterAVisaFailure) {
+  world.Set("vxi_support_library", TAVREL_FAKE_VILK);
+  const std::string log = world.Base() + "/resman.log";
+  world.Set("resource_manager", world.WriteScript("resman", "echo \"$@\" >> " + log + "\n") + " +T");
+  port.AnswerMessageBox(kResultYes);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{131});
+  ASSERT_EQ(port.boxes.size(), 3u) << port.Transcript();
+  EXPECT_EQ(port.boxes[1].text, "Unable to open resource manager session");
+  EXPECT_EQ(port.boxes[2].text,
+            "Please don't forget!  To use the acquisition hardware, you MUST cycle the power.");
+  // Started, not waited for: give it a moment to write its line.
+  for (int i = 0; i < 200 && test::CountLines(log) < 1; ++i) ::usleep(10000);
+  EXPECT_EQ(test::CountLines(log), 1);
+}
+
+}  // namespace
+}  // namespace tavrel
