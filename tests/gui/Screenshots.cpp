@@ -4,9 +4,12 @@
 
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include "GuiTestSupport.h"
+#include "instrument/ErrorReporting.h"
 #include "SampleDevices.h"
 #include "ui/AboutDlg.h"
 #include "lodfile/BuildLodForm.h"
@@ -22,6 +25,12 @@
 #include "ui/CTavrelView.h"
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
+#include "ui/COptionSelectDlg.h"
+#include "ui/CPasswordDlg.h"
+#include "ui/CSerialOptionDlg.h"
+#include "operations/OptionSelectForm.h"
+#include "operations/PasswordForm.h"
+#include "operations/SerialOptionForm.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/HelpSearchDlg.h"
 #include "ui/HelpViewer.h"
@@ -99,6 +108,44 @@ TEST(Screenshots, BuildDialogs) {
   grid.SetEditText("Low-noise front end");
   COptionStringsDlg options(nullptr, grid);
   Shoot(&options, "option-strings-dialog");
+}
+
+TEST(Screenshots, EntryDialogs) {
+  RecordingQtPort port;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString lod = dir.filePath("XQV4051.LOD");
+  {
+    QFile file(lod);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("MODEL_ID:4660\r\nNOMENCLATURE:XQV4051\r\nBURN_FILE:NONE\r\nFILE_TYPE:LOAD\r\n"
+               "OPTION_BIT0:Second input channel\r\nOPTION_BIT3:Extended memory (64 MB)\r\n"
+               "OPTION_BIT4:Low-noise front end\r\nEND_HEADER:\r\nS9030000FC\n");
+  }
+  for (bool hasOptions : {true, false}) {
+    SerialOptionForm form;
+    form.module = {2, 1, 7, true, true, hasOptions};
+    form.accessLevel = 3;
+    form.serialNumber = (1u << 27) | (31u << 22) | 1234u;
+    form.optionWord = 0x0009;
+    form.filePath = lod.toStdString();
+    form.Open();
+    CSerialOptionDlg dialog(nullptr, form);
+    Shoot(&dialog, hasOptions ? "serial-option-dialog" : "serial-option-dialog-no-options");
+  }
+  std::array<std::string, 16> labels;
+  labels[0] = "Second input channel";
+  labels[3] = "Extended memory (64 MB)";
+  labels[4] = "Low-noise front end";
+  OptionSelectForm select(2, 1, true, labels, 0x0009);
+  COptionSelectDlg boxes(nullptr, select);
+  Shoot(&boxes, "option-select-dialog");
+  PasswordForm password;
+  password.Open();
+  CPasswordDlg passwordDlg(nullptr, password);
+  passwordDlg.Edit()->setText("secret");
+  Shoot(&passwordDlg, "password-dialog");
+  HelpContext = 0;
 }
 
 TEST(Screenshots, Help) {
