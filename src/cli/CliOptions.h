@@ -1,0 +1,65 @@
+// What the command line asks for, after parsing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrel::cli {
+
+enum class Command {
+  None,
+  List,
+  Load,
+  Archive,
+  Restore,
+  ArchiveLoad,
+  Checksum,
+  SetSerial,
+  BuildLod,
+  SetAccessCode,
+};
+
+// The subcommand's name on the command line.
+const char* CommandName(Command command);
+
+// One -m POS with the answers that follow it on the command line.
+struct ModuleRequest {
+  std::string position;                // as the lists show it
+  std::optional<std::string> file;     // -f: firmware to load, archive to write or restore
+  std::optional<std::string> archive;  // -a: archive-load's archive
+  std::optional<std::string> serial;   // --serial
+  std::optional<std::string> options;  // --options
+};
+
+struct BuildLodRequest {
+  std::string modelId;
+  std::string nomenclature;
+  std::string version;
+  std::string hexPath;
+  std::string outputPath;
+  std::vector<std::pair<int, std::string>> optionBits;  // --option-bit N=TEXT
+};
+
+struct CliOptions {
+  int level = 0;  // 0 standard .. 3 engineering
+  bool passwordStdin = false;
+  bool yes = false;
+  bool json = false;
+  bool quiet = false;
+  Command command = Command::None;
+  std::vector<ModuleRequest> modules;  // in command-line order
+  BuildLodRequest build;
+  int accessCodeLevel = 0;  // set-access-code --level
+};
+
+// "standard" 0, "service" 1, "manufacturing" 2, "engineering" 3; -1 else.
+int LevelFromName(const std::string& name);
+const char* LevelName(int level);
+
+// The switch that selects a level on the command line of the program
+// ("-R", "-Q", "-K"; empty for standard).
+const char* LevelSwitch(int level);
+
+}  // namespace tavrel::cli

@@ -1,0 +1,313 @@
+#include "cli/CommandLine.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <set>
+
+#include "cli/ExitStatus.h"
+#include "cli/PositionArgument.h"
+#include "cli/Terminal.h"
+#include "lodfile/BuildLodForm.h"
+#include "operations/SerialOptionForm.h"
+
+namespace tavrel::cli {
+
+namespace {
+
+constexpr const char* kLevelHelp = "standard, service, manufacturing or engineering";
+
+// A mistake on the command line: said on stderr, nothing is done.
+struct UsageError {
+  std::string text;
+};
+
+[[noreturn]] void Fail(const std::string& text) { throw UsageError{text}; }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Files that an open dialog would accept: they must exist.
+void CheckFileToRead(const std::string& path) {
+  if (!IsRegularFile(path)) Fail(path + ": no such file");
+}
+
+// Files that a save dialog would accept: the folder must exist.
+void CheckFileToWrite(const std::string& path) {
+  if (path.empty() || path.back() == '/' || IsDirectory(path))
+    Fail(path + ": not a file name");
+  if (!IsDirectory(DirectoryOf(path))) Fail(path + ": no such folder " + DirectoryOf(path));
+}
+
+// The answers that follow each -m, in command-line order.
+class ModuleGroups {
+ public:
+  explicit ModuleGroups(std::vector<ModuleRequest>& modules) : modules_(modules) {}
+
+  void AddOptions(CLI::App& command, bool file, bool archive, bool serial) {
+    command
+        .add_option_function<std::string>(
+            "-m,--module", [this](const std::string& pos) { modules_.push_back({pos}); },
+            "Position of a module of the upper list: 3, MF/Slot-3, Exp-1/Slot-5")
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->required();
+    if (archive) Attach(command, "-a,--archive", "-a", &ModuleRequest::archive,
+                        "Archive file to write for the module before it");
+    if (file) Attach(command, "-f,--file", "-f", &ModuleRequest::file, FileHelp(command.get_name()));
+    if (serial) {
+      Attach(command, "--serial", "--serial", &ModuleRequest::serial,
+             "Serial number for the module before it (B001234, AB01234)");
+      Attach(command, "--options", "--options", &ModuleRequest::options,
+             "Option word for the module before it: decimal, or X and hexadecimal digits");
+    }
+  }
+
+  const std::string& Error() const { return error_; }
+
+ private:
+  static std::string FileHelp(const std::string& command) {
+    if (command == "archive") return "Archive file to write for the module before it";
+    if (command == "restore") return "Archive file to restore into the module before it";
+    return "Firmware file (.LOD) to load into the module before it";
+  }
+
+  void Attach(CLI::App& command, const std::string& names, const std::string& shown,
+              std::optional<std::string> ModuleRequest::*field, const std::string& help) {
+    command
+        .add_option_function<std::string>(
+            names,
+            [this, shown, field](const std::string& value) {
+              if (!error_.empty()) return;
+              if (modules_.empty()) {
+                error_ = shown + " " + value + " comes before any -m POS";
+              } else if (modules_.back().*field) {
+                error_ = shown + " given twice for " + modules_.back().position;
+              } else {
+                modules_.back().*field = value;
+              }
+            },
+            help)
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  }
+
+  std::vector<ModuleRequest>& modules_;
+  std::string error_;
+};
+
+void CheckModules(const CliOptions& o) {
+  std::set<std::string> seen;
+  for (const ModuleRequest& m : o.modules) {
+    if (!ParsePosition(m.position))
+      Fail("position " + m.position + " is not a position (3, MF/Slot-3, Exp-1/Slot-5)");
+    if (!seen.insert(m.position).second) Fail("position " + m.position + " given twice");
+    switch (o.command) {
+      case Command::Load:
+      case Command::Restore:
+        if (!m.file) Fail(m.position + ": -f FILE missing");
+        CheckFileToRead(*m.file);
+        break;
+      case Command::Archive:
+        if (!m.file) Fail(m.position + ": -f FILE missing");
+        CheckFileToWrite(*m.file);
+        break;
+      case Command::ArchiveLoad:
+        if (!m.archive) Fail(m.position + ": -a ARCHIVE missing");
+        if (!m.file) Fail(m.position + ": -f FILE missing");
+        CheckFileToWrite(*m.archive);
+        CheckFileToRead(*m.file);
+        break;
+      default:
+        break;
+    }
+    // The serial-number dialog takes only what can enable its OK button.
+    if (m.serial && !SerialTextLooksValid(*m.serial, o.level))
+      Fail(m.position + ": --serial " + *m.serial +
+           " is not a serial number (a letter or two, then digits, 7 characters)");
+    if (m.options && !OptionTextLooksValid(*m.options))
+      Fail(m.position + ": --options " + *m.options +
+           " is not an option word (decimal, or X and hexadecimal digits)");
+    if ((m.serial || m.options) && o.level == 0)
+      Fail(m.position + ": --serial and --options need --level service, manufacturing or "
+                        "engineering");
+  }
+}
+
+void CheckBuildRequest(BuildLodRequest& b, const std::vector<std::string>& bits) {
+  // What the build dialog's edits would hold: nothing empty, and no more
+  // than the version edit takes.
+  const std::pair<const char*, const std::string*> values[] = {
+      {"--model-id", &b.modelId}, {"--nomenclature", &b.nomenclature},
+      {"--version", &b.version},  {"--hex", &b.hexPath},
+      {"--output", &b.outputPath}};
+  for (const auto& [name, value] : values)
+    if (value->empty()) Fail(std::string(name) + " must not be empty");
+  if (b.version.size() > BuildLodForm::kVersionTextMax)
+    Fail("--version " + b.version + ": at most " + std::to_string(BuildLodForm::kVersionTextMax) +
+         " characters");
+  std::set<int> seen;
+  for (const std::string& bit : bits) {
+    const std::size_t equals = bit.find('=');
+    int n = -1;
+    if (equals != std::string::npos && equals > 0 && equals <= 2) {
+      try {
+        std::size_t used = 0;
+        n = std::stoi(bit.substr(0, equals), &used);
+        if (used != equals) n = -1;
+      } catch (const std::exception&) {
+        n = -1;
+      }
+    }
+    if (n < 0 || n > 15) Fail("--option-bit " + bit + ": expected N=TEXT with N from 0 to 15");
+    if (!seen.insert(n).second) Fail("--option-bit " + std::to_string(n) + " given twice");
+    b.optionBits.emplace_back(n, bit.substr(equals + 1));
+  }
+}
+
+// The access code of a level above standard must come from somewhere.
+void CheckAccessCodeSource(const CliOptions& o, int level) {
+  if (level > 0 && !o.passwordStdin && !CanAskUser())
+    Fail(std::string("--level ") + LevelName(level) +
+         " needs its access code: run on a terminal or give --password-stdin");
+}
+
+void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
+  switch (o.command) {
+    case Command::BuildLod:
+      if (o.level != 3) Fail("build-lod needs --level engineering");
+      CheckBuildRequest(o.build, bits);
+      CheckAccessCodeSource(o, o.level);
+      break;
+    case Command::SetAccessCode:
+      if (o.level != 0)
+        Fail("set-access-code takes its level after the command: set-access-code --level LEVEL");
+      if (o.accessCodeLevel < 1)
+        Fail("set-access-code --level must be service, manufacturing or engineering");
+      CheckAccessCodeSource(o, o.accessCodeLevel);
+      break;
+    case Command::SetSerial:
+      if (o.level == 0) Fail("set-serial needs --level service, manufacturing or engineering");
+      CheckModules(o);
+      CheckAccessCodeSource(o, o.level);
+      break;
+    default:
+      CheckModules(o);
+      CheckAccessCodeSource(o, o.level);
+      break;
+  }
+}
+
+CLI::Validator LevelNames() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        return LevelFromName(value) < 0 ? value + " is not " + kLevelHelp : std::string();
+      },
+      "LEVEL", "level name");
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions& o) {
+  CLI::App app{"tavrel-cli: load, archive, restore and check the firmware of the VXI modules "
+               "in XQV900 mainframes, without a display.",
+               "tavrel-cli"};
+  app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Help on every command");
+
+  std::string levelName = "standard";
+  app.add_option("--level", levelName, std::string("Access level: ") + kLevelHelp)
+      ->check(LevelNames());
+  app.add_flag("--password-stdin", o.passwordStdin,
+               "Read the access code from the first line of standard input");
+  app.add_flag("-y,--yes", o.yes, "Answer Yes to every question");
+  app.add_flag("--json", o.json, "Print one JSON document on standard output");
+  app.add_flag("-q,--quiet", o.quiet, "Print only error messages");
+
+  ModuleGroups groups(o.modules);
+  struct Sub {
+    Command command;
+    const char* help;
+    bool file, archive, serial;
+  };
+  const Sub subs[] = {
+      {Command::Load, "Load new firmware into modules", true, false, true},
+      {Command::Archive, "Archive the firmware of modules into files", true, false, false},
+      {Command::Restore, "Restore archived firmware into modules", true, false, false},
+      {Command::ArchiveLoad, "Archive the firmware of modules, then load new firmware", true,
+       true, true},
+      {Command::Checksum, "Ask modules for their firmware checksum", false, false, false},
+      {Command::SetSerial, "Change the serial number and option word of modules", false, false,
+       true},
+  };
+  std::vector<std::pair<CLI::App*, Command>> commands;
+  commands.emplace_back(app.add_subcommand("list", "Scan the VXI system and print both lists"),
+                        Command::List);
+  for (const Sub& s : subs) {
+    CLI::App* sub = app.add_subcommand(CommandName(s.command), s.help);
+    groups.AddOptions(*sub, s.file, s.archive, s.serial);
+    commands.emplace_back(sub, s.command);
+  }
+
+  CLI::App* build = app.add_subcommand("build-lod", "Build a .LOD file from a .HEX file");
+  build->add_option("--model-id", o.build.modelId, "Model ID: decimal, or X and hex digits")
+      ->required();
+  build->add_option("--nomenclature", o.build.nomenclature, "Product name")->required();
+  build->add_option("--version", o.build.version, "Firmware version MAJOR.MINOR")->required();
+  build->add_option("--hex", o.build.hexPath, "Input .HEX file")->required();
+  build->add_option("-o,--output", o.build.outputPath, "Output .LOD file")->required();
+  std::vector<std::string> bits;
+  build->add_option("--option-bit", bits, "Description of option bit N (0 to 15): N=TEXT")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  commands.emplace_back(build, Command::BuildLod);
+
+  CLI::App* setCode =
+      app.add_subcommand("set-access-code", "Store a new access code in the settings file");
+  std::string codeLevelName;
+  setCode->add_option("--level", codeLevelName, "service, manufacturing or engineering")
+      ->required()
+      ->check(LevelNames());
+  commands.emplace_back(setCode, Command::SetAccessCode);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // A word that names no command says more than "a command is required".
+    if (app.get_subcommands().empty() && !app.remaining().empty()) {
+      std::cerr << "tavrel-cli: " << app.remaining().front()
+                << " is not a command\nRun with --help for more information.\n";
+      return kExitUsage;
+    }
+    const int code = app.exit(e);
+    return code == 0 ? kExitComplete : kExitUsage;
+  }
+
+  try {
+    if (!groups.Error().empty()) Fail(groups.Error());
+    o.level = LevelFromName(levelName);
+    o.accessCodeLevel = codeLevelName.empty() ? 0 : LevelFromName(codeLevelName);
+    for (const auto& [sub, command] : commands)
+      if (sub->parsed()) o.command = command;
+    CheckCommand(o, bits);
+  } catch (const UsageError& e) {
+    std::cerr << "tavrel-cli: " << e.text << "\nRun with --help for more information.\n";
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tavrel::cli

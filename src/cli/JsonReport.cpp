@@ -1,0 +1,17 @@
+#include "cli/JsonReport.h"
+
+namespace tavrel::cli {
+
+nlohmann::json MessagesJson(const std::vector<ShownMessage>& shown) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const ShownMessage& m : shown) {
+    nlohmann::json item = {{"kind", m.kind}, {"title", m.title}, {"text", m.text}};
+    if (m.code != 0) item["code"] = m.code;
+    if (!m.detail.empty()) item["detail"] = m.detail;
+    if (!m.answer.empty()) item["answer"] = m.answer;
+    list.push_back(std::move(item));
+  }
+  return list;
+}
+
+}  // namespace tavrel::cli

@@ -1,0 +1,33 @@
+#include "cli/ProgressLine.h"
+
+#include <cstdio>
+
+namespace tavrel::cli {
+
+void ProgressLine::Show(const std::string& text) {
+  if (!enabled_) return;
+  std::fprintf(stderr, "\r\033[K%s", text.c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressLine::Clear() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
+}
+
+std::string ProgressLine::Bar(double fraction, const std::string& percentText, int width) {
+  if (!(fraction >= 0.0)) fraction = 0.0;  // also NaN
+  if (fraction > 1.0) fraction = 1.0;
+  const int filled = static_cast<int>(fraction * width + 0.5);
+  std::string bar = "[";
+  bar.append(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(width - filled), '.');
+  bar += "] ";
+  bar += percentText;
+  return bar;
+}
+
+}  // namespace tavrel::cli

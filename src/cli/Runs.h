@@ -1,0 +1,16 @@
+// The subcommands of tavrel-cli. Each returns the exit status and adds what
+// it did to the --json report.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CliOptions.h"
+
+namespace tavrel::cli {
+
+class ConsolePort;
+
+int RunBuildLod(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
+int RunSetAccessCode(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
+
+}  // namespace tavrel::cli

@@ -1,0 +1,57 @@
+// tavrel-cli: the headless front end. It runs the same start-up, discovery
+// and commands as the window, with the console port in place of dialogs.
+#include <exception>
+#include <iostream>
+
+#include "cli/CommandLine.h"
+#include "cli/ConsolePort.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonReport.h"
+#include "cli/Runs.h"
+#include "cli/Terminal.h"
+
+using namespace tavrel::cli;
+
+namespace {
+
+int RunCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
+  switch (o.command) {
+    case Command::BuildLod: return RunBuildLod(o, port, report);
+    case Command::SetAccessCode: return RunSetAccessCode(o, port, report);
+    default:
+      port.Say(std::string(CommandName(o.command)) + " is not available in this build", true);
+      return kExitUsage;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CliOptions options;
+  if (auto status = ParseCommandLine(argc, argv, options)) return *status;
+
+  ConsoleBehaviour behaviour;
+  behaviour.yes = options.yes;
+  behaviour.quiet = options.quiet;
+  behaviour.json = options.json;
+  behaviour.canAsk = CanAskUser() && !options.passwordStdin;
+  behaviour.drawProgress = StderrIsTerminal();
+  ConsolePort port(behaviour);
+
+  nlohmann::json report = {{"command", CommandName(options.command)}};
+  int status = kExitNotComplete;
+  try {
+    status = RunCommand(options, port, report);
+  } catch (const std::exception& e) {
+    port.Say(std::string("unexpected failure: ") + e.what(), true);
+    status = kExitNotComplete;
+  }
+
+  if (options.json) {
+    report["exit_status"] = status;
+    report["complete"] = status == kExitComplete;
+    report["messages"] = MessagesJson(port.Shown());
+    std::cout << report.dump(2) << '\n';
+  }
+  return status;
+}

@@ -1,0 +1,65 @@
+// A private world for one run of tavrel-cli: its own folder as working
+// directory, settings file and marker folder, so that runs never meet each
+// other or a Tavrel that the developer runs.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "CliProcess.h"
+#include "TempDir.h"
+
+namespace tavrel::test {
+
+class CliFixture : public ::testing::Test {
+ protected:
+  CliFixture() {
+    ::mkdir(RunDir().c_str(), 0700);
+  }
+
+  std::string RunDir() const { return dir_ / "run"; }
+  std::string ConfigPath() const { return dir_ / "tavrel.conf"; }
+
+  CliResult Run(std::vector<std::string> args, std::string input = {}) const {
+    CliRun run;
+    run.args = std::move(args);
+    run.input = std::move(input);
+    run.directory = dir_.Path();
+    run.env = {{"XDG_RUNTIME_DIR", RunDir()}, {"TAVREL_CONFIG", ConfigPath()}};
+    return RunCli(run);
+  }
+
+  // A settings file with the shipped access codes hashed in one iteration,
+  // so that checking them costs nothing.
+  void UseQuickAccessCodes() const {
+    std::ofstream out(ConfigPath());
+    out << "access_code_service = " << QuickHash("moonfox") << "\n"
+        << "access_code_manufacturing = " << QuickHash("8231") << "\n"
+        << "access_code_engineering = " << QuickHash("7093") << "\n";
+  }
+
+  static std::string QuickHash(const std::string& code) {
+    static const char* const digits = "0123456789abcdef";
+    const unsigned char salt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    unsigned char hash[32];
+    PKCS5_PBKDF2_HMAC(code.data(), static_cast<int>(code.size()), salt, sizeof salt, 1,
+                      EVP_sha256(), sizeof hash, hash);
+    auto hex = [](const unsigned char* bytes, std::size_t n) {
+      std::string text;
+      for (std::size_t i = 0; i < n; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+      }
+      return text;
+    };
+    return "pbkdf2-sha256$1$" + hex(salt, sizeof salt) + "$" + hex(hash, sizeof hash);
+  }
+
+  TempDir dir_;
+};
+
+}  // namespace tavrel::test

@@ -1,0 +1,39 @@
+// Runs the real tavrel-cli as a child process: arguments, extra
+// environment, working directory and stdin text in; exit status, stdout and
+// stderr out.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrel::test {
+
+struct CliResult {
+  int status = -1;  // exit status; 128 + signal when a signal ended it
+  std::string out;
+  std::string err;
+};
+
+struct CliRun {
+  std::vector<std::string> args;  // after the program name
+  std::vector<std::pair<std::string, std::string>> env;  // set on top of ours
+  std::string directory;          // working directory; empty: ours
+  std::string input;              // written to stdin, then closed
+};
+
+// The path of the built program.
+std::string CliProgram();
+
+CliResult RunCli(const CliRun& run);
+
+// Runs with stdin, stdout and stderr on a new pseudo-terminal, as a user at
+// a terminal would; each time the text of a prompt has appeared, types its
+// reply and Return. Everything the terminal showed ends up in `out`.
+struct TerminalReply {
+  std::string prompt;
+  std::string reply;
+};
+CliResult RunCliOnTerminal(const CliRun& run, const std::vector<TerminalReply>& replies);
+
+}  // namespace tavrel::test

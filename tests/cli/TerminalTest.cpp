@@ -1,0 +1,46 @@
+// At a terminal, access codes are typed without echo and never shown.
+#include <gtest/gtest.h>
+
+#include "CliFixture.h"
+
+namespace tavrel::test {
+namespace {
+
+class TerminalTest : public CliFixture {
+ protected:
+  CliResult OnTerminal(std::vector<std::string> args, const std::vector<TerminalReply>& replies) {
+    CliRun run;
+    run.args = std::move(args);
+    run.directory = dir_.Path();
+    run.env = {{"XDG_RUNTIME_DIR", RunDir()}, {"TAVREL_CONFIG", ConfigPath()}};
+    return RunCliOnTerminal(run, replies);
+  }
+};
+
+TEST_F(TerminalTest, AccessCodeIsTypedWithoutEcho) {
+  UseQuickAccessCodes();
+  dir_.Write("FW.HEX", "S70500000000FA\n");
+  const CliResult r = OnTerminal({"--level", "engineering", "build-lod", "--model-id", "5",
+                                  "--nomenclature", "N", "--version", "1.0", "--hex", "FW.HEX",
+                                  "-o", "OUT.LOD"},
+                                 {{"Access code (engineering): ", "7093"}});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Access code (engineering): "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("7093"), std::string::npos) << r.out;
+}
+
+TEST_F(TerminalTest, NewCodeMustBeTypedTwiceAlike) {
+  UseQuickAccessCodes();
+  const CliResult r = OnTerminal({"set-access-code", "--level", "manufacturing"},
+                                 {{"Current access code (manufacturing): ", "8231"},
+                                  {"New access code (manufacturing): ", "abc123"},
+                                  {"Repeat the new access code: ", "abc124"}});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("the two entries of the new access code differ"), std::string::npos)
+      << r.out;
+  for (const char* code : {"8231", "abc123", "abc124"})
+    EXPECT_EQ(r.out.find(code), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace tavrel::test
