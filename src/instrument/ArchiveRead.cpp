@@ -103,7 +103,7 @@ int CInstrument::ArchiveInstToFile(const std::string& path, const CModuleRecord*
 }
 
 int CInstrument::ReadArchiveData(const std::string& path) {
-  CArchiveProgressDlg dialog(framenum, slotnum);
+  ScopedArchiveProgress dialog(framenum, slotnum);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kArchiveBlockSize]);
   if (!buffer) {
     ShowError(kErrOutOfMemory);

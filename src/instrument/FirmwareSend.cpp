@@ -100,7 +100,7 @@ int CInstrument::ArchiveFileToInst(const std::string& path, int mode, int access
       }
     }
 
-    CLoadProgressDlg dialog(framenum, slotnum, kSendBarColour, kSendingActivity);
+    ScopedLoadProgress dialog(framenum, slotnum, kSendBarColour, kSendingActivity);
     dialog.SetPercent(0.0f);
     PumpKeyboardMessages();
 

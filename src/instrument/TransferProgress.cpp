@@ -25,39 +25,35 @@ void ShowLoadPercent(float percent) {
   if (const auto shown = PercentDisplayFor(percent)) Ui().SetLoadProgress(shown->text, shown->fraction);
 }
 
-int BarRightEdgeShift(int width, float percent) {
-  return static_cast<int>(width * (100.0f - percent) / 100.0f);
-}
-
-void CArchiveProgressDlg::Create() {
+void ScopedArchiveProgress::Create() {
   if (open_) return;
   Ui().OpenArchiveProgress(
       ProgressTitle(kArchiveTitlePrefix, g_DevArray.IsMultiFrame() != 0, frame_, slot_));
   open_ = true;
 }
 
-void CArchiveProgressDlg::SetBlockCount(int blocks) {
+void ScopedArchiveProgress::SetBlockCount(int blocks) {
   if (open_) Ui().SetArchiveBlockCount(blocks);
 }
 
-void CArchiveProgressDlg::Destroy() {
+void ScopedArchiveProgress::Destroy() {
   if (!open_) return;
   open_ = false;
   Ui().CloseArchiveProgress();
 }
 
-CLoadProgressDlg::CLoadProgressDlg(int frame, int slot, unsigned barColour,
+ScopedLoadProgress::ScopedLoadProgress(int frame, int slot, unsigned barColour,
                                    const std::string& activity) {
   Ui().OpenLoadProgress(
       ProgressTitle(kLoadTitlePrefix, g_DevArray.IsMultiFrame() != 0, frame, slot), barColour,
       activity);
 }
 
-void CLoadProgressDlg::SetPercent(float percent) {
+void ScopedLoadProgress::SetPercent(float percent) {
   if (open_) ShowLoadPercent(percent);
 }
 
-void CLoadProgressDlg::Destroy() {
+void ScopedLoadProgress::Destroy() {
   if (!open_) return;
   open_ = false;
   Ui().CloseLoadProgress();

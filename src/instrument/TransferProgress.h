@@ -11,8 +11,7 @@ namespace tavrel {
 constexpr char kArchiveTitlePrefix[] = "Tavrel - Reading from ";
 constexpr char kLoadTitlePrefix[] = "Tavrel - Loading ";
 constexpr char kSendingActivity[] = "Sending firmware to instrument";
-// Colours as 0x00BBGGRR.
-constexpr unsigned kDefaultBarColour = 0xFF0000;
+// The bar colour of the firmware send, as 0x00BBGGRR.
 constexpr unsigned kSendBarColour = 0xC00000;
 
 // "<prefix> MF/Slot-4" in a system of several frames, "<prefix> Slot 4"
@@ -30,18 +29,14 @@ std::optional<PercentDisplay> PercentDisplayFor(float percent);
 // Hands the percentage to the load progress window (nothing outside 0..100).
 void ShowLoadPercent(float percent);
 
-// Pixels by which the bar's right edge moves left from the full width
-// inside the frame: width * (100 - percent) / 100, truncated.
-int BarRightEdgeShift(int width, float percent);
-
-// The archive read's window ("An archive read is in progress."): opened by
-// Create, closed by Destroy or on every way out.
-class CArchiveProgressDlg {
+// The archive read's progress window ("An archive read is in progress."),
+// drawn by the port: opened by Create, closed by Destroy or on every way out.
+class ScopedArchiveProgress {
  public:
-  CArchiveProgressDlg(int frame, int slot) : frame_(frame), slot_(slot) {}
-  ~CArchiveProgressDlg() { Destroy(); }
-  CArchiveProgressDlg(const CArchiveProgressDlg&) = delete;
-  CArchiveProgressDlg& operator=(const CArchiveProgressDlg&) = delete;
+  ScopedArchiveProgress(int frame, int slot) : frame_(frame), slot_(slot) {}
+  ~ScopedArchiveProgress() { Destroy(); }
+  ScopedArchiveProgress(const ScopedArchiveProgress&) = delete;
+  ScopedArchiveProgress& operator=(const ScopedArchiveProgress&) = delete;
 
   void Create();
   void SetBlockCount(int blocks);
@@ -53,14 +48,14 @@ class CArchiveProgressDlg {
   bool open_ = false;
 };
 
-// The firmware send's window with its bar: open for the life of the
-// object unless destroyed before.
-class CLoadProgressDlg {
+// The firmware send's progress window with its bar, drawn by the port: open
+// for the life of the object unless destroyed before.
+class ScopedLoadProgress {
  public:
-  CLoadProgressDlg(int frame, int slot, unsigned barColour, const std::string& activity);
-  ~CLoadProgressDlg() { Destroy(); }
-  CLoadProgressDlg(const CLoadProgressDlg&) = delete;
-  CLoadProgressDlg& operator=(const CLoadProgressDlg&) = delete;
+  ScopedLoadProgress(int frame, int slot, unsigned barColour, const std::string& activity);
+  ~ScopedLoadProgress() { Destroy(); }
+  ScopedLoadProgress(const ScopedLoadProgress&) = delete;
+  ScopedLoadProgress& operator=(const ScopedLoadProgress&) = delete;
 
   void SetPercent(float percent);
   void Destroy();

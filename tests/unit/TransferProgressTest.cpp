@@ -1,7 +1,6 @@
 // What the progress windows of the firmware transfers show.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 #include "instrument/TransferProgress.h"
@@ -37,14 +36,6 @@ TEST(TransferProgress, ValuesOutsideTheRangeShowNothing) {
   for (float percent : {-0.01f, -100.0f, 100.01f, 1e9f, std::numeric_limits<float>::quiet_NaN(),
                         std::numeric_limits<float>::infinity()})
     EXPECT_FALSE(PercentDisplayFor(percent).has_value()) << percent;
-}
-
-TEST(TransferProgress, BarEdgeMovesLeftByTheTruncatedRemainder) {
-  EXPECT_EQ(BarRightEdgeShift(126, 0.0f), 126);
-  EXPECT_EQ(BarRightEdgeShift(126, 100.0f), 0);
-  EXPECT_EQ(BarRightEdgeShift(126, 50.0f), 63);
-  EXPECT_EQ(BarRightEdgeShift(126, 33.067f), 84);  // 126 * 66.933 / 100 = 84.3
-  EXPECT_EQ(BarRightEdgeShift(10, 99.0f), 0);      // 0.1 pixel is not drawn off
 }
 
 }  // namespace
