@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "instrument/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
+#include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "modules/MakerId.h"
 #include "modules/ModuleMatch.h"
@@ -103,7 +104,7 @@ bool DevArray::MatchDevices() {
     const auto i = static_cast<std::size_t>(index);
     CInstrument& device = devices_[i];
     const int manufacturer = device.manufactureID;
-    const CModuleRecord* record = MatchModuleRecord(device);
+    const CModuleRecord* record = MatchModuleRecord(g_DataBase, device);
     pRecords[i] = record;
     if (record != nullptr) {
       std::unique_ptr<CFileHeader> header(new (std::nothrow) CFileHeader);

@@ -6,13 +6,13 @@
 
 namespace tavrel {
 
-const CModuleRecord* MatchModuleRecord(const CInstrument& device) {
+const CModuleRecord* MatchModuleRecord(const CDataBase& database, const CInstrument& device) {
   const int manufacturer = device.manufactureID;
-  const CModuleRecord* record = g_DataBase.Find(manufacturer, device.modelCode);
+  const CModuleRecord* record = database.Find(manufacturer, device.modelCode);
   // The model-0 line stands for every module of ours that runs its
   // debugger.
   if (record == nullptr && manufacturer == MAKER_VXI_ID && device.debugMode)
-    record = g_DataBase.Find(MAKER_VXI_ID, 0);
+    record = database.Find(MAKER_VXI_ID, 0);
   return record;
 }
 

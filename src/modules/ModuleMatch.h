@@ -5,10 +5,11 @@
 
 namespace tavrel {
 
+class CDataBase;
 class CInstrument;
 class CModuleRecord;
 
 // nullptr when the database has no record for the device.
-const CModuleRecord* MatchModuleRecord(const CInstrument& device);
+const CModuleRecord* MatchModuleRecord(const CDataBase& database, const CInstrument& device);
 
 }  // namespace tavrel

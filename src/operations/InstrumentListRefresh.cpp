@@ -1,15 +1,16 @@
 #include "operations/InstrumentListRefresh.h"
 
 #include "app/TavrelApp.h"
+#include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "modules/ScanningDlg.h"
-#include "operations/ListedDevices.h"
+#include "operations/InstrumentLists.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
 
 namespace tavrel {
 
-void FillLists() { Ui().ShowInstrumentLists(CurrentInstrumentLines()); }
+void FillLists() { Ui().ShowInstrumentLists(BuildInstrumentLines(g_DevArray, g_DataBase)); }
 
 void RefreshInstrumentLists() {
   if (theApp().m_bIsVilk) return;
