@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "visa/VisaTypes.h"
 
 namespace tavrel {
+
+class CModuleRecord;
 
 // Which scan fills a record: the first scan on the Vilk controller only
 // switches message-based modules into their debugger.
@@ -108,6 +111,23 @@ class CInstrument {
   // Erases the range that the .LOD body at the file's position describes.
   // length receives the erase length. 1 erased without event.
   int EraseFlash(std::int32_t& length, std::FILE* body);
+
+  // --- firmware transfers ---------------------------------------------------
+  // Writes an archive header for this module to path and appends the image
+  // the module sends for "ARCH?". record may be null. 1 ok, 0 failure
+  // (reported).
+  int ArchiveInstToFile(const std::string& path, const CModuleRecord* record);
+  // Appends the reply to "ARCH?" to the file at path, which holds the
+  // header. 1 ok, 0 failure (reported).
+  int ReadArchiveData(const std::string& path);
+  // Checks the .LOD file against the module, erases the image range and
+  // burns the body. mode: kSendArchive or kSendNewFirmware (FileMatch.h).
+  // 1 ok, 0 failure (reported).
+  int ArchiveFileToInst(const std::string& path, int mode, int accessLevel);
+  // Sends the file from its position to its end in blocks, END on the last
+  // block when endOnLast. 1 ok, -1 failure (reported by the channel), -4 no
+  // buffer could be had.
+  int SendFileData(std::FILE* file, bool endOnLast, bool showProgress);
 
  private:
   int Send(const char* message, std::uint16_t length, ViBoolean end);

@@ -1,0 +1,62 @@
+#include "instrument/TransferProgress.h"
+
+#include <cstdio>
+
+#include "modules/DevArray.h"
+#include "modules/Position.h"
+#include "platform/UiPort.h"
+
+namespace tavrel {
+
+std::string ProgressTitle(const char* prefix, bool multiFrame, int frame, int slot) {
+  if (multiFrame) return std::string(prefix) + " " + SlotName(frame, slot);
+  return std::string(prefix) + " Slot " + std::to_string(slot);
+}
+
+std::optional<PercentDisplay> PercentDisplayFor(float percent) {
+  // Written so that NaN fails too.
+  if (!(percent >= 0.0f && percent <= 100.0f)) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d%%", static_cast<int>(percent));
+  return PercentDisplay{text, percent / 100.0};
+}
+
+void ShowLoadPercent(float percent) {
+  if (const auto shown = PercentDisplayFor(percent)) Ui().SetLoadProgress(shown->text, shown->fraction);
+}
+
+void ScopedArchiveProgress::Create() {
+  if (open_) return;
+  Ui().OpenArchiveProgress(
+      ProgressTitle(kArchiveTitlePrefix, g_DevArray.IsMultiFrame() != 0, frame_, slot_));
+  open_ = true;
+}
+
+void ScopedArchiveProgress::SetBlockCount(int blocks) {
+  if (open_) Ui().SetArchiveBlockCount(blocks);
+}
+
+void ScopedArchiveProgress::Destroy() {
+  if (!open_) return;
+  open_ = false;
+  Ui().CloseArchiveProgress();
+}
+
+ScopedLoadProgress::ScopedLoadProgress(int frame, int slot, unsigned barColour,
+                                   const std::string& activity) {
+  Ui().OpenLoadProgress(
+      ProgressTitle(kLoadTitlePrefix, g_DevArray.IsMultiFrame() != 0, frame, slot), barColour,
+      activity);
+}
+
+void ScopedLoadProgress::SetPercent(float percent) {
+  if (open_) ShowLoadPercent(percent);
+}
+
+void ScopedLoadProgress::Destroy() {
+  if (!open_) return;
+  open_ = false;
+  Ui().CloseLoadProgress();
+}
+
+}  // namespace tavrel
