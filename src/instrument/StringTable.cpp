@@ -80,7 +80,10 @@ constexpr Entry kTable[] = {
     {32780, "Save the instrument's firmware as an archive"},
     {32781, "Load the instrument's firmware from an archive"},
     {32782, "Perform a check sum on the instrument"},
+    {32783, "Open the help contents"},
+    {32784, "Enter the password of this access level"},
     {32785, "Tavrel - Warning"},
+    {32786, "Enter the password of this access level"},
     {32787, "Tavrel - Error"},
     {32788, "Builds a LOD file from a HEX file ."},
     {32789, "Archive File (*.LOD)|*.LOD||"},
@@ -89,6 +92,12 @@ constexpr Entry kTable[] = {
     {32792, "Show change serial number dialog"},
     {32793, "LOD file for instrument based on different VXI-Kestrel version."},
     {32794, "LOD file has badly built header.  Start or end address is bad."},
+    // Prompts of the standard commands and the idle text of the status bar.
+    {57345, "Ready"},
+    {57664, "Display program information and version number"},
+    {57665, "Quit the application"},
+    {57667, "List the help topics"},
+    {59393, "Show or hide the status bar"},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ enum StringId : unsigned {
   IDS_CONFIRM_LOAD = 32791,
   IDS_DIFFERENT_KESTREL = 32793,
   IDS_BAD_HEADER_RANGE = 32794,
+  IDS_IDLE_MESSAGE = 57345,  // the status bar's text when no prompt shows
 };
 
 // The text of an identifier; nullptr when the table has none.

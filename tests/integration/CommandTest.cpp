@@ -203,6 +203,17 @@ TEST_F(Commands, ChecksumGoodAndBad) {
   EXPECT_TRUE(port.Events().empty()) << port.Transcript();
 }
 
+TEST_F(Commands, FailedDebugSwitchIsShownInAMessageBox) {
+  CInstrument r = Record(kFailWrite);
+  EXPECT_EQ(SetDebugMode(r.session), -1);
+  ASSERT_EQ(port.boxes.size(), 1u) << port.Transcript();
+  EXPECT_EQ(port.boxes[0].text, "Tavrel: failed to set Vilk Debug mode");
+  EXPECT_EQ(port.boxes[0].caption, "Tavrel -- Error");
+  EXPECT_EQ(port.boxes[0].buttons, MessageButtons::Ok);
+  EXPECT_FALSE(port.boxes[0].ownedByMainWindow);
+  EXPECT_EQ(port.WaitCursorDepth(), 0);
+}
+
 TEST_F(Commands, ReadFailureOfChecksumAndParameterBlock) {
   CInstrument r = Record(kFailRead);
   std::strcpy(r.imageBaseName, "0x4020000");

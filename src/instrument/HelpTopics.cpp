@@ -1,0 +1,26 @@
+#include "instrument/HelpTopics.h"
+
+#include <algorithm>
+
+#include "instrument/ErrorReporting.h"
+
+namespace tavrel {
+
+std::vector<int> HelpTopicsInUse() {
+  std::vector<int> topics = {kHelpTopicPassword,     kHelpTopicBuildInformation,
+                             kHelpTopicSerialOption, kHelpTopicContents,
+                             kHelpTopicGeneral,      kHelpTopicArchiveProgress,
+                             kHelpTopicOptionSelect, kHelpTopicOptionStrings};
+  // The error groups, taken from the rule the error dialogs use.
+  for (unsigned code = 0; code <= 0xFFFF; ++code) {
+    const int context = HelpContextForCode(code);
+    if (context >= 0 && std::find(topics.begin(), topics.end(), context) == topics.end())
+      topics.push_back(context);
+  }
+  std::sort(topics.begin(), topics.end());
+  return topics;
+}
+
+int CurrentHelpTopic() { return HelpContext != 0 ? HelpContext : kHelpTopicGeneral; }
+
+}  // namespace tavrel

@@ -1,0 +1,56 @@
+#include "operations/InstrumentLists.h"
+
+#include "modules/MakerId.h"
+#include "modules/Position.h"
+#include "modules/SerialNumber.h"
+
+namespace tavrel {
+
+namespace {
+
+std::string VersionText(int major, int minor) {
+  return std::to_string(major) + "." + std::to_string(minor);
+}
+
+}  // namespace
+
+std::string FirmwareRevisionText(std::uint16_t major, std::uint16_t minor) {
+  if ((major == 0xFFFF && minor == 0xFFFF) || (major == 0 && minor == 0)) return "*.*";
+  return VersionText(major, minor);
+}
+
+std::string ListLineText(const ListedDevice& d, bool multiFrame) {
+  std::string line = d.manufacturerId == MAKER_VXI_ID ? "Vandelorn\t" : "******\t";
+  line += d.hasRecord ? d.nomenclature + "\t" : std::string("************\t");
+  line += multiFrame ? SlotName(d.frame, d.slot) : std::to_string(d.slot);
+  line += "\t";
+  if (!d.hasRecord) {
+    line += "********\t*.*\t*.*\t";
+  } else if (d.messageBased) {
+    line += SerialNumberToText(d.serialNumber);
+    line += "\t";
+    line += FirmwareRevisionText(d.fwMajor, d.fwMinor);
+    line += "\t";
+    line += d.supported ? VersionText(d.newMajor, d.newMinor) : std::string("*.*");
+  }
+  return line;
+}
+
+InstrumentLines BuildInstrumentLines(const std::vector<ListedDevice>& devices, bool multiFrame) {
+  InstrumentLines lines;
+  lines.multiFrame = multiFrame;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const ListedDevice& d = devices[i];
+    if (d.slot == -1) continue;
+    ListLine line{ListLineText(d, multiFrame), static_cast<int>(i)};
+    (d.debugMode ? lines.supported : lines.unsupported).push_back(std::move(line));
+  }
+  return lines;
+}
+
+const char* ListHeadingText(bool multiFrame) {
+  return multiFrame ? "Manufacturer\tProduct\tFrame/Slot\tSerial #\tFW Rev\tNew Rev"
+                    : "Manufacturer\tProduct\tSlot\tSerial #\tFW Rev\tNew Rev";
+}
+
+}  // namespace tavrel

@@ -1,0 +1,92 @@
+#include "ui/CDeviceListBox.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextOption>
+
+#include "ui/QtText.h"
+
+namespace tavrel {
+
+namespace {
+
+// Draws an entry's background as the style does and its text with the
+// list's tab stops.
+class TabbedLineDelegate : public QStyledItemDelegate {
+ public:
+  explicit TabbedLineDelegate(CDeviceListBox* list) : QStyledItemDelegate(list), list_(list) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    const QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+
+    painter->save();
+    const bool selected = item.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group =
+        (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    painter->setPen(item.palette.color(group, selected ? QPalette::HighlightedText
+                                                       : QPalette::Text));
+    QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
+    textOption.setWrapMode(QTextOption::NoWrap);
+    textOption.setTabArray(list_->TabStops());
+    painter->setFont(item.font);
+    painter->drawText(QRectF(item.rect.adjusted(kListTextMargin, 0, 0, 0)), text, textOption);
+    painter->restore();
+  }
+
+ private:
+  CDeviceListBox* list_;
+};
+
+}  // namespace
+
+CDeviceListBox::CDeviceListBox(QWidget* parent, bool multiSelect) : QListWidget(parent) {
+  setSelectionMode(multiSelect ? QAbstractItemView::MultiSelection
+                               : QAbstractItemView::SingleSelection);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  setUniformItemSizes(true);
+  setItemDelegate(new TabbedLineDelegate(this));
+}
+
+void CDeviceListBox::SetTabStops(const QList<qreal>& pixels) {
+  tabStops_ = pixels;
+  viewport()->update();
+}
+
+void CDeviceListBox::AddLine(const std::string& text, int deviceIndex) {
+  auto* item = new QListWidgetItem(ToQt(text), this);
+  item->setData(Qt::UserRole, deviceIndex);
+}
+
+int CDeviceListBox::DeviceIndex(int row) const {
+  const QListWidgetItem* entry = item(row);
+  return entry ? entry->data(Qt::UserRole).toInt() : -1;
+}
+
+std::vector<int> CDeviceListBox::SelectedRows() const {
+  std::vector<int> rows;
+  for (int row = 0; row < count(); ++row)
+    if (item(row)->isSelected()) rows.push_back(row);
+  return rows;
+}
+
+int CDeviceListBox::TextLeft() const { return frameWidth() + kListTextMargin; }
+
+void CDeviceListBox::SetFocusObserver(std::function<void(CDeviceListBox*)> observer) {
+  focusObserver_ = std::move(observer);
+}
+
+void CDeviceListBox::focusInEvent(QFocusEvent* event) {
+  QListWidget::focusInEvent(event);
+  if (focusObserver_) focusObserver_(this);
+}
+
+}  // namespace tavrel

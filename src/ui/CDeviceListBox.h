@@ -1,0 +1,46 @@
+// One of the two instrument lists: tab-separated lines drawn at the view's
+// tab stops, each carrying the device index of its module.
+#pragma once
+
+#include <QListWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+class CDeviceListBox : public QListWidget {
+  Q_OBJECT
+
+ public:
+  // multiSelect: a click toggles an entry (the upper list); otherwise one
+  // entry at a time.
+  CDeviceListBox(QWidget* parent, bool multiSelect);
+
+  void SetTabStops(const QList<qreal>& pixels);
+  const QList<qreal>& TabStops() const { return tabStops_; }
+
+  void AddLine(const std::string& text, int deviceIndex);
+  int DeviceIndex(int row) const;
+  // Rows highlighted now, in list order.
+  std::vector<int> SelectedRows() const;
+
+  // Left edge of the text inside the list, in the list's coordinates, so a
+  // heading above it can line up.
+  int TextLeft() const;
+
+  // Called whenever the list receives the keyboard focus.
+  void SetFocusObserver(std::function<void(CDeviceListBox*)> observer);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  QList<qreal> tabStops_;
+  std::function<void(CDeviceListBox*)> focusObserver_;
+};
+
+// The margin between an entry's edge and its text.
+constexpr int kListTextMargin = 2;
+
+}  // namespace tavrel

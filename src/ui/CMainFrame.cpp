@@ -1,0 +1,202 @@
+#include "ui/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "instrument/ErrorReporting.h"
+#include "instrument/HelpTopics.h"
+#include "instrument/StringTable.h"
+#include "operations/MenuTable.h"
+#include "platform/UiPort.h"
+#include "ui/AboutDlg.h"
+#include "ui/CTavrelView.h"
+#include "ui/CommandTarget.h"
+#include "ui/DialogUnits.h"
+#include "ui/QtPort.h"
+#include "ui/QtText.h"
+
+namespace tavrel {
+
+CMainFrame* g_pMainFrame = nullptr;
+
+namespace {
+
+constexpr unsigned kInternalError = 171;
+
+bool IsFrameCommand(unsigned command) {
+  switch (command) {
+    case ID_APP_EXIT:
+    case ID_VIEW_STATUS_BAR:
+    case ID_HELP_CONTENTS:
+    case ID_HELP_SEARCH:
+    case ID_APP_ABOUT:
+    case ID_HELP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QSize CMainFrame::InitialSize(bool multiFrame) {
+  const QFontMetrics fm(QApplication::font());
+  const QString widthText =
+      multiFrame ? QStringLiteral("Manufacturer       Product               Frame/Slot        "
+                                  "Serial #        FW Rev    New Rev")
+                 : QStringLiteral("Manufacturer       Product               Slot        "
+                                  "Serial #        FW Rev    New Rev");
+  const QString mmm = QStringLiteral("MMM");
+  return {fm.horizontalAdvance(widthText) + 2 * fm.horizontalAdvance(mmm), 24 * fm.height()};
+}
+
+CMainFrame::CMainFrame(InstrumentListSource source) {
+  g_pMainFrame = this;
+  setWindowTitle(QStringLiteral("Tavrel"));
+  const bool multiFrame = source.multiFrame ? source.multiFrame() : false;
+  resize(InitialSize(multiFrame));
+
+  BuildStatusBar();
+  const QFontMetrics fm(font());
+  m_nTextHeight = fm.height();
+  m_nCharWidth = WidestCharWidth(font());
+
+  view_ = new CTavrelView(this, std::move(source));
+  setCentralWidget(view_);
+  // The heading text measured above is narrower than the columns in fonts
+  // with narrow blanks; the window opens wide enough for every column.
+  if (width() < view_->WidthForAllColumns()) resize(view_->WidthForAllColumns(), height());
+
+  // F1: the help topic of the dialog on screen, or the general one.
+  auto* help = new QAction(this);
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  help->setShortcutContext(Qt::WindowShortcut);
+  connect(help, &QAction::triggered, this, [this] { RunCommand(ID_HELP); });
+  addAction(help);
+}
+
+CMainFrame::~CMainFrame() {
+  if (g_pMainFrame == this) g_pMainFrame = nullptr;
+}
+
+void CMainFrame::BuildStatusBar() {
+  m_pStatusBar = statusBar();
+  // The message pane shows the idle text unless a prompt covers it.
+  m_pStatusBar->addWidget(new QLabel(ToQt(LoadString(IDS_IDLE_MESSAGE)), m_pStatusBar), 1);
+  // The lock-key panes; Qt cannot read the lock states, so they stay blank.
+  const QFontMetrics fm(m_pStatusBar->font());
+  for (const char* name : {"CAP", "NUM", "SCRL"}) {
+    auto* pane = new QLabel(m_pStatusBar);
+    pane->setObjectName(QString::fromLatin1(name));
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pane->setMinimumWidth(fm.horizontalAdvance(QString::fromLatin1(name)) + 8);
+    m_pStatusBar->addPermanentWidget(pane);
+  }
+}
+
+bool CMainFrame::SetMenuForLevel(int level) {
+  const MenuBar* bar = MenuForLevel(level);
+  if (bar == nullptr) {
+    ShowError(kInternalError);
+    return true;
+  }
+  QMenuBar* menus = menuBar();
+  menus->clear();
+  actions_.clear();
+  for (const Menu& menu : bar->menus) {
+    QMenu* qmenu = menus->addMenu(QString::fromLatin1(menu.title));
+    for (const MenuItem& item : menu.items) {
+      if (item.IsSeparator()) {
+        qmenu->addSeparator();
+        continue;
+      }
+      QAction* action = qmenu->addAction(QString::fromLatin1(item.text));
+      action->setData(item.command);
+      action->setStatusTip(ToQt(LoadString(PromptIdForCommand(item.command))));
+      action->setEnabled(!item.grayed);
+      if (item.command == ID_VIEW_STATUS_BAR) {
+        action->setCheckable(true);
+        action->setChecked(true);
+      }
+      const unsigned command = item.command;
+      connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+      actions_[item.command] = action;
+    }
+    // The rules are applied each time a menu opens.
+    connect(qmenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+  }
+  installed_ = bar;
+  return true;
+}
+
+QAction* CMainFrame::CommandAction(unsigned command) const {
+  const auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+bool CMainFrame::IsEnabledNow(unsigned command, bool grayedInMenu) const {
+  if (IsFrameCommand(command)) return true;
+  if (target_ != nullptr) return target_->IsCommandEnabled(command);
+  return !grayedInMenu;
+}
+
+void CMainFrame::UpdateCommandStates() {
+  if (installed_ == nullptr) return;
+  for (const Menu& menu : installed_->menus) {
+    for (const MenuItem& item : menu.items) {
+      if (item.IsSeparator()) continue;
+      QAction* action = CommandAction(item.command);
+      if (action == nullptr) continue;
+      action->setEnabled(IsEnabledNow(item.command, item.grayed));
+      if (item.command == ID_VIEW_STATUS_BAR) action->setChecked(m_pStatusBar->isVisible());
+    }
+  }
+}
+
+void CMainFrame::RunCommand(unsigned command) {
+  switch (command) {
+    case ID_APP_EXIT:
+      close();
+      return;
+    case ID_VIEW_STATUS_BAR:
+      m_pStatusBar->setVisible(!m_pStatusBar->isVisible());
+      if (QAction* action = CommandAction(command)) action->setChecked(m_pStatusBar->isVisible());
+      return;
+    case ID_HELP_CONTENTS:
+      Ui().ShowHelpTopic(kHelpTopicContents);
+      return;
+    case ID_HELP_SEARCH:
+      if (QtPort* port = QtPort::Instance()) port->ShowHelpSearch();
+      return;
+    case ID_HELP:
+      Ui().ShowHelpTopic(CurrentHelpTopic());
+      return;
+    case ID_APP_ABOUT: {
+      AboutDlg about(this);
+      about.exec();
+      return;
+    }
+    default:
+      break;
+  }
+  // One command at a time: a command's own waits must not start another.
+  if (target_ == nullptr || commandRunning_) return;
+  if (!IsEnabledNow(command, true)) return;
+  struct RunningFlag {
+    bool& flag;
+    explicit RunningFlag(bool& f) : flag(f) { flag = true; }
+    ~RunningFlag() { flag = false; }
+  } running(commandRunning_);
+  target_->RunCommand(command);
+}
+
+void CMainFrame::focusInEvent(QFocusEvent* event) {
+  QMainWindow::focusInEvent(event);
+  view_->RestoreFocus();
+}
+
+}  // namespace tavrel

@@ -1,0 +1,64 @@
+// The main window: menu bar of the access level, the view with the two
+// instrument lists, and the status bar with the commands' prompts.
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+
+#include "ui/InstrumentListSource.h"
+
+class QLabel;
+
+namespace tavrel {
+
+class CTavrelView;
+class CommandTarget;
+struct MenuBar;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit CMainFrame(InstrumentListSource source);
+  ~CMainFrame() override;
+
+  // Installs the menu of the access level; a level outside 0..3 reports
+  // "Internal Error" (171) and keeps the menu there is. Always succeeds.
+  bool SetMenuForLevel(int level);
+  // Decides and runs the commands that the frame does not run itself.
+  void SetCommandTarget(CommandTarget* target) { target_ = target; }
+
+  CTavrelView* View() const { return view_; }
+  QStatusBar* StatusBar() const { return m_pStatusBar; }
+  // The installed menu's item of a command; nullptr when it has none.
+  QAction* CommandAction(unsigned command) const;
+  // Applies the enabling rules to every item, as opening a menu does.
+  void UpdateCommandStates();
+  // Runs a command as its menu item does.
+  void RunCommand(unsigned command);
+
+  // Wide enough for the heading text, 24 text lines high (the window then
+  // widens to show every column if it has to).
+  static QSize InitialSize(bool multiFrame);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  void BuildStatusBar();
+  bool IsEnabledNow(unsigned command, bool grayedInMenu) const;
+
+  CTavrelView* view_ = nullptr;
+  QStatusBar* m_pStatusBar = nullptr;
+  int m_nTextHeight = 0;  // H of the frame's font
+  int m_nCharWidth = 0;   // M of the frame's font
+  const MenuBar* installed_ = nullptr;
+  std::map<unsigned, QAction*> actions_;
+  CommandTarget* target_ = nullptr;
+  bool commandRunning_ = false;
+};
+
+// The main frame window once it exists.
+extern CMainFrame* g_pMainFrame;
+
+}  // namespace tavrel

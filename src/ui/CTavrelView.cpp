@@ -1,0 +1,163 @@
+#include "ui/CTavrelView.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QTextOption>
+
+#include "instrument/ErrorReporting.h"
+#include "ui/CDeviceListBox.h"
+#include "ui/DialogUnits.h"
+#include "ui/ProductBitmap.h"
+
+namespace tavrel {
+
+CTavrelView* g_pView = nullptr;
+CDeviceListBox* g_pSupportedList = nullptr;
+CDeviceListBox* g_pUnsupportedList = nullptr;
+
+namespace {
+constexpr unsigned kUnableToLoadBitmap = 174;
+}
+
+CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
+    : QWidget(parent), source_(std::move(source)) {
+  g_pView = this;
+  const QFontMetrics fm(font());
+  m_nTextHeight = fm.height();
+  m_nCharWidth = WidestCharWidth(font());
+
+  // Created in this order, which is also their order on screen.
+  m_stcSupported = new QLabel(QStringLiteral("Modules Supported for firmware loading"), this);
+  m_stcUnsupported = new QLabel(QStringLiteral("Modules not supported for firmware loading"), this);
+  m_lstUnsupported = new CDeviceListBox(this, false);
+  m_lstSupported = new CDeviceListBox(this, true);
+  m_lstUnsupported->setObjectName(QStringLiteral("unsupportedList"));
+  m_lstSupported->setObjectName(QStringLiteral("supportedList"));
+  for (QLabel* title : {m_stcSupported, m_stcUnsupported}) {
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setAttribute(Qt::WA_TranslucentBackground);
+  }
+  for (CDeviceListBox* list : {m_lstUnsupported, m_lstSupported})
+    list->SetFocusObserver([this](CDeviceListBox* l) { RecordFocus(l); });
+  g_pUnsupportedList = m_lstUnsupported;
+  g_pSupportedList = m_lstSupported;
+  MoveControls();
+
+  // The tab stops are measured once, in the font the lists draw with.
+  const QFontMetrics listMetrics(m_lstSupported->font());
+  m_nBaseUnitX = DialogUnits(m_lstSupported->font()).BaseX();
+  const bool multiFrame = source_.multiFrame ? source_.multiFrame() : false;
+  m_nTabStops = ComputeTabStops(multiFrame, m_nBaseUnitX, [&](const QString& text) {
+    return listMetrics.horizontalAdvance(text);
+  });
+  const QList<qreal> pixels = TabStopPixels(m_nTabStops, m_nBaseUnitX);
+  m_lstUnsupported->SetTabStops(pixels);
+  m_lstSupported->SetTabStops(pixels);
+
+  FillLists();
+  bitmap_ = ProductBitmap();
+  if (bitmap_.isNull()) {
+    // Reported once the window is up, not from inside a paint.
+    QMetaObject::invokeMethod(this, [] { ShowError(kUnableToLoadBitmap); }, Qt::QueuedConnection);
+  }
+  m_lstUnsupported->setFocus(Qt::OtherFocusReason);
+  m_pFocusList = m_lstUnsupported;
+}
+
+CTavrelView::~CTavrelView() {
+  if (g_pView == this) g_pView = nullptr;
+  if (g_pSupportedList == m_lstSupported) g_pSupportedList = nullptr;
+  if (g_pUnsupportedList == m_lstUnsupported) g_pUnsupportedList = nullptr;
+}
+
+void CTavrelView::FillLists() {
+  if (!source_.lines) return;
+  const InstrumentLines lines = source_.lines();
+  for (const ListLine& line : lines.supported) m_lstSupported->AddLine(line.text, line.deviceIndex);
+  for (const ListLine& line : lines.unsupported)
+    m_lstUnsupported->AddLine(line.text, line.deviceIndex);
+}
+
+void CTavrelView::EmptyLists() {
+  m_lstSupported->clear();
+  m_lstUnsupported->clear();
+}
+
+ViewLayout CTavrelView::CurrentLayout() const {
+  // The status bar lies outside the view, so nothing comes off the bottom.
+  return ComputeViewLayout(rect(), m_nTextHeight, m_nCharWidth);
+}
+
+int CTavrelView::WidthForAllColumns() const {
+  const QFontMetrics fm(m_lstSupported->font());
+  const int lastColumn = static_cast<int>(TabStopPixels(m_nTabStops, m_nBaseUnitX).back()) +
+                         fm.horizontalAdvance(QStringLiteral("New Rev"));
+  const int scrollBar = m_lstSupported->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return 4 * m_nCharWidth + m_lstSupported->TextLeft() + lastColumn + m_nCharWidth + scrollBar +
+         2 * m_lstSupported->frameWidth();
+}
+
+QString CTavrelView::HeadingText() const {
+  const bool multiFrame = source_.multiFrame ? source_.multiFrame() : false;
+  return QString::fromLatin1(ListHeadingText(multiFrame));
+}
+
+void CTavrelView::MoveControls() {
+  const ViewLayout layout = CurrentLayout();
+  m_stcSupported->setGeometry(layout.firstTitle);
+  m_stcUnsupported->setGeometry(layout.secondTitle);
+  m_lstUnsupported->setGeometry(layout.lowerList);
+  m_lstSupported->setGeometry(layout.upperList);
+}
+
+void CTavrelView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  MoveControls();
+}
+
+void CTavrelView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), BackgroundColour());
+
+  const ViewLayout layout = CurrentLayout();
+  QTextOption heading(Qt::AlignLeft | Qt::AlignVCenter);
+  heading.setWrapMode(QTextOption::NoWrap);
+  heading.setTabArray(TabStopPixels(m_nTabStops, m_nBaseUnitX));
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.setFont(m_lstSupported->font());
+  const QString text = HeadingText();
+  // Lined up with the text inside the lists below.
+  const int indent = m_lstSupported->TextLeft();
+  for (const QRect& line : {layout.firstHeading, layout.secondHeading})
+    painter.drawText(QRectF(line.adjusted(indent, 0, 0, 0)), text, heading);
+
+  if (!bitmap_.isNull()) painter.drawPixmap(0, 0, bitmap_);
+}
+
+void CTavrelView::RecordFocus(CDeviceListBox* list) { m_pFocusList = list; }
+
+void CTavrelView::RestoreFocus() {
+  CDeviceListBox* target = m_pFocusList ? m_pFocusList : m_lstUnsupported;
+  m_pFocusList = target;
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+void CTavrelView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  RestoreFocus();
+}
+
+bool CTavrelView::focusNextPrevChild(bool) {
+  // Tab goes from the lower list to the upper one, from anywhere else to the
+  // lower one.
+  CDeviceListBox* target =
+      m_lstUnsupported->hasFocus() ? m_lstSupported : m_lstUnsupported;
+  target->setFocus(Qt::TabFocusReason);
+  m_pFocusList = target;
+  return true;
+}
+
+}  // namespace tavrel

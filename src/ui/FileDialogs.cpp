@@ -1,0 +1,76 @@
+#include "ui/FileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "ui/QtText.h"
+
+namespace tavrel {
+
+QStringList QtNameFilters(const std::string& filter) {
+  const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    QString patterns = parts[i + 1].trimmed();
+    if (description.isEmpty() || patterns.isEmpty()) break;  // "||" ends the list
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    const QString bracketed = QStringLiteral("(%1)").arg(patterns);
+    // Qt takes the patterns from the bracket at the end of the description.
+    out << (description.endsWith(bracketed) ? description
+                                             : QStringLiteral("%1 %2").arg(description, bracketed));
+  }
+  return out;
+}
+
+std::optional<QString> FileChoiceProblem(const FileDialogRequest& request, const QString& path) {
+  const QFileInfo info(path);
+  if (request.pathMustExist && !info.absoluteDir().exists())
+    return QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.").arg(path);
+  if (request.fileMustExist && !info.isFile())
+    return QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(path);
+  if (request.noReadOnlyReturn && info.exists() && !info.isWritable())
+    return QStringLiteral("%1\nThis file is read-only.\nChoose another file name.").arg(path);
+  return std::nullopt;
+}
+
+namespace {
+
+bool HasWildcard(const QString& name) {
+  return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+}  // namespace
+
+std::optional<std::string> RunFileDialog(const FileDialogRequest& request, QWidget* owner) {
+  QFileDialog dialog(owner, ToQt(request.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  const bool save = request.mode == FileDialogMode::Save;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile
+                                                    : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+  dialog.setOption(QFileDialog::ReadOnly, false);
+  const QStringList filters = QtNameFilters(request.filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.defaultExt.empty()) dialog.setDefaultSuffix(ToQt(request.defaultExt));
+  if (!request.initialDir.empty()) dialog.setDirectory(ToQt(request.initialDir));
+  // A wildcard name is a filter already given; a plain name is offered.
+  const QString defaultName = ToQt(request.defaultName);
+  if (!defaultName.isEmpty() && !HasWildcard(defaultName)) dialog.selectFile(defaultName);
+
+  while (dialog.exec() == QDialog::Accepted) {
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) continue;
+    const QString path = chosen.first();
+    if (const auto problem = FileChoiceProblem(request, path)) {
+      QMessageBox::warning(&dialog, ToQt(request.title), *problem);
+      continue;
+    }
+    return FromQt(path);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tavrel

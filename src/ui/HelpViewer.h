@@ -1,0 +1,49 @@
+// The help viewer: shows one numbered topic of the help file, follows links
+// between topics ("#1060"), and offers the contents and the finder.
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "ui/HelpFile.h"
+
+class QTextBrowser;
+
+namespace tavrel {
+
+class HelpViewer : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit HelpViewer(std::string path);
+
+  // Opens the topic (re-reading the file, so an edited file shows at once).
+  void ShowTopic(int number);
+  // Opens the finder; the topic picked there is shown.
+  void ShowSearch();
+  // Goes back to the topic shown before this one.
+  void Back();
+
+  int CurrentTopic() const { return current_; }
+  QTextBrowser* Browser() const { return browser_; }
+  const HelpFile& File() const { return file_; }
+
+ private:
+  bool Reload();
+  void Render();
+  void Present();
+  void OnLink(const QUrl& url);
+
+  std::string path_;
+  HelpFile file_;
+  QTextBrowser* browser_;
+  int current_ = 0;
+  std::vector<int> history_;
+};
+
+// The help file of this run: the one start-up settled, else tavrel.hlp in
+// the current directory.
+std::string HelpFilePath();
+
+}  // namespace tavrel

@@ -1,0 +1,16 @@
+// Where the view takes its lines from: the core's device array once start-up
+// has scanned, anything a test supplies before that.
+#pragma once
+
+#include <functional>
+
+#include "operations/InstrumentLists.h"
+
+namespace tavrel {
+
+struct InstrumentListSource {
+  std::function<InstrumentLines()> lines;  // the lines of both lists
+  std::function<bool()> multiFrame;        // positions by frame and slot
+};
+
+}  // namespace tavrel

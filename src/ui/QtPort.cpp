@@ -1,0 +1,222 @@
+#include "ui/QtPort.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/CArchiveProgressDlg.h"
+#include "ui/CBuildInfoDlg.h"
+#include "ui/CErrorDlg.h"
+#include "ui/CErrorTextDlg.h"
+#include "ui/CLoadProgressDlg.h"
+#include "ui/CMainFrame.h"
+#include "ui/COptionStringsDlg.h"
+#include "ui/CScanningDlg.h"
+#include "ui/CVisaErrorDlg.h"
+#include "ui/CYesNoDlg.h"
+#include "ui/DialogUnits.h"
+#include "ui/FileDialogs.h"
+#include "ui/HelpViewer.h"
+#include "ui/KeyboardPump.h"
+#include "ui/QtText.h"
+
+namespace tavrel {
+
+namespace {
+
+QtPort* g_qtPort = nullptr;
+
+// Shows a modeless window and paints it at once, as the core goes straight
+// on with blocking work.
+void ShowNow(QWidget* window) {
+  window->show();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  window->repaint();
+}
+
+template <typename Dialog>
+void Destroy(QPointer<Dialog>& dialog) {
+  delete dialog.data();
+  dialog = nullptr;
+}
+
+}  // namespace
+
+QWidget* DialogOwner() {
+  if (g_pMainFrame != nullptr && g_pMainFrame->isVisible() && g_pMainFrame->isEnabled())
+    return g_pMainFrame;
+  return nullptr;
+}
+
+QtPort::QtPort() {
+  g_qtPort = this;
+  SetUiPort(this);
+}
+
+QtPort::~QtPort() {
+  Destroy(scanning_);
+  Destroy(archive_);
+  Destroy(load_);
+  while (waitCursorDepth_ > 0) EndWaitCursor();
+  SetUiPort(nullptr);
+  if (g_qtPort == this) g_qtPort = nullptr;
+}
+
+QtPort* QtPort::Instance() { return g_qtPort; }
+
+CScanningDlg* QtPort::ScanningDialog() const { return scanning_; }
+CArchiveProgressDlg* QtPort::ArchiveProgressDialog() const { return archive_; }
+CLoadProgressDlg* QtPort::LoadProgressDialog() const { return load_; }
+
+HelpViewer* QtPort::Help() {
+  if (!help_) help_ = std::make_unique<HelpViewer>(HelpFilePath());
+  return help_.get();
+}
+
+void QtPort::ShowHelpSearch() { Help()->ShowSearch(); }
+
+void QtPort::ShowHelpTopic(int topic) { Help()->ShowTopic(topic); }
+
+void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
+  const QString title = ToQt(c.title);
+  const QString message = DisplayText(c.message);
+  const QString detail = DisplayText(c.detail);
+  std::unique_ptr<QDialog> dialog;
+  switch (c.kind) {
+    case ErrorDialogKind::Error:
+    case ErrorDialogKind::Warning:
+      dialog = std::make_unique<CErrorDlg>(DialogOwner(), title, c.code, message);
+      break;
+    case ErrorDialogKind::VisaError:
+      dialog = std::make_unique<CVisaErrorDlg>(DialogOwner(), title, c.code, message, detail);
+      break;
+    case ErrorDialogKind::ErrorText:
+      dialog = std::make_unique<CErrorTextDlg>(DialogOwner(), title, c.code, message, detail);
+      break;
+  }
+  dialog->exec();
+}
+
+int QtPort::AskYesNoDialog(const std::string& text) {
+  CYesNoDlg dialog(DialogOwner(), DisplayText(text));
+  return dialog.exec();
+}
+
+int QtPort::ShowMessageBox(const MessageBoxContent& c) {
+  QMessageBox box(c.ownedByMainWindow ? DialogOwner() : nullptr);
+  box.setWindowTitle(ToQt(c.caption));
+  box.setText(DisplayText(c.text));
+  switch (c.icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+  }
+  if (c.systemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (c.buttons == MessageButtons::YesNo) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  box.exec();
+  const QAbstractButton* clicked = box.clickedButton();
+  if (clicked == box.button(QMessageBox::Yes)) return kResultYes;
+  if (clicked == box.button(QMessageBox::No)) return kResultNo;
+  if (c.buttons == MessageButtons::YesNo) return kResultNo;  // closed otherwise
+  return kResultOk;
+}
+
+void QtPort::Beep() { QApplication::beep(); }
+
+void QtPort::BeginWaitCursor() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ++waitCursorDepth_;
+}
+
+void QtPort::EndWaitCursor() {
+  // Unbalanced ends are harmless: nothing is taken off that was not put on.
+  if (waitCursorDepth_ == 0) return;
+  QApplication::restoreOverrideCursor();
+  --waitCursorDepth_;
+}
+
+void QtPort::OpenScanningDialog() {
+  Destroy(scanning_);
+  scanning_ = new CScanningDlg(nullptr);
+  scanning_->SetDeviceCount(0);
+  ShowNow(scanning_);
+}
+
+void QtPort::SetScanningCount(int count) {
+  if (scanning_) scanning_->SetDeviceCount(count);
+}
+
+void QtPort::CloseScanningDialog() { Destroy(scanning_); }
+
+void QtPort::OpenArchiveProgress(const std::string& title) {
+  Destroy(archive_);
+  QWidget* owner = DialogOwner();
+  archive_ = new CArchiveProgressDlg(owner, ToQt(title));
+  if (owner != nullptr) {
+    // At 60,50 dialog units from the top left of the owner's client area.
+    const DialogUnits& du = archive_->Units();
+    archive_->move(owner->mapToGlobal(QPoint(du.X(60), du.Y(50))));
+  }
+  archive_->SetBlockCount(0);
+  ShowNow(archive_);
+}
+
+void QtPort::SetArchiveBlockCount(int blocks) {
+  if (!archive_) return;
+  archive_->SetBlockCount(blocks);
+  UpdateMainWindow();
+}
+
+void QtPort::CloseArchiveProgress() { Destroy(archive_); }
+
+void QtPort::OpenLoadProgress(const std::string& title, unsigned barColour,
+                              const std::string& activity) {
+  Destroy(load_);
+  load_ = new CLoadProgressDlg(ToQt(title), CLoadProgressDlg::FromColorRef(barColour),
+                               ToQt(activity));
+  ShowNow(load_);
+}
+
+void QtPort::SetLoadProgress(const std::string& percentText, double fraction) {
+  if (!load_) return;
+  load_->SetPercent(ToQt(percentText), fraction);
+  UpdateMainWindow();
+}
+
+void QtPort::CloseLoadProgress() { Destroy(load_); }
+
+std::optional<std::string> QtPort::ChooseFile(const FileDialogRequest& request) {
+  return RunFileDialog(request, DialogOwner());
+}
+
+bool QtPort::IsMainWindowEnabled() { return g_pMainFrame == nullptr || g_pMainFrame->isEnabled(); }
+
+void QtPort::EnableMainWindow(bool enable) {
+  if (g_pMainFrame != nullptr) g_pMainFrame->setEnabled(enable);
+}
+
+void QtPort::UpdateMainWindow() {
+  if (g_pMainFrame != nullptr && g_pMainFrame->isVisible()) g_pMainFrame->repaint();
+}
+
+bool QtPort::RunBuildDialog(BuildLodForm& form) {
+  CBuildInfoDlg dialog(DialogOwner(), form);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPort::RunOptionStringsDialog(OptionGridModel& grid) {
+  // Opened from the build dialog, which owns it while it runs.
+  QWidget* owner = QApplication::activeModalWidget();
+  COptionStringsDlg dialog(owner ? owner : DialogOwner(), grid);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPort::PumpKeyboardMessages() { PumpKeyboardEvents(g_pMainFrame); }
+
+}  // namespace tavrel

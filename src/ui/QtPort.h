@@ -1,0 +1,74 @@
+// The user-interface port on Qt: every dialog, message box, file dialog,
+// progress window, cursor and repaint the core asks for, as real windows.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "platform/UiPort.h"
+
+class QWidget;
+
+namespace tavrel {
+
+class CArchiveProgressDlg;
+class CLoadProgressDlg;
+class CScanningDlg;
+class HelpViewer;
+
+class QtPort : public UiPort {
+ public:
+  QtPort();  // installs itself as the port
+  ~QtPort() override;
+  QtPort(const QtPort&) = delete;
+  QtPort& operator=(const QtPort&) = delete;
+
+  // The installed Qt port, if any.
+  static QtPort* Instance();
+
+  void ShowHelpSearch();
+  HelpViewer* Help();  // created on first use
+  CScanningDlg* ScanningDialog() const;
+  CArchiveProgressDlg* ArchiveProgressDialog() const;
+  CLoadProgressDlg* LoadProgressDialog() const;
+  int WaitCursorDepth() const { return waitCursorDepth_; }
+
+  // UiPort
+  void ShowErrorDialog(const ErrorDialogContent& content) override;
+  int AskYesNoDialog(const std::string& text) override;
+  int ShowMessageBox(const MessageBoxContent& content) override;
+  void Beep() override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  void OpenScanningDialog() override;
+  void SetScanningCount(int count) override;
+  void CloseScanningDialog() override;
+  void OpenArchiveProgress(const std::string& title) override;
+  void SetArchiveBlockCount(int blocks) override;
+  void CloseArchiveProgress() override;
+  void OpenLoadProgress(const std::string& title, unsigned barColour,
+                        const std::string& activity) override;
+  void SetLoadProgress(const std::string& percentText, double fraction) override;
+  void CloseLoadProgress() override;
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  bool IsMainWindowEnabled() override;
+  void EnableMainWindow(bool enable) override;
+  void UpdateMainWindow() override;
+  void PumpKeyboardMessages() override;
+  void ShowHelpTopic(int topic) override;
+  bool RunBuildDialog(BuildLodForm& form) override;
+  bool RunOptionStringsDialog(OptionGridModel& grid) override;
+
+ private:
+  QPointer<CScanningDlg> scanning_;
+  QPointer<CArchiveProgressDlg> archive_;
+  QPointer<CLoadProgressDlg> load_;
+  std::unique_ptr<HelpViewer> help_;
+  int waitCursorDepth_ = 0;
+};
+
+// The main window when it can own a dialog: it exists and takes input (a
+// dialog owned by a disabled window would be disabled with it).
+QWidget* DialogOwner();
+
+}  // namespace tavrel

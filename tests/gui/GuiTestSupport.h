@@ -1,0 +1,59 @@
+// Helpers of the GUI tests: acting on modal dialogs while they run, finding
+// controls, and a port whose help requests are recorded.
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ui/QtPort.h"
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace tavrel::test {
+
+// Once a modal window of type T is up (within a few seconds), runs action on
+// it. Call before the code that opens the window.
+template <typename T>
+void WhenModal(std::function<void(T*)> action) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {
+    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    } else if (++*tries > 300) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(10);
+}
+
+// The Qt port with the help requests recorded instead of opening the viewer.
+class RecordingQtPort : public QtPort {
+ public:
+  void ShowHelpTopic(int topic) override { helpTopics.push_back(topic); }
+  std::vector<int> helpTopics;
+};
+
+// The text of a label or button child with the given object name.
+QString ChildText(const QWidget* parent, const QString& name);
+
+// Position of a child in its parent's creation order (its keyboard order).
+int ChildOrder(const QWidget* parent, const QString& name);
+
+// Processes pending events for a while, so timers and posted events run.
+void Settle(int milliseconds = 20);
+
+// Saves a picture of the window under build/screenshots/<name>.png and
+// returns the path (empty when it could not be saved).
+std::string SaveScreenshot(QWidget* window, const std::string& name);
+
+}  // namespace tavrel::test

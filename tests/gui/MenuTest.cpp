@@ -1,0 +1,147 @@
+// Menus per access level, their enabling, and the frame's own commands.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <set>
+
+#include "GuiTestSupport.h"
+#include "SampleDevices.h"
+#include "instrument/ErrorReporting.h"
+#include "operations/MenuTable.h"
+#include "ui/AboutDlg.h"
+#include "ui/CErrorDlg.h"
+#include "ui/CMainFrame.h"
+#include "ui/CTavrelView.h"
+#include "ui/CommandTarget.h"
+
+namespace tavrel {
+namespace {
+
+using test::RecordingQtPort;
+using test::SampleSource;
+using test::WhenModal;
+
+// "Title: item item - item | ..." as the window shows it.
+std::string Describe(QMenuBar* bar) {
+  std::string out;
+  for (QAction* top : bar->actions()) {
+    if (!out.empty()) out += " | ";
+    out += top->text().toStdString() + ":";
+    for (QAction* item : top->menu()->actions())
+      out += " " + (item->isSeparator() ? std::string("-") : item->text().toStdString());
+  }
+  return out;
+}
+
+TEST(Menus, EachLevelShowsItsMenuTable) {
+  RecordingQtPort port;
+  SampleSource sample;
+  CMainFrame frame(sample.Source());
+  const std::string execute =
+      "E&xecute: &Archive && Load Firmware... &Load Firmware... Archive &Firmware... &Restore "
+      "Archived Firmware... &Checksum";
+  const std::string viewHelp =
+      " | &View: &Status Bar | &Help: &Contents... &Search... - &About tavrel...";
+  const std::string edit = " | &Edit: &Change Serial number && Options... | ";
+  const std::pair<int, std::string> cases[] = {
+      {0, "&File: E&xit | " + execute + viewHelp},
+      {1, "&File: &Service Password... E&xit" + edit + execute + viewHelp},
+      {2, "&File: &Manufacturing Password... E&xit" + edit + execute + viewHelp},
+      {3, "&File: &Engineering Password... E&xit" + edit + execute + " &Build LOD file..." +
+              viewHelp},
+  };
+  for (const auto& [level, expected] : cases) {
+    ASSERT_TRUE(frame.SetMenuForLevel(level));
+    EXPECT_EQ(Describe(frame.menuBar()), expected) << level;
+  }
+  // Level 2 reuses the service password's command.
+  frame.SetMenuForLevel(2);
+  EXPECT_EQ(frame.CommandAction(ID_PASSWORD)->text(), "&Manufacturing Password...");
+  EXPECT_EQ(frame.CommandAction(ID_ENGINEERING_PASSWORD), nullptr);
+}
+
+TEST(Menus, LevelOutOfRangeIsAnInternalErrorAndKeepsTheMenu) {
+  RecordingQtPort port;
+  SampleSource sample;
+  CMainFrame frame(sample.Source());
+  frame.SetMenuForLevel(1);
+  const std::string before = Describe(frame.menuBar());
+  unsigned code = 0;
+  WhenModal<CErrorDlg>([&](CErrorDlg* dlg) {
+    code = dlg->ControlText(1003).toUInt();
+    EXPECT_EQ(dlg->ControlText(1004), "Internal Error");
+    dlg->accept();
+  });
+  EXPECT_TRUE(frame.SetMenuForLevel(4));
+  EXPECT_EQ(code, 171u);
+  EXPECT_EQ(Describe(frame.menuBar()), before);
+}
+
+class FakeTarget : public CommandTarget {
+ public:
+  bool IsCommandEnabled(unsigned command) override { return enabled.count(command) > 0; }
+  void RunCommand(unsigned command) override { ran.push_back(command); }
+  std::set<unsigned> enabled;
+  std::vector<unsigned> ran;
+};
+
+TEST(Menus, CommandItemsFollowTheRulesWhenAMenuOpens) {
+  RecordingQtPort port;
+  SampleSource sample;
+  CMainFrame frame(sample.Source());
+  frame.SetMenuForLevel(3);
+  // Before any rule is asked: grayed as in the table.
+  for (unsigned id : {ID_LOAD_FIRMWARE, ID_CHECKSUM, ID_BUILD_LOD_FILE, ID_CHANGE_SERIAL})
+    EXPECT_FALSE(frame.CommandAction(id)->isEnabled()) << id;
+  EXPECT_TRUE(frame.CommandAction(ID_ENGINEERING_PASSWORD)->isEnabled());
+
+  FakeTarget target;
+  frame.SetCommandTarget(&target);
+  target.enabled = {ID_LOAD_FIRMWARE, ID_BUILD_LOD_FILE, ID_ENGINEERING_PASSWORD};
+  QMenu* executeMenu = frame.menuBar()->actions()[2]->menu();  // File, Edit, Execute
+  ASSERT_NE(executeMenu, nullptr);
+  emit executeMenu->aboutToShow();
+  EXPECT_TRUE(frame.CommandAction(ID_LOAD_FIRMWARE)->isEnabled());
+  EXPECT_FALSE(frame.CommandAction(ID_CHECKSUM)->isEnabled());
+  EXPECT_TRUE(frame.CommandAction(ID_BUILD_LOD_FILE)->isEnabled());
+  EXPECT_FALSE(frame.CommandAction(ID_CHANGE_SERIAL)->isEnabled());
+  EXPECT_TRUE(frame.CommandAction(ID_APP_EXIT)->isEnabled());  // the frame's own
+
+  frame.CommandAction(ID_LOAD_FIRMWARE)->trigger();
+  frame.RunCommand(ID_CHECKSUM);  // disabled: not run
+  frame.CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
+  EXPECT_EQ(target.ran, (std::vector<unsigned>{ID_LOAD_FIRMWARE, ID_ENGINEERING_PASSWORD}));
+}
+
+TEST(Menus, HelpItemsAndF1OpenTheirTopics) {
+  RecordingQtPort port;
+  SampleSource sample;
+  CMainFrame frame(sample.Source());
+  frame.SetMenuForLevel(0);
+  frame.show();
+  QApplication::setActiveWindow(&frame);
+  test::Settle();
+  frame.CommandAction(ID_HELP_CONTENTS)->trigger();
+  HelpContext = 0;
+  QTest::keyClick(frame.View()->focusWidget(), Qt::Key_F1);
+  HelpContext = 140;
+  QTest::keyClick(frame.View()->focusWidget(), Qt::Key_F1);
+  HelpContext = 0;
+  EXPECT_EQ(port.helpTopics, (std::vector<int>{1000, 1060, 140}));
+
+  bool about = false;
+  WhenModal<AboutDlg>([&](AboutDlg* dlg) {
+    about = dlg->windowTitle() == "About tavrel";
+    dlg->accept();
+  });
+  frame.CommandAction(ID_APP_ABOUT)->trigger();
+  EXPECT_TRUE(about);
+
+  frame.CommandAction(ID_APP_EXIT)->trigger();
+  EXPECT_FALSE(frame.isVisible());
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -1,0 +1,167 @@
+// The Qt port's plain calls: message boxes, cursor, main window state and
+// the keyboard pump.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "ui/CDeviceListBox.h"
+#include "ui/CMainFrame.h"
+#include "ui/CTavrelView.h"
+
+namespace tavrel {
+namespace {
+
+using test::RecordingQtPort;
+using test::WhenModal;
+
+TEST(MessageBox, CaptionTextIconButtonsOwnerAndResult) {
+  struct Case {
+    MessageBoxContent content;
+    QMessageBox::StandardButton press;
+    QMessageBox::Icon icon;
+    bool owned;
+    int result;
+  };
+  const Case cases[] = {
+      {{"There is already an instance of 'Tavrel' running!", "Tavrel - Error",
+        MessageButtons::Ok, MessageIcon::Exclamation, false, false},
+       QMessageBox::Ok, QMessageBox::Warning, false, kResultOk},
+      {{"Unable to open resource manager session", "Fatal Error", MessageButtons::Ok,
+        MessageIcon::Stop, false, false},
+       QMessageBox::Ok, QMessageBox::Critical, false, kResultOk},
+      {{"/opt/xqv900/firmware not found or unreadable!  Continue?", "Tavrel - Error",
+        MessageButtons::YesNo, MessageIcon::Exclamation, false, false},
+       QMessageBox::Yes, QMessageBox::Warning, false, kResultYes},
+      {{"Proceeding past this point will require the system power to recycled!\n  Continue?",
+        "Tavrel", MessageButtons::YesNo, MessageIcon::Exclamation, false, false},
+       QMessageBox::No, QMessageBox::Warning, false, kResultNo},
+      {{"Load of firmware complete.", "Tavrel", MessageButtons::Ok, MessageIcon::None, true,
+        false},
+       QMessageBox::Ok, QMessageBox::NoIcon, true, kResultOk},
+  };
+  RecordingQtPort port;
+  InstrumentListSource none;
+  CMainFrame frame(none);
+  frame.show();
+  for (const auto& c : cases) {
+    bool seen = false;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      seen = true;
+      EXPECT_EQ(box->windowTitle().toStdString(), c.content.caption);
+      EXPECT_EQ(box->text().toStdString(), c.content.text);
+      EXPECT_EQ(box->icon(), c.icon);
+      EXPECT_EQ(box->parentWidget() == &frame, c.owned);
+      const bool yesNo = c.content.buttons == MessageButtons::YesNo;
+      EXPECT_EQ(box->standardButtons(),
+                yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+      QTest::mouseClick(box->button(c.press), Qt::LeftButton);
+    });
+    EXPECT_EQ(port.ShowMessageBox(c.content), c.result) << c.content.text;
+    EXPECT_TRUE(seen) << c.content.text;
+  }
+}
+
+TEST(WaitCursor, NestsAndNeverUnderflows) {
+  {
+    RecordingQtPort port;
+    port.BeginWaitCursor();
+    port.BeginWaitCursor();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    port.EndWaitCursor();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    port.EndWaitCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    port.EndWaitCursor();  // one end too many: no effect
+    EXPECT_EQ(port.WaitCursorDepth(), 0);
+    port.BeginWaitCursor();  // left on: the port takes it off when it goes
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(MainWindowState, EnableDisableAndRepaint) {
+  RecordingQtPort port;
+  EXPECT_TRUE(port.IsMainWindowEnabled());  // no window yet
+  port.EnableMainWindow(false);             // nothing to disable: no harm
+  port.UpdateMainWindow();
+
+  InstrumentListSource none;
+  CMainFrame frame(none);
+  frame.show();
+  port.EnableMainWindow(false);
+  EXPECT_FALSE(frame.isEnabled());
+  EXPECT_FALSE(port.IsMainWindowEnabled());
+  port.UpdateMainWindow();
+  port.EnableMainWindow(true);
+  EXPECT_TRUE(frame.isEnabled());
+  EXPECT_TRUE(port.IsMainWindowEnabled());
+}
+
+// Counts the events that reach a widget.
+class EventCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: ++keys; break;
+      case QEvent::MouseButtonPress: ++clicks; break;
+      case QEvent::Close: ++closes; break;
+      default: break;
+    }
+    return false;
+  }
+  int keys = 0;
+  int clicks = 0;
+  int closes = 0;
+};
+
+TEST(KeyboardPump, DeliversKeysElsewhereSwallowsPointerMainWindowKeysAndCloses) {
+  RecordingQtPort port;
+  InstrumentListSource none;
+  CMainFrame frame(none);
+  frame.show();
+  QWidget other;  // a window of its own, like a progress dialog
+  other.show();
+  test::Settle();
+
+  EventCounter onOther, onList, onFrame;
+  other.installEventFilter(&onOther);
+  g_pUnsupportedList->installEventFilter(&onList);
+  frame.installEventFilter(&onFrame);
+
+  auto key = [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier); };
+  auto click = [] {
+    return new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  };
+  QCoreApplication::postEvent(&other, key());
+  QCoreApplication::postEvent(&other, click());
+  QCoreApplication::postEvent(g_pUnsupportedList, key());
+  QCoreApplication::postEvent(g_pUnsupportedList, click());
+  QCoreApplication::postEvent(&frame, new QCloseEvent);
+  bool queuedCallRan = false;
+  QMetaObject::invokeMethod(&other, [&] { queuedCallRan = true; }, Qt::QueuedConnection);
+
+  port.PumpKeyboardMessages();
+
+  EXPECT_EQ(onOther.keys, 1);
+  EXPECT_EQ(onOther.clicks, 0);
+  EXPECT_EQ(onList.keys, 0);
+  EXPECT_EQ(onList.clicks, 0);
+  EXPECT_EQ(onFrame.closes, 0);
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_TRUE(queuedCallRan);  // the rest of the queue keeps moving
+
+  // Outside the pump everything flows again.
+  QCoreApplication::postEvent(&other, click());
+  test::Settle();
+  EXPECT_EQ(onOther.clicks, 1);
+}
+
+}  // namespace
+}  // namespace tavrel

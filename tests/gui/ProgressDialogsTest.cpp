@@ -1,0 +1,122 @@
+// The modeless windows the core opens while it works: scanning, archive read
+// and firmware send.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "GuiTestSupport.h"
+#include "ui/CArchiveProgressDlg.h"
+#include "ui/CLoadProgressDlg.h"
+#include "ui/CMainFrame.h"
+#include "ui/CScanningDlg.h"
+
+namespace tavrel {
+namespace {
+
+using test::ChildText;
+using test::RecordingQtPort;
+
+QStringList Texts(const QWidget* dialog) {
+  QStringList texts;
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+TEST(ScanningDialog, OpensCountsAndCloses) {
+  RecordingQtPort port;
+  port.OpenScanningDialog();
+  CScanningDlg* dlg = port.ScanningDialog();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_FALSE(dlg->isModal());
+  EXPECT_EQ(dlg->parentWidget(), nullptr);
+  EXPECT_EQ(dlg->windowTitle(), "Tavrel - Scanning");
+  EXPECT_EQ(Texts(dlg), (QStringList{"Scanning for VXI devices", "This may take several minutes.",
+                                     "0", "devices found."}));
+  port.SetScanningCount(12);
+  EXPECT_EQ(ChildText(dlg, "1010"), "12");
+  port.CloseScanningDialog();
+  EXPECT_EQ(port.ScanningDialog(), nullptr);
+  port.SetScanningCount(13);  // after closing: nothing to update, no harm
+}
+
+TEST(ArchiveProgressDialog, TitleCountPositionAndF1) {
+  RecordingQtPort port;
+  InstrumentListSource none;
+  CMainFrame frame(none);
+  frame.move(100, 80);
+  frame.show();
+  port.OpenArchiveProgress("Tavrel - Reading from  MF/Slot-4");
+  CArchiveProgressDlg* dlg = port.ArchiveProgressDialog();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->windowTitle(), "Tavrel - Reading from  MF/Slot-4");
+  EXPECT_EQ(dlg->parentWidget(), &frame);
+  EXPECT_FALSE(dlg->isModal());
+  EXPECT_TRUE(Texts(dlg).contains("An archive read is in progress."));
+  EXPECT_TRUE(Texts(dlg).contains("This will take several minutes."));
+  EXPECT_TRUE(Texts(dlg).contains("Number of blocks read:"));
+  EXPECT_EQ(ChildText(dlg, "1012"), "0");
+  EXPECT_EQ(dlg->size(), dlg->Units().Size(186, 49));
+  EXPECT_EQ(dlg->pos(), frame.mapToGlobal(QPoint(dlg->Units().X(60), dlg->Units().Y(50))));
+  port.SetArchiveBlockCount(7);
+  EXPECT_EQ(ChildText(dlg, "1012"), "7");
+  QTest::keyClick(dlg, Qt::Key_F1);
+  EXPECT_EQ(port.helpTopics, std::vector<int>{1160});
+  port.CloseArchiveProgress();
+  EXPECT_EQ(port.ArchiveProgressDialog(), nullptr);
+}
+
+TEST(ArchiveProgressDialog, WithoutMainWindowHasNoOwner) {
+  RecordingQtPort port;
+  port.OpenArchiveProgress("Tavrel - Reading from  Slot 4");
+  ASSERT_NE(port.ArchiveProgressDialog(), nullptr);
+  EXPECT_EQ(port.ArchiveProgressDialog()->parentWidget(), nullptr);
+}
+
+TEST(LoadProgressDialog, BarFollowsPercentInTheGivenColour) {
+  RecordingQtPort port;
+  port.OpenLoadProgress("Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument");
+  CLoadProgressDlg* dlg = port.LoadProgressDialog();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->windowTitle(), "Tavrel - Loading  Slot 4");
+  EXPECT_EQ(dlg->parentWidget(), nullptr);
+  EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(dlg->BarColour(), QColor(0, 0, 192));
+  EXPECT_EQ(ChildText(dlg, "1014"), "Sending firmware to instrument");
+  EXPECT_TRUE(dlg->BarRect().isEmpty());
+
+  const QRect inner = dlg->findChild<QWidget*>("1015")->geometry().adjusted(2, 2, -2, -2);
+  struct Step {
+    const char* text;
+    double fraction;
+    int width;  // of the bar
+  };
+  const Step steps[] = {
+      {"0%", 0.0, 0},
+      {"33%", 0.33067, inner.width() - static_cast<int>(inner.width() * (1.0 - 0.33067))},
+      {"100%", 1.0, inner.width()},
+  };
+  for (const auto& s : steps) {
+    port.SetLoadProgress(s.text, s.fraction);
+    EXPECT_EQ(ChildText(dlg, "1013"), s.text);
+    EXPECT_EQ(dlg->BarRect().width(), s.width) << s.text;
+    EXPECT_EQ(dlg->BarRect().left(), inner.left());
+  }
+  const QImage picture = dlg->grab().toImage();
+  EXPECT_EQ(picture.pixelColor(inner.center()), QColor(0, 0, 192));
+
+  port.SetLoadProgress("120%", 1.2);  // outside 0..100: nothing changes
+  EXPECT_EQ(ChildText(dlg, "1013"), "100%");
+  port.CloseLoadProgress();
+  EXPECT_EQ(port.LoadProgressDialog(), nullptr);
+}
+
+TEST(LoadProgressDialog, ColourRefIsBlueGreenRed) {
+  EXPECT_EQ(CLoadProgressDlg::FromColorRef(0xFF0000), QColor(0, 0, 255));
+  EXPECT_EQ(CLoadProgressDlg::FromColorRef(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(CLoadProgressDlg::FromColorRef(0x00FF00), QColor(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace tavrel
