@@ -1,6 +1,9 @@
 #include "operations/InstrumentLists.h"
 
+#include "modules/DataBase.h"
+#include "modules/DevArray.h"
 #include "modules/MakerId.h"
+#include "modules/ModuleRecord.h"
 #include "modules/Position.h"
 #include "modules/SerialNumber.h"
 
@@ -46,6 +49,39 @@ InstrumentLines BuildInstrumentLines(const std::vector<ListedDevice>& devices, b
     (d.debugMode ? lines.supported : lines.unsupported).push_back(std::move(line));
   }
   return lines;
+}
+
+std::vector<ListedDevice> ListedDevicesOf(const DevArray& devices, const CDataBase& database) {
+  std::vector<ListedDevice> listed;
+  for (int i = 0; i < devices.GetCount(); ++i) {
+    const CInstrument& device = *devices.GetDevice(i);
+    ListedDevice d;
+    d.slot = device.slotnum;
+    d.frame = device.framenum;
+    d.manufacturerId = device.manufactureID;
+    d.messageBased = device.messageBased != 0;
+    d.debugMode = device.debugMode != 0;
+    d.fwMajor = device.fwmajor_ver;
+    d.fwMinor = device.fwminor_ver;
+    d.serialNumber = device.serialnumber;
+    // Matched as discovery matches: the model-0 line of our own maker stands
+    // for every module of ours that runs its debugger.
+    const CModuleRecord* record = database.Find(device.manufactureID, device.modelCode);
+    if (record == nullptr && device.manufactureID == MAKER_VXI_ID && device.debugMode)
+      record = database.Find(MAKER_VXI_ID, 0);
+    d.hasRecord = record != nullptr;
+    if (record != nullptr && record->Nomenclature() != nullptr)
+      d.nomenclature = record->Nomenclature();
+    d.supported = devices.IsSupported(i) != 0;
+    d.newMajor = devices.GetNewVersionMajor(i);
+    d.newMinor = devices.GetNewVersionMinor(i);
+    listed.push_back(std::move(d));
+  }
+  return listed;
+}
+
+InstrumentLines BuildInstrumentLines(const DevArray& devices, const CDataBase& database) {
+  return BuildInstrumentLines(ListedDevicesOf(devices, database), devices.IsMultiFrame() != 0);
 }
 
 const char* ListHeadingText(bool multiFrame) {

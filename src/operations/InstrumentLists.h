@@ -9,6 +9,9 @@
 
 namespace tavrel {
 
+class CDataBase;
+class DevArray;
+
 // What a list line needs to know about one found device.
 struct ListedDevice {
   int slot = -1;
@@ -48,6 +51,12 @@ std::string ListLineText(const ListedDevice& device, bool multiFrame);
 // Lines for devices given in device-array order (index = position in the
 // vector); devices without a slot are not listed.
 InstrumentLines BuildInstrumentLines(const std::vector<ListedDevice>& devices, bool multiFrame);
+
+// The devices of the array as the lists see them, each matched with its
+// database record the way discovery matches it.
+std::vector<ListedDevice> ListedDevicesOf(const DevArray& devices, const CDataBase& database);
+// The lines of the array's devices, with its multi-frame flag.
+InstrumentLines BuildInstrumentLines(const DevArray& devices, const CDataBase& database);
 
 // The heading painted above each list.
 const char* ListHeadingText(bool multiFrame);

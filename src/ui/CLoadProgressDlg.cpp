@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "ui/ColorRef.h"
+
 namespace tavrel {
 
 CLoadProgressDlg::CLoadProgressDlg(const QString& title, QColor barColour,
@@ -17,10 +19,7 @@ CLoadProgressDlg::CLoadProgressDlg(const QString& title, QColor barColour,
   AddText(1014, activity, 0, 52, 155, 12, Qt::AlignHCenter);
 }
 
-QColor CLoadProgressDlg::FromColorRef(unsigned colorRef) {
-  return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
-                static_cast<int>((colorRef >> 16) & 0xFF));
-}
+QColor CLoadProgressDlg::FromColorRef(unsigned colorRef) { return ColorFromRef(colorRef); }
 
 void CLoadProgressDlg::SetPercent(const QString& percentText, double fraction) {
   if (!(fraction >= 0.0 && fraction <= 1.0)) return;

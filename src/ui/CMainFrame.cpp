@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "app/TavrelApp.h"
 #include "instrument/ErrorReporting.h"
 #include "instrument/HelpTopics.h"
 #include "instrument/StringTable.h"
@@ -60,10 +61,16 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
   const bool multiFrame = source.multiFrame ? source.multiFrame() : false;
   resize(InitialSize(multiFrame));
 
+  // The menu bar exists before the window is shown (a child added to a
+  // window on screen would stay hidden); start-up fills it for the level.
+  menuBar();
   BuildStatusBar();
   const QFontMetrics fm(font());
   m_nTextHeight = fm.height();
   m_nCharWidth = WidestCharWidth(font());
+  theApp().m_nTextHeight = m_nTextHeight;
+  theApp().m_nCharWidth = m_nCharWidth;
+  theApp().m_pStatusBar = m_pStatusBar;
 
   view_ = new CTavrelView(this, std::move(source));
   setCentralWidget(view_);
@@ -81,6 +88,7 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
 
 CMainFrame::~CMainFrame() {
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
+  if (theApp().m_pStatusBar == m_pStatusBar) theApp().m_pStatusBar = nullptr;
 }
 
 void CMainFrame::BuildStatusBar() {

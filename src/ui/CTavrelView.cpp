@@ -7,8 +7,10 @@
 #include <QStyle>
 #include <QTextOption>
 
+#include "app/TavrelApp.h"
 #include "instrument/ErrorReporting.h"
 #include "ui/CDeviceListBox.h"
+#include "ui/ColorRef.h"
 #include "ui/DialogUnits.h"
 #include "ui/ProductBitmap.h"
 
@@ -64,13 +66,15 @@ CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
     QMetaObject::invokeMethod(this, [] { ShowError(kUnableToLoadBitmap); }, Qt::QueuedConnection);
   }
   m_lstUnsupported->setFocus(Qt::OtherFocusReason);
-  m_pFocusList = m_lstUnsupported;
+  RecordFocus(m_lstUnsupported);
 }
 
 CTavrelView::~CTavrelView() {
   if (g_pView == this) g_pView = nullptr;
   if (g_pSupportedList == m_lstSupported) g_pSupportedList = nullptr;
   if (g_pUnsupportedList == m_lstUnsupported) g_pUnsupportedList = nullptr;
+  if (theApp().m_pFocusList == m_lstSupported || theApp().m_pFocusList == m_lstUnsupported)
+    theApp().m_pFocusList = nullptr;
 }
 
 void CTavrelView::FillLists() {
@@ -85,6 +89,8 @@ void CTavrelView::EmptyLists() {
   m_lstSupported->clear();
   m_lstUnsupported->clear();
 }
+
+QColor CTavrelView::BackgroundColour() { return ColorFromRef(theApp().m_hBackgroundBrush); }
 
 ViewLayout CTavrelView::CurrentLayout() const {
   // The status bar lies outside the view, so nothing comes off the bottom.
@@ -137,11 +143,14 @@ void CTavrelView::paintEvent(QPaintEvent*) {
   if (!bitmap_.isNull()) painter.drawPixmap(0, 0, bitmap_);
 }
 
-void CTavrelView::RecordFocus(CDeviceListBox* list) { m_pFocusList = list; }
+void CTavrelView::RecordFocus(CDeviceListBox* list) {
+  m_pFocusList = list;
+  theApp().m_pFocusList = list;
+}
 
 void CTavrelView::RestoreFocus() {
   CDeviceListBox* target = m_pFocusList ? m_pFocusList : m_lstUnsupported;
-  m_pFocusList = target;
+  RecordFocus(target);
   target->setFocus(Qt::OtherFocusReason);
 }
 
@@ -156,7 +165,7 @@ bool CTavrelView::focusNextPrevChild(bool) {
   CDeviceListBox* target =
       m_lstUnsupported->hasFocus() ? m_lstSupported : m_lstUnsupported;
   target->setFocus(Qt::TabFocusReason);
-  m_pFocusList = target;
+  RecordFocus(target);
   return true;
 }
 

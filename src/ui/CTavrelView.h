@@ -42,7 +42,8 @@ class CTavrelView : public QWidget {
   int WidthForAllColumns() const;
   QString HeadingText() const;
 
-  static QColor BackgroundColour() { return {192, 192, 192}; }
+  // The application's background colour (light gray).
+  static QColor BackgroundColour();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -23,6 +23,8 @@ std::string HelpFilePath() {
 
 HelpViewer::HelpViewer(std::string path) : QWidget(nullptr), path_(std::move(path)) {
   setWindowTitle(QStringLiteral("Tavrel Help"));
+  // Closing the main window ends the program even while help is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
   auto* layout = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
   auto* contents = new QPushButton(QStringLiteral("&Contents"), this);

@@ -10,8 +10,9 @@
 #include "ui/CErrorTextDlg.h"
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
+#include "ui/CTavrelView.h"
 #include "ui/COptionStringsDlg.h"
-#include "ui/CScanningDlg.h"
+#include "ui/ScanningWindow.h"
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
 #include "ui/DialogUnits.h"
@@ -64,7 +65,7 @@ QtPort::~QtPort() {
 
 QtPort* QtPort::Instance() { return g_qtPort; }
 
-CScanningDlg* QtPort::ScanningDialog() const { return scanning_; }
+ScanningWindow* QtPort::ScanningDialog() const { return scanning_; }
 CArchiveProgressDlg* QtPort::ArchiveProgressDialog() const { return archive_; }
 CLoadProgressDlg* QtPort::LoadProgressDialog() const { return load_; }
 
@@ -143,7 +144,7 @@ void QtPort::EndWaitCursor() {
 
 void QtPort::OpenScanningDialog() {
   Destroy(scanning_);
-  scanning_ = new CScanningDlg(nullptr);
+  scanning_ = new ScanningWindow(nullptr);
   scanning_->SetDeviceCount(0);
   ShowNow(scanning_);
 }
@@ -198,7 +199,10 @@ std::optional<std::string> QtPort::ChooseFile(const FileDialogRequest& request) 
 bool QtPort::IsMainWindowEnabled() { return g_pMainFrame == nullptr || g_pMainFrame->isEnabled(); }
 
 void QtPort::EnableMainWindow(bool enable) {
-  if (g_pMainFrame != nullptr) g_pMainFrame->setEnabled(enable);
+  if (g_pMainFrame == nullptr) return;
+  g_pMainFrame->setEnabled(enable);
+  // Disabling took the focus from the list that had it; it gets it back.
+  if (enable && g_pView != nullptr && g_pMainFrame->isActiveWindow()) g_pView->RestoreFocus();
 }
 
 void QtPort::UpdateMainWindow() {

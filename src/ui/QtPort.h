@@ -13,7 +13,7 @@ namespace tavrel {
 
 class CArchiveProgressDlg;
 class CLoadProgressDlg;
-class CScanningDlg;
+class ScanningWindow;
 class HelpViewer;
 
 class QtPort : public UiPort {
@@ -28,7 +28,7 @@ class QtPort : public UiPort {
 
   void ShowHelpSearch();
   HelpViewer* Help();  // created on first use
-  CScanningDlg* ScanningDialog() const;
+  ScanningWindow* ScanningDialog() const;
   CArchiveProgressDlg* ArchiveProgressDialog() const;
   CLoadProgressDlg* LoadProgressDialog() const;
   int WaitCursorDepth() const { return waitCursorDepth_; }
@@ -60,7 +60,7 @@ class QtPort : public UiPort {
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
 
  private:
-  QPointer<CScanningDlg> scanning_;
+  QPointer<ScanningWindow> scanning_;
   QPointer<CArchiveProgressDlg> archive_;
   QPointer<CLoadProgressDlg> load_;
   std::unique_ptr<HelpViewer> help_;

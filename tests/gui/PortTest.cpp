@@ -94,6 +94,8 @@ TEST(MainWindowState, EnableDisableAndRepaint) {
   InstrumentListSource none;
   CMainFrame frame(none);
   frame.show();
+  QApplication::setActiveWindow(&frame);
+  g_pSupportedList->setFocus();
   port.EnableMainWindow(false);
   EXPECT_FALSE(frame.isEnabled());
   EXPECT_FALSE(port.IsMainWindowEnabled());
@@ -101,6 +103,7 @@ TEST(MainWindowState, EnableDisableAndRepaint) {
   port.EnableMainWindow(true);
   EXPECT_TRUE(frame.isEnabled());
   EXPECT_TRUE(port.IsMainWindowEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), g_pSupportedList);  // back where it was
 }
 
 // Counts the events that reach a widget.

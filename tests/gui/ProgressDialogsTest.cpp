@@ -9,7 +9,7 @@
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
-#include "ui/CScanningDlg.h"
+#include "ui/ScanningWindow.h"
 
 namespace tavrel {
 namespace {
@@ -23,10 +23,10 @@ QStringList Texts(const QWidget* dialog) {
   return texts;
 }
 
-TEST(ScanningDialog, OpensCountsAndCloses) {
+TEST(ScanningWindow, OpensCountsAndCloses) {
   RecordingQtPort port;
   port.OpenScanningDialog();
-  CScanningDlg* dlg = port.ScanningDialog();
+  ScanningWindow* dlg = port.ScanningDialog();
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_FALSE(dlg->isModal());

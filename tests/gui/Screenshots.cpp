@@ -18,7 +18,7 @@
 #include "ui/CErrorTextDlg.h"
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
-#include "ui/CScanningDlg.h"
+#include "ui/ScanningWindow.h"
 #include "ui/CTavrelView.h"
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
@@ -67,7 +67,7 @@ TEST(Screenshots, Dialogs) {
   Shoot(&text, "error-text-dialog");
   CYesNoDlg yesNo(nullptr, "Do you really want to load the selected software into the instrument.");
   Shoot(&yesNo, "yes-no-dialog");
-  CScanningDlg scanning;
+  ScanningWindow scanning;
   scanning.SetDeviceCount(5);
   Shoot(&scanning, "scanning-dialog");
   CArchiveProgressDlg archive(nullptr, "Tavrel - Reading from  MF/Slot-4");

@@ -1,10 +1,10 @@
-#include "ui/CScanningDlg.h"
+#include "ui/ScanningWindow.h"
 
 #include <QLabel>
 
 namespace tavrel {
 
-CScanningDlg::CScanningDlg(QWidget* parent) : CTemplateDialog(parent, 8, 160, 58) {
+ScanningWindow::ScanningWindow(QWidget* parent) : CTemplateDialog(parent, 8, 160, 58) {
   setWindowTitle(QStringLiteral("Tavrel - Scanning"));
   setModal(false);
   AddText(0, QStringLiteral("Scanning for VXI devices"), 2, 8, 156, 10, Qt::AlignHCenter);
@@ -13,7 +13,7 @@ CScanningDlg::CScanningDlg(QWidget* parent) : CTemplateDialog(parent, 8, 160, 58
   AddText(0, QStringLiteral("devices found."), 64, 38, 80, 10, Qt::AlignLeft);
 }
 
-void CScanningDlg::SetDeviceCount(int count) {
+void ScanningWindow::SetDeviceCount(int count) {
   if (auto* number = qobject_cast<QLabel*>(Control(1010))) number->setText(QString::number(count));
   repaint();
 }
