@@ -11,6 +11,8 @@
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "modules/MakerId.h"
+#include "modules/ModuleMatch.h"
+#include "modules/ModuleRecord.h"
 #include "modules/ScanningDlg.h"
 #include "platform/Clock.h"
 #include "visa/VisaLibrary.h"
@@ -102,11 +104,7 @@ bool DevArray::MatchDevices() {
     const auto i = static_cast<std::size_t>(index);
     CInstrument& device = devices_[i];
     const int manufacturer = device.manufactureID;
-    const CModuleRecord* record = g_DataBase.Find(manufacturer, device.modelCode);
-    // The model-0 line stands for every module of ours that runs its
-    // debugger.
-    if (record == nullptr && manufacturer == MAKER_VXI_ID && device.debugMode)
-      record = g_DataBase.Find(MAKER_VXI_ID, 0);
+    const CModuleRecord* record = MatchModuleRecord(g_DataBase, device);
     pRecords[i] = record;
     if (record != nullptr) {
       std::unique_ptr<CFileHeader> header(new (std::nothrow) CFileHeader);

@@ -3,6 +3,7 @@
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "modules/MakerId.h"
+#include "modules/ModuleMatch.h"
 #include "modules/ModuleRecord.h"
 #include "modules/Position.h"
 #include "modules/SerialNumber.h"
@@ -64,11 +65,8 @@ std::vector<ListedDevice> ListedDevicesOf(const DevArray& devices, const CDataBa
     d.fwMajor = device.fwmajor_ver;
     d.fwMinor = device.fwminor_ver;
     d.serialNumber = device.serialnumber;
-    // Matched as discovery matches: the model-0 line of our own maker stands
-    // for every module of ours that runs its debugger.
-    const CModuleRecord* record = database.Find(device.manufactureID, device.modelCode);
-    if (record == nullptr && device.manufactureID == MAKER_VXI_ID && device.debugMode)
-      record = database.Find(MAKER_VXI_ID, 0);
+    // Matched as discovery matches.
+    const CModuleRecord* record = MatchModuleRecord(database, device);
     d.hasRecord = record != nullptr;
     if (record != nullptr && record->Nomenclature() != nullptr)
       d.nomenclature = record->Nomenclature();

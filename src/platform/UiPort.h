@@ -13,6 +13,10 @@ namespace tavrel {
 
 class BuildLodForm;
 class OptionGridModel;
+class OptionSelectForm;
+class PasswordForm;
+class SerialOptionForm;
+struct InstrumentLines;
 
 // Which of the modal error dialogs shows the content.
 enum class ErrorDialogKind {
@@ -115,6 +119,34 @@ class UiPort {
   // The option strings editor, modal, editing the grid model in place
   // (lodfile/OptionGridModel.h). True when closed with OK.
   virtual bool RunOptionStringsDialog(OptionGridModel& grid) = 0;
+
+  // --- the main window's instrument lists --------------------------------
+  // The upper list (modules supported for firmware loading), which the
+  // firmware commands act on: its number of entries, whether the entry at a
+  // position is highlighted, and the device index that entry stands for.
+  // A front end without lists has an empty upper list.
+  virtual int SupportedListCount() { return 0; }
+  virtual bool IsSupportedListSelected(int /*position*/) { return false; }
+  virtual int SupportedListDeviceIndex(int /*position*/) { return -1; }
+  // Empties both lists and fills them with these lines (nothing selected).
+  virtual void ShowInstrumentLists(const InstrumentLines& /*lines*/) {}
+  // Empties only the lower list (first step of a rescan).
+  virtual void ClearUnsupportedList() {}
+
+  // --- dialogs bound to their forms (operations/) --------------------------
+  // The "Serial number & Option Word" dialog. The core has called
+  // form.Open(). The edits call SetSerialText/SetOptionText; the "Option
+  // Check Boxes" button calls RunOptionCheckBoxes(form)
+  // (operations/OptionCheckBoxes.h); OK calls form.Accept() and the dialog
+  // stays open while that fails; Cancel calls form.Cancel(). True when
+  // closed with OK. Without a dialog: Cancel.
+  virtual bool RunSerialOptionDialog(SerialOptionForm& /*form*/) { return false; }
+  // The option check boxes: box k shows form.UsedBits()[k]; OK calls
+  // form.Accept(). True when closed with OK.
+  virtual bool RunOptionSelectDialog(OptionSelectForm& /*form*/) { return false; }
+  // The password dialog. The core has called form.Open(); the edit calls
+  // form.SetText. True when closed with OK; the core then checks the entry.
+  virtual bool RunPasswordDialog(PasswordForm& /*form*/) { return false; }
 };
 
 // The port the core uses; set by the front end (or a test) before start-up.

@@ -7,6 +7,9 @@
 #include "instrument/ErrorReporting.h"
 #include "lodfile/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
+#include "operations/OptionSelectForm.h"
+#include "operations/PasswordForm.h"
+#include "operations/SerialOptionForm.h"
 
 namespace tavrel::test {
 
@@ -44,6 +47,40 @@ void ScriptedPort::AnswerOptionStrings(OptionStringsScript script) {
   Answer a{"OptionStrings", script.pressOk ? kResultOk : kResultCancel, {}};
   a.options = std::move(script);
   answers_.push_back(std::move(a));
+}
+
+void ScriptedPort::AnswerSerialOption(std::function<int(SerialOptionForm&)> user) {
+  Answer a{"SerialOption", 0, {}};
+  a.serialOption = std::move(user);
+  answers_.push_back(std::move(a));
+}
+
+void ScriptedPort::AnswerOptionSelect(std::function<int(OptionSelectForm&)> user) {
+  Answer a{"OptionSelect", 0, {}};
+  a.optionSelect = std::move(user);
+  answers_.push_back(std::move(a));
+}
+
+void ScriptedPort::AnswerPassword(std::function<int(PasswordForm&)> user) {
+  Answer a{"Password", 0, {}};
+  a.password = std::move(user);
+  answers_.push_back(std::move(a));
+}
+
+void ScriptedPort::AnswerPassword(const std::string& text) {
+  AnswerPassword([text](PasswordForm& form) {
+    form.SetText(text);
+    return kResultOk;
+  });
+}
+
+void ScriptedPort::CancelPassword() {
+  AnswerPassword([](PasswordForm&) { return kResultCancel; });
+}
+
+void ScriptedPort::SelectAllSupported() {
+  selected_.clear();
+  for (int i = 0; i < SupportedListCount(); ++i) selected_.insert(i);
 }
 
 std::optional<ScriptedPort::Answer> ScriptedPort::Take(const std::string& kind,
@@ -184,6 +221,71 @@ bool ScriptedPort::RunOptionStringsDialog(OptionGridModel& grid) {
 
 void ScriptedPort::ShowHelpTopic(int topic) {
   Record({"Help", {}, static_cast<unsigned>(topic), {}, {}});
+}
+
+int ScriptedPort::SupportedListDeviceIndex(int position) {
+  if (position < 0 || position >= SupportedListCount()) return -1;
+  return lists_.supported[static_cast<std::size_t>(position)].deviceIndex;
+}
+
+void ScriptedPort::ShowInstrumentLists(const InstrumentLines& lines) {
+  lists_ = lines;
+  selected_.clear();
+  Record({"Lists", {}, static_cast<unsigned>(lines.supported.size()),
+          std::to_string(lines.unsupported.size()), {}});
+}
+
+void ScriptedPort::ClearUnsupportedList() {
+  lists_.unsupported.clear();
+  Record({"ListsClearLower", {}, 0, {}, {}});
+}
+
+bool ScriptedPort::RunSerialOptionDialog(SerialOptionForm& form) {
+  Record({"SerialOption", form.Caption(), 0, form.SerialText(), form.OptionText()});
+  for (;;) {
+    auto a = Take("SerialOption", form.Caption());
+    if (!a) {
+      form.Cancel();
+      return false;
+    }
+    if (a->serialOption(form) != kResultOk) {
+      form.Cancel();
+      Record({"SerialOptionClosed", {}, kResultCancel, "Cancel", {}});
+      return false;
+    }
+    if (!form.OkEnabled()) {
+      Record({"SerialOptionOk", {}, 0, "OK disabled", {}});
+      continue;
+    }
+    if (!form.Accept()) {
+      Record({"SerialOptionOk", {}, 0, "OK refused", {}});
+      continue;
+    }
+    Record({"SerialOptionClosed", {}, kResultOk, "OK", {}});
+    return true;
+  }
+}
+
+bool ScriptedPort::RunOptionSelectDialog(OptionSelectForm& form) {
+  std::string labels;
+  for (int bit : form.UsedBits()) labels += (labels.empty() ? "" : "|") + form.Label(bit);
+  Record({"OptionSelect", form.Caption(), static_cast<unsigned>(form.UsedBits().size()), labels,
+          {}});
+  auto a = Take("OptionSelect", form.Caption());
+  if (!a || a->optionSelect(form) != kResultOk) return false;
+  form.Accept();
+  return true;
+}
+
+bool ScriptedPort::RunPasswordDialog(PasswordForm& form) {
+  // The entry is never recorded.
+  Record({"Password", "Tavrel - Password", 0, {}, {}});
+  for (;;) {
+    auto a = Take("Password", "password");
+    if (!a || a->password(form) != kResultOk) return false;
+    if (form.OkEnabled()) return true;
+    Record({"PasswordOk", {}, 0, "OK disabled", {}});
+  }
 }
 
 }  // namespace tavrel::test

@@ -5,11 +5,14 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "operations/InstrumentLists.h"
 #include "platform/UiPort.h"
 
 namespace tavrel::test {
@@ -56,6 +59,16 @@ class ScriptedPort : public UiPort {
   // form refuses (disabled, or a check fails) leaves the dialog with Cancel.
   void AnswerBuildDialog(BuildDialogScript script);
   void AnswerOptionStrings(OptionStringsScript script);   // RunOptionStringsDialog
+  // The form dialogs: the callback does what the user does in the open
+  // dialog and returns kResultOk (press OK) or kResultCancel. An OK that is
+  // disabled or that the form refuses keeps the dialog open: the next answer
+  // of the same kind goes on in it.
+  void AnswerSerialOption(std::function<int(SerialOptionForm&)> user);
+  void AnswerOptionSelect(std::function<int(OptionSelectForm&)> user);
+  void AnswerPassword(std::function<int(PasswordForm&)> user);
+  // Types the text into the password dialog and presses OK, or presses Cancel.
+  void AnswerPassword(const std::string& text);
+  void CancelPassword();
   // Answers left unused (checked by the destructor unless cleared).
   std::size_t PendingAnswers() const { return answers_.size(); }
   void ClearAnswers() { answers_.clear(); }
@@ -72,6 +85,15 @@ class ScriptedPort : public UiPort {
   int KeyboardPumps() const { return keyboardPumps_; }
   int WaitCursorDepth() const { return waitCursor_; }
   const std::vector<FileDialogRequest>& FileRequests() const { return fileRequests_; }
+
+  // The instrument lists as last shown; tests may also set them.
+  const InstrumentLines& Lists() const { return lists_; }
+  void SetLists(InstrumentLines lines) { lists_ = std::move(lines); selected_.clear(); }
+  // Highlights these positions of the upper list (the others not).
+  void SelectSupported(std::set<int> positions) { selected_ = std::move(positions); }
+  // Highlights every entry of the upper list.
+  void SelectAllSupported();
+  const std::set<int>& SelectedSupported() const { return selected_; }
   int HelpContextSeenInLastError() const { return helpContextInLastError_; }
 
   // UiPort
@@ -99,6 +121,14 @@ class ScriptedPort : public UiPort {
   void ShowHelpTopic(int topic) override;
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
+  int SupportedListCount() override { return static_cast<int>(lists_.supported.size()); }
+  bool IsSupportedListSelected(int position) override { return selected_.count(position) != 0; }
+  int SupportedListDeviceIndex(int position) override;
+  void ShowInstrumentLists(const InstrumentLines& lines) override;
+  void ClearUnsupportedList() override;
+  bool RunSerialOptionDialog(SerialOptionForm& form) override;
+  bool RunOptionSelectDialog(OptionSelectForm& form) override;
+  bool RunPasswordDialog(PasswordForm& form) override;
 
  protected:
   struct Answer {
@@ -107,6 +137,9 @@ class ScriptedPort : public UiPort {
     std::optional<std::string> path;
     std::optional<BuildDialogScript> build;
     std::optional<OptionStringsScript> options;
+    std::function<int(SerialOptionForm&)> serialOption;
+    std::function<int(OptionSelectForm&)> optionSelect;
+    std::function<int(PasswordForm&)> password;
   };
   // Takes the next answer; fails the test when it is missing or of another kind.
   std::optional<Answer> Take(const std::string& kind, const std::string& question);
@@ -120,6 +153,8 @@ class ScriptedPort : public UiPort {
   int waitCursor_ = 0;
   bool mainEnabled_ = true;
   int helpContextInLastError_ = 0;
+  InstrumentLines lists_;
+  std::set<int> selected_;
 };
 
 }  // namespace tavrel::test

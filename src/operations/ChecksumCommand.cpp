@@ -1,0 +1,35 @@
+// Checksum (32782): each highlighted module checks its own firmware; one box
+// per module with its answer. Single pass, nothing written, no rescan.
+#include <cstring>
+
+#include "app/TavrelApp.h"
+#include "instrument/Instrument.h"
+#include "operations/SelectedModules.h"
+#include "platform/UiPort.h"
+
+namespace tavrel {
+
+namespace {
+// The box shows at most this much of the module's checksum text.
+constexpr std::size_t kShownChecksumLength = 19;
+}  // namespace
+
+void CTavrelApp::OnChecksum() {
+  for (const SelectedModule& module : HighlightedModules()) {
+    // The query fills a buffer of its own full size; only the box is short.
+    char text[kChecksumTextSize] = {};
+    const int good = module.device->QueryChecksum(text);
+    const std::string checksum(text, strnlen(text, kShownChecksumLength));
+
+    MessageBoxContent box;
+    box.text = std::string(good ? "No checksum error detected." : "Checksum Error Detected!") +
+               "\r\nChecksum: " + checksum;
+    box.caption = "Tavrel - Checksum";
+    box.buttons = MessageButtons::Ok;
+    box.icon = MessageIcon::Exclamation;
+    box.ownedByMainWindow = true;
+    Ui().ShowMessageBox(box);
+  }
+}
+
+}  // namespace tavrel

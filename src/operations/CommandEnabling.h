@@ -1,0 +1,20 @@
+// When each command of the menus may run: asked when a menu opens, and
+// again before a command runs, so that no front end can start a command its
+// level or state does not allow.
+#pragma once
+
+namespace tavrel {
+
+class CTavrelApp;
+
+// False for a command that the menu of the application's access level does
+// not hold. Otherwise: the five Execute commands while a highlighted module
+// of the upper list runs its debugger; Build LOD file once the password was
+// accepted; Change Serial number & Options when both hold; every other item
+// of the menu always.
+bool IsCommandEnabled(const CTavrelApp& app, unsigned command);
+
+// Whether the menu of the application's access level holds the command.
+bool LevelMenuHasCommand(const CTavrelApp& app, unsigned command);
+
+}  // namespace tavrel

@@ -1,0 +1,83 @@
+#include "operations/CommandFileDialogs.h"
+
+#include <unistd.h>
+
+#include "app/Globals.h"
+#include "instrument/ErrorReporting.h"
+#include "instrument/StringTable.h"
+#include "modules/ModuleRecord.h"
+#include "operations/SelectedModules.h"
+#include "platform/PathLookup.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr unsigned kErrFilterMissing = 147;
+
+std::string CurrentDirectory() {
+  char buffer[4096];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
+  return buffer;
+}
+
+std::string Title(CommandFile use, const SelectedModule& module) {
+  const bool save = use == CommandFile::SaveArchive;
+  if (module.multiFrame)
+    return std::string(save ? "Save frame/slot: " : "Load frame/slot: ") + module.PositionText() +
+           (save ? " as ..." : " from ...");
+  return std::string(save ? "Save slot: " : "Load slot: ") + module.PositionText() +
+         (save ? " as ..." : " from ...");
+}
+
+}  // namespace
+
+std::string DefaultFileName(const SelectedModule& module) {
+  const char* base = module.record != nullptr ? module.record->Nomenclature() : nullptr;
+  return std::string(base != nullptr ? base : "*") + ".LOD";
+}
+
+std::optional<FileDialogRequest> CommandFileRequest(CommandFile use,
+                                                    const SelectedModule& module) {
+  const char* filter = LoadStringText(IDS_FILTER_LOD);
+  if (filter == nullptr) {
+    ShowError(kErrFilterMissing);
+    return std::nullopt;
+  }
+  FileDialogRequest r;
+  r.filter = filter;
+  r.defaultExt = "LOD";
+  r.title = Title(use, module);
+  r.defaultName = DefaultFileName(module);
+  if (use == CommandFile::SaveArchive) {
+    r.mode = FileDialogMode::Save;
+    r.initialDir = ResolveCaseInsensitive(g_szStartDir, "ARCHIVE");
+    r.overwritePrompt = true;
+    r.pathMustExist = true;
+    r.noReadOnlyReturn = true;
+    return r;
+  }
+  r.mode = FileDialogMode::Open;
+  r.hideReadOnly = true;
+  r.pathMustExist = true;
+  r.fileMustExist = true;
+  if (use == CommandFile::OpenArchive) {
+    r.initialDir = ResolveCaseInsensitive(g_szStartDir, "ARCHIVE");
+    return r;
+  }
+  r.initialDir = g_szFirmwareDir;
+  // Looked for where the process stands, not in the firmware folder.
+  const std::string found = ResolveCaseInsensitive(CurrentDirectory(), r.defaultName);
+  if (::access(found.c_str(), F_OK) != 0) r.defaultName = "*.LOD";
+  return r;
+}
+
+FileChoice AskForCommandFile(CommandFile use, const SelectedModule& module) {
+  const std::optional<FileDialogRequest> request = CommandFileRequest(use, module);
+  if (!request) return {FileChoice::Outcome::Failed, {}};
+  std::optional<std::string> path = Ui().ChooseFile(*request);
+  if (!path) return {FileChoice::Outcome::Cancelled, {}};
+  return {FileChoice::Outcome::Chosen, std::move(*path)};
+}
+
+}  // namespace tavrel

@@ -1,0 +1,35 @@
+// The file dialogs of the firmware commands: their titles, folders, default
+// names, filter and flags, and asking the user through the port.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/UiPort.h"
+
+namespace tavrel {
+
+struct SelectedModule;
+
+enum class CommandFile {
+  SaveArchive,   // Archive, and the archive half of Archive and load
+  OpenFirmware,  // Load, and the load half of Archive and load
+  OpenArchive,   // Restore
+};
+
+// The dialog's parameters; nothing when the filter string is missing
+// (error 147 shown).
+std::optional<FileDialogRequest> CommandFileRequest(CommandFile use, const SelectedModule& module);
+
+// The module's firmware base name + ".LOD", "*.LOD" without a record.
+std::string DefaultFileName(const SelectedModule& module);
+
+struct FileChoice {
+  enum class Outcome { Chosen, Cancelled, Failed } outcome = Outcome::Cancelled;
+  std::string path;
+};
+
+// Shows the dialog. Failed: the command must end (its message was shown).
+FileChoice AskForCommandFile(CommandFile use, const SelectedModule& module);
+
+}  // namespace tavrel

@@ -1,0 +1,25 @@
+// What a command does between asking and working, so that keystrokes typed
+// during the questions do not reach the main window once the work starts.
+#pragma once
+
+namespace tavrel {
+
+// Repaints and disables the main window, waits 500 ms taking keyboard
+// messages out of the queue, and enables the window again.
+void PauseBeforeTransfers();
+
+// Takes the waiting keyboard messages out of the queue and repaints the
+// main window (the window stays enabled).
+void FlushKeyboardAndUpdate();
+
+// The main window disabled for the life of the object, enabled again on
+// every way out.
+class MainWindowDisabled {
+ public:
+  MainWindowDisabled();
+  ~MainWindowDisabled();
+  MainWindowDisabled(const MainWindowDisabled&) = delete;
+  MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,30 @@
+#include "operations/InstrumentListRefresh.h"
+
+#include "app/TavrelApp.h"
+#include "modules/DataBase.h"
+#include "modules/DevArray.h"
+#include "modules/ScanningDlg.h"
+#include "operations/InstrumentLists.h"
+#include "platform/UiPort.h"
+#include "platform/WaitCursor.h"
+
+namespace tavrel {
+
+void FillLists() { Ui().ShowInstrumentLists(BuildInstrumentLines(g_DevArray, g_DataBase)); }
+
+void RefreshInstrumentLists() {
+  if (theApp().m_bIsVilk) return;
+  // The lower list names devices by index: it must not outlive the array's
+  // contents.
+  Ui().ClearUnsupportedList();
+  g_DevArray.Clear();
+  {
+    ScopedWaitCursor waitCursor;
+    CScanningDlg dialog;
+    dialog.SetDeviceCount(0);
+    g_DevArray.Scan(dialog);
+  }
+  FillLists();
+}
+
+}  // namespace tavrel

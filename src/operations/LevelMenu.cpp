@@ -1,0 +1,23 @@
+#include "operations/LevelMenu.h"
+
+#include "instrument/ErrorReporting.h"
+#include "operations/MenuTable.h"
+
+namespace tavrel {
+
+namespace {
+constexpr unsigned kErrInternal = 171;
+constexpr unsigned kErrMenuNotLoaded = 173;
+}  // namespace
+
+bool InstallMenuForLevel(int level, const std::function<bool(const MenuBar&)>& install) {
+  const MenuBar* bar = MenuForLevel(level);
+  if (bar == nullptr) {
+    ShowError(kErrInternal);
+    return true;
+  }
+  if (!install(*bar)) ShowError(kErrMenuNotLoaded);
+  return true;
+}
+
+}  // namespace tavrel

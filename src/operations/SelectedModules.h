@@ -1,0 +1,31 @@
+// The modules a firmware command acts on: the highlighted entries of the
+// upper list, in list order, each with what the command needs to know.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+class CInstrument;
+class CModuleRecord;
+
+struct SelectedModule {
+  int position = -1;      // in the upper list, 0..63: index of the command's tables
+  int deviceIndex = -1;   // in g_DevArray
+  CInstrument* device = nullptr;
+  const CModuleRecord* record = nullptr;  // supported-module record, may be absent
+  bool multiFrame = false;                // named by frame and slot, else by slot
+
+  // "MF/Slot-3" on a multi-frame system, else the slot number.
+  std::string PositionText() const;
+};
+
+// Positions beyond the tables' 64 entries, and entries that name no found
+// device, are left out.
+std::vector<SelectedModule> HighlightedModules();
+
+// Whether any highlighted entry is a module running its debugger.
+bool AnyHighlightedInDebugMode();
+
+}  // namespace tavrel

@@ -1,0 +1,154 @@
+// When the commands may run, the password command, and the frame's pieces
+// that need no mainframe: the file dialogs of a multi-frame system, the
+// completion texts and the menu of a level.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "CommandWorld.h"
+#include "instrument/ErrorReporting.h"
+#include "modules/ModuleRecord.h"
+#include "operations/CommandEnabling.h"
+#include "operations/CommandFileDialogs.h"
+#include "operations/CompletionMessage.h"
+#include "operations/LevelMenu.h"
+#include "operations/MenuTable.h"
+#include "operations/PasswordForm.h"
+#include "operations/SelectedModules.h"
+#include "platform/Settings.h"
+
+namespace tavrel {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const unsigned kCommands[] = {ID_ARCHIVE_AND_LOAD, ID_LOAD_FIRMWARE,  ID_ARCHIVE_FIRMWARE,
+                              ID_RESTORE_FIRMWARE, ID_CHECKSUM,       ID_PASSWORD,
+                              ID_ENGINEERING_PASSWORD, ID_BUILD_LOD_FILE, ID_CHANGE_SERIAL};
+
+class CommandRules : public test::CommandWorld {
+ protected:
+  // The commands enabled now, as a string of "1" and "0" in kCommands order.
+  std::string Enabled() const {
+    std::string out;
+    for (unsigned c : kCommands) out += IsCommandEnabled(app, c) ? '1' : '0';
+    return out;
+  }
+};
+
+TEST_F(CommandRules, EnablingFollowsLevelPasswordAndHighlightedModulesInDebugMode) {
+  Start();
+  struct Case {
+    int level;
+    int password;
+    bool highlighted;
+    const char* enabled;  // A&L Load Arch Rest Chks Pw EngPw Build Serial
+  };
+  const Case cases[] = {
+      {0, 0, false, "000000000"}, {0, 0, true, "111110000"}, {0, 1, true, "111110000"},
+      {1, 0, true, "111111000"},  {1, 1, false, "000001000"}, {1, 1, true, "111111001"},
+      {2, 1, true, "111111001"},  {3, 0, true, "111110100"},  {3, 1, false, "000000110"},
+      {3, 1, true, "111110111"},
+  };
+  for (const Case& c : cases) {
+    app.m_nAccessLevel = c.level;
+    app.m_bPasswordAccepted = c.password;
+    if (c.highlighted) Select({4});
+    else port.SelectSupported({});
+    EXPECT_EQ(Enabled(), c.enabled) << "level " << c.level << " password " << c.password
+                                    << " highlighted " << c.highlighted;
+  }
+
+  // An entry that refers to a module not in its debugger enables nothing.
+  app.m_nAccessLevel = 3;
+  InstrumentLines lines = port.Lists();
+  lines.supported = lines.unsupported;
+  port.SetLists(lines);
+  port.SelectAllSupported();
+  EXPECT_EQ(Enabled(), "000000110");
+}
+
+TEST_F(CommandRules, PasswordOpensAndClosesThePrivilegedCommands) {
+  CurrentSettings() = Settings();  // the codes the program has always used
+  app.m_nAccessLevel = 1;
+  Start();
+  Select({2});
+
+  port.CancelPassword();
+  app.OnPassword();
+  EXPECT_EQ(app.m_bPasswordAccepted, 0);
+
+  for (const char* refused : {"MOONFOX", "8231"}) {  // capitals; another level's code
+    port.AnswerPassword(refused);
+    EXPECT_TRUE(IsCommandEnabled(app, ID_PASSWORD));
+    app.OnPassword();
+    EXPECT_EQ(app.m_bPasswordAccepted, 0) << refused;
+    EXPECT_FALSE(IsCommandEnabled(app, ID_CHANGE_SERIAL));
+  }
+
+  port.AnswerPassword([](PasswordForm& form) {
+    EXPECT_EQ(HelpContext, 136);
+    EXPECT_FALSE(form.OkEnabled());
+    form.SetText("moonfox");
+    return kResultOk;
+  });
+  app.OnPassword();
+  EXPECT_EQ(app.m_bPasswordAccepted, 1);
+  EXPECT_EQ(HelpContext, 0);
+  EXPECT_TRUE(IsCommandEnabled(app, ID_CHANGE_SERIAL));
+
+  port.CancelPassword();  // Cancel keeps it open
+  app.OnPassword();
+  EXPECT_EQ(app.m_bPasswordAccepted, 1);
+  EXPECT_TRUE(port.ErrorCodes().empty()) << port.Transcript();  // a wrong entry says nothing
+}
+
+TEST_F(CommandRules, PasswordAtTheStandardLevelIsAnInternalError) {
+  app.m_bPasswordAccepted = 1;
+  port.AnswerPassword("moonfox");
+  app.OnPassword();
+  EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{172}));
+  EXPECT_EQ(app.m_bPasswordAccepted, 0);
+}
+
+TEST(CommandFrame, FileDialogsOfAMultiFrameSystem) {
+  test::ScriptedPort port;
+  CInstrument device;
+  device.framenum = 1;
+  device.slotnum = 5;
+  CModuleRecord record;
+  record.SetNomenclature("XQV-202");
+  SelectedModule module{0, 0, &device, &record, true};
+  const auto title = [&](CommandFile use) { return CommandFileRequest(use, module)->title; };
+  EXPECT_EQ(title(CommandFile::SaveArchive), "Save frame/slot: Exp-1/Slot-5 as ...");
+  EXPECT_EQ(title(CommandFile::OpenFirmware), "Load frame/slot: Exp-1/Slot-5 from ...");
+  EXPECT_EQ(title(CommandFile::OpenArchive), "Load frame/slot: Exp-1/Slot-5 from ...");
+  EXPECT_EQ(CommandFileRequest(CommandFile::OpenArchive, module)->defaultName, "XQV-202.LOD");
+  module.record = nullptr;
+  EXPECT_EQ(CommandFileRequest(CommandFile::SaveArchive, module)->defaultName, "*.LOD");
+  module.multiFrame = false;
+  EXPECT_EQ(title(CommandFile::SaveArchive), "Save slot: 5 as ...");
+}
+
+TEST(CommandFrame, CompletionTexts) {
+  EXPECT_EQ(CompletionText(kRestoreTitle, true, false), "Restore of firmware complete.");
+  EXPECT_EQ(CompletionText(kRestoreTitle, false, false), "Restore of firmware did not complete.");
+  EXPECT_EQ(CompletionText(kRestoreTitle, false, true),
+            "Although this operation did not complete, you must still power down and restart "
+            "the system.");
+}
+
+TEST(CommandFrame, LevelMenuReportsAnUnknownLevelAndARefusedMenu) {
+  test::ScriptedPort port;
+  std::vector<unsigned> installed;
+  const auto install = [&](const MenuBar& bar) {
+    installed.push_back(bar.resourceId);
+    return bar.resourceId != 130;  // the window refuses the engineering menu
+  };
+  for (int level : {0, 1, 2, 3, 4, -1}) EXPECT_TRUE(InstallMenuForLevel(level, install));
+  EXPECT_EQ(installed, (std::vector<unsigned>{129, 128, 132, 130}));
+  EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{173, 171, 171}));
+}
+
+}  // namespace
+}  // namespace tavrel
