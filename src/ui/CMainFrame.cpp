@@ -8,14 +8,15 @@
 #include <QStatusBar>
 
 #include "app/TavrelApp.h"
-#include "instrument/ErrorReporting.h"
 #include "instrument/HelpTopics.h"
 #include "instrument/StringTable.h"
+#include "operations/CommandEnabling.h"
+#include "operations/LevelMenu.h"
 #include "operations/MenuTable.h"
 #include "platform/UiPort.h"
 #include "ui/AboutDlg.h"
 #include "ui/CTavrelView.h"
-#include "ui/CommandTarget.h"
+#include "ui/AppCommandMap.h"
 #include "ui/DialogUnits.h"
 #include "ui/QtPort.h"
 #include "ui/QtText.h"
@@ -26,19 +27,18 @@ CMainFrame* g_pMainFrame = nullptr;
 
 namespace {
 
-constexpr unsigned kInternalError = 171;
+using FrameHandler = void (CMainFrame::*)();
 
-bool IsFrameCommand(unsigned command) {
+// The frame's own part of the command map.
+FrameHandler FrameHandlerFor(unsigned command) {
   switch (command) {
-    case ID_APP_EXIT:
-    case ID_VIEW_STATUS_BAR:
-    case ID_HELP_CONTENTS:
-    case ID_HELP_SEARCH:
-    case ID_APP_ABOUT:
-    case ID_HELP:
-      return true;
-    default:
-      return false;
+    case ID_APP_EXIT: return &CMainFrame::OnAppExit;
+    case ID_VIEW_STATUS_BAR: return &CMainFrame::OnViewStatusBar;
+    case ID_HELP_CONTENTS: return &CMainFrame::OnHelpContents;
+    case ID_HELP_SEARCH: return &CMainFrame::OnHelpSearch;
+    case ID_APP_ABOUT: return &CMainFrame::OnAppAbout;
+    case ID_HELP: return &CMainFrame::OnHelp;
+    default: return nullptr;
   }
 }
 
@@ -82,7 +82,7 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
   auto* help = new QAction(this);
   help->setShortcut(QKeySequence(Qt::Key_F1));
   help->setShortcutContext(Qt::WindowShortcut);
-  connect(help, &QAction::triggered, this, [this] { RunCommand(ID_HELP); });
+  connect(help, &QAction::triggered, this, &CMainFrame::OnHelp);
   addAction(help);
 }
 
@@ -107,15 +107,14 @@ void CMainFrame::BuildStatusBar() {
 }
 
 bool CMainFrame::SetMenuForLevel(int level) {
-  const MenuBar* bar = MenuForLevel(level);
-  if (bar == nullptr) {
-    ShowError(kInternalError);
-    return true;
-  }
+  return InstallMenuForLevel(level, [this](const MenuBar& bar) { return InstallMenu(bar); });
+}
+
+bool CMainFrame::InstallMenu(const MenuBar& bar) {
   QMenuBar* menus = menuBar();
   menus->clear();
   actions_.clear();
-  for (const Menu& menu : bar->menus) {
+  for (const Menu& menu : bar.menus) {
     QMenu* qmenu = menus->addMenu(QString::fromLatin1(menu.title));
     for (const MenuItem& item : menu.items) {
       if (item.IsSeparator()) {
@@ -130,14 +129,18 @@ bool CMainFrame::SetMenuForLevel(int level) {
         action->setCheckable(true);
         action->setChecked(true);
       }
-      const unsigned command = item.command;
-      connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+      if (FrameHandler handler = FrameHandlerFor(item.command)) {
+        connect(action, &QAction::triggered, this, handler);
+      } else {
+        const unsigned command = item.command;
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+      }
       actions_[item.command] = action;
     }
     // The rules are applied each time a menu opens.
     connect(qmenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
   }
-  installed_ = bar;
+  installed_ = &bar;
   return true;
 }
 
@@ -146,10 +149,9 @@ QAction* CMainFrame::CommandAction(unsigned command) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
-bool CMainFrame::IsEnabledNow(unsigned command, bool grayedInMenu) const {
-  if (IsFrameCommand(command)) return true;
-  if (target_ != nullptr) return target_->IsCommandEnabled(command);
-  return !grayedInMenu;
+bool CMainFrame::IsEnabledNow(unsigned command) const {
+  if (FrameHandlerFor(command) != nullptr) return true;
+  return AppCommandHandlerFor(command) != nullptr && IsCommandEnabled(theApp(), command);
 }
 
 void CMainFrame::UpdateCommandStates() {
@@ -159,47 +161,47 @@ void CMainFrame::UpdateCommandStates() {
       if (item.IsSeparator()) continue;
       QAction* action = CommandAction(item.command);
       if (action == nullptr) continue;
-      action->setEnabled(IsEnabledNow(item.command, item.grayed));
+      action->setEnabled(IsEnabledNow(item.command));
       if (item.command == ID_VIEW_STATUS_BAR) action->setChecked(m_pStatusBar->isVisible());
     }
   }
 }
 
 void CMainFrame::RunCommand(unsigned command) {
-  switch (command) {
-    case ID_APP_EXIT:
-      close();
-      return;
-    case ID_VIEW_STATUS_BAR:
-      m_pStatusBar->setVisible(!m_pStatusBar->isVisible());
-      if (QAction* action = CommandAction(command)) action->setChecked(m_pStatusBar->isVisible());
-      return;
-    case ID_HELP_CONTENTS:
-      Ui().ShowHelpTopic(kHelpTopicContents);
-      return;
-    case ID_HELP_SEARCH:
-      if (QtPort* port = QtPort::Instance()) port->ShowHelpSearch();
-      return;
-    case ID_HELP:
-      Ui().ShowHelpTopic(CurrentHelpTopic());
-      return;
-    case ID_APP_ABOUT: {
-      AboutDlg about(this);
-      about.exec();
-      return;
-    }
-    default:
-      break;
+  if (FrameHandler handler = FrameHandlerFor(command)) {
+    (this->*handler)();
+    return;
   }
   // One command at a time: a command's own waits must not start another.
-  if (target_ == nullptr || commandRunning_) return;
-  if (!IsEnabledNow(command, true)) return;
+  const AppCommandHandler handler = AppCommandHandlerFor(command);
+  if (handler == nullptr || commandRunning_ || !IsCommandEnabled(theApp(), command)) return;
   struct RunningFlag {
     bool& flag;
     explicit RunningFlag(bool& f) : flag(f) { flag = true; }
     ~RunningFlag() { flag = false; }
   } running(commandRunning_);
-  target_->RunCommand(command);
+  (theApp().*handler)();
+}
+
+void CMainFrame::OnAppExit() { close(); }
+
+void CMainFrame::OnViewStatusBar() {
+  m_pStatusBar->setVisible(!m_pStatusBar->isVisible());
+  if (QAction* action = CommandAction(ID_VIEW_STATUS_BAR))
+    action->setChecked(m_pStatusBar->isVisible());
+}
+
+void CMainFrame::OnHelpContents() { Ui().ShowHelpTopic(kHelpTopicContents); }
+
+void CMainFrame::OnHelpSearch() {
+  if (QtPort* port = QtPort::Instance()) port->ShowHelpSearch();
+}
+
+void CMainFrame::OnHelp() { Ui().ShowHelpTopic(CurrentHelpTopic()); }
+
+void CMainFrame::OnAppAbout() {
+  AboutDlg about(this);
+  about.exec();
 }
 
 void CMainFrame::focusInEvent(QFocusEvent* event) {

@@ -12,7 +12,6 @@ class QLabel;
 namespace tavrel {
 
 class CTavrelView;
-class CommandTarget;
 struct MenuBar;
 
 class CMainFrame : public QMainWindow {
@@ -25,8 +24,6 @@ class CMainFrame : public QMainWindow {
   // Installs the menu of the access level; a level outside 0..3 reports
   // "Internal Error" (171) and keeps the menu there is. Always succeeds.
   bool SetMenuForLevel(int level);
-  // Decides and runs the commands that the frame does not run itself.
-  void SetCommandTarget(CommandTarget* target) { target_ = target; }
 
   CTavrelView* View() const { return view_; }
   QStatusBar* StatusBar() const { return m_pStatusBar; }
@@ -34,8 +31,18 @@ class CMainFrame : public QMainWindow {
   QAction* CommandAction(unsigned command) const;
   // Applies the enabling rules to every item, as opening a menu does.
   void UpdateCommandStates();
-  // Runs a command as its menu item does.
+  // Runs a command as its menu item does: the frame's own commands here,
+  // the others through the application's command map while the core's
+  // rules enable them.
   void RunCommand(unsigned command);
+
+  // The frame's own commands.
+  void OnAppExit();
+  void OnViewStatusBar();
+  void OnHelpContents();
+  void OnHelpSearch();
+  void OnHelp();
+  void OnAppAbout();
 
   // Wide enough for the heading text, 24 text lines high (the window then
   // widens to show every column if it has to).
@@ -46,7 +53,8 @@ class CMainFrame : public QMainWindow {
 
  private:
   void BuildStatusBar();
-  bool IsEnabledNow(unsigned command, bool grayedInMenu) const;
+  bool InstallMenu(const MenuBar& bar);
+  bool IsEnabledNow(unsigned command) const;
 
   CTavrelView* view_ = nullptr;
   QStatusBar* m_pStatusBar = nullptr;
@@ -54,7 +62,6 @@ class CMainFrame : public QMainWindow {
   int m_nCharWidth = 0;   // M of the frame's font
   const MenuBar* installed_ = nullptr;
   std::map<unsigned, QAction*> actions_;
-  CommandTarget* target_ = nullptr;
   bool commandRunning_ = false;
 };
 

@@ -5,9 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "operations/OptionSelectForm.h"
+#include "operations/OptionCheckBoxes.h"
 #include "operations/SerialOptionForm.h"
-#include "ui/COptionSelectDlg.h"
 #include "ui/QtText.h"
 
 namespace tavrel {
@@ -81,15 +80,9 @@ void CSerialOptionDlg::HideOptionGroup() {
 }
 
 void CSerialOptionDlg::OpenOptionCheckBoxes() {
-  std::optional<OptionSelectForm> selection = form_.PrepareOptionSelection();
-  if (!selection) return;
-  COptionSelectDlg boxes(this, *selection);
-  const bool accepted = boxes.exec() == QDialog::Accepted;
-  form_.FinishOptionSelection(accepted ? &*selection : nullptr);
-  if (accepted) {
-    ShowForm();
-    ok_->setEnabled(form_.OkEnabled());
-  }
+  RunOptionCheckBoxes(form_);
+  ShowForm();
+  ok_->setEnabled(form_.OkEnabled());
 }
 
 void CSerialOptionDlg::accept() {

@@ -78,11 +78,19 @@ CTavrelView::~CTavrelView() {
 }
 
 void CTavrelView::FillLists() {
-  if (!source_.lines) return;
-  const InstrumentLines lines = source_.lines();
+  if (source_.lines) AddLines(source_.lines());
+}
+
+void CTavrelView::AddLines(const InstrumentLines& lines) {
   for (const ListLine& line : lines.supported) m_lstSupported->AddLine(line.text, line.deviceIndex);
   for (const ListLine& line : lines.unsupported)
     m_lstUnsupported->AddLine(line.text, line.deviceIndex);
+}
+
+void CTavrelView::ShowLines(const InstrumentLines& lines) {
+  EmptyLists();
+  AddLines(lines);
+  update();  // the heading follows the multi-frame flag of the new scan
 }
 
 void CTavrelView::EmptyLists() {

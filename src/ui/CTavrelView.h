@@ -25,6 +25,8 @@ class CTavrelView : public QWidget {
   // Appends the lines of the source to the lists.
   void FillLists();
   void EmptyLists();
+  // Empties both lists and shows these lines (after a rescan).
+  void ShowLines(const InstrumentLines& lines);
 
   CDeviceListBox* SupportedList() const { return m_lstSupported; }
   CDeviceListBox* UnsupportedList() const { return m_lstUnsupported; }
@@ -53,6 +55,7 @@ class CTavrelView : public QWidget {
 
  private:
   void MoveControls();
+  void AddLines(const InstrumentLines& lines);
   void RecordFocus(CDeviceListBox* list);
 
   InstrumentListSource source_;

@@ -6,12 +6,16 @@
 
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CBuildInfoDlg.h"
+#include "ui/CDeviceListBox.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CErrorTextDlg.h"
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTavrelView.h"
+#include "ui/COptionSelectDlg.h"
 #include "ui/COptionStringsDlg.h"
+#include "ui/CPasswordDlg.h"
+#include "ui/CSerialOptionDlg.h"
 #include "ui/ScanningWindow.h"
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
@@ -218,6 +222,44 @@ bool QtPort::RunOptionStringsDialog(OptionGridModel& grid) {
   // Opened from the build dialog, which owns it while it runs.
   QWidget* owner = QApplication::activeModalWidget();
   COptionStringsDlg dialog(owner ? owner : DialogOwner(), grid);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+// The commands read the upper list only; the lower one is never a target.
+int QtPort::SupportedListCount() { return g_pSupportedList ? g_pSupportedList->count() : 0; }
+
+bool QtPort::IsSupportedListSelected(int position) {
+  if (g_pSupportedList == nullptr) return false;
+  const QListWidgetItem* entry = g_pSupportedList->item(position);
+  return entry != nullptr && entry->isSelected();
+}
+
+int QtPort::SupportedListDeviceIndex(int position) {
+  return g_pSupportedList ? g_pSupportedList->DeviceIndex(position) : -1;
+}
+
+void QtPort::ShowInstrumentLists(const InstrumentLines& lines) {
+  if (g_pView != nullptr) g_pView->ShowLines(lines);
+}
+
+void QtPort::ClearUnsupportedList() {
+  if (g_pUnsupportedList != nullptr) g_pUnsupportedList->clear();
+}
+
+bool QtPort::RunSerialOptionDialog(SerialOptionForm& form) {
+  CSerialOptionDlg dialog(DialogOwner(), form);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPort::RunOptionSelectDialog(OptionSelectForm& form) {
+  // Opened from the serial-number dialog, which owns it while it runs.
+  QWidget* owner = QApplication::activeModalWidget();
+  COptionSelectDlg dialog(owner ? owner : DialogOwner(), form);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPort::RunPasswordDialog(PasswordForm& form) {
+  CPasswordDlg dialog(DialogOwner(), form);
   return dialog.exec() == QDialog::Accepted;
 }
 

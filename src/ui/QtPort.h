@@ -58,6 +58,14 @@ class QtPort : public UiPort {
   void ShowHelpTopic(int topic) override;
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
+  int SupportedListCount() override;
+  bool IsSupportedListSelected(int position) override;
+  int SupportedListDeviceIndex(int position) override;
+  void ShowInstrumentLists(const InstrumentLines& lines) override;
+  void ClearUnsupportedList() override;
+  bool RunSerialOptionDialog(SerialOptionForm& form) override;
+  bool RunOptionSelectDialog(OptionSelectForm& form) override;
+  bool RunPasswordDialog(PasswordForm& form) override;
 
  private:
   QPointer<ScanningWindow> scanning_;

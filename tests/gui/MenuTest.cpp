@@ -1,6 +1,7 @@
 // Menus per access level, their enabling, and the frame's own commands.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -8,13 +9,14 @@
 
 #include "GuiTestSupport.h"
 #include "SampleDevices.h"
+#include "app/TavrelApp.h"
 #include "instrument/ErrorReporting.h"
 #include "operations/MenuTable.h"
 #include "ui/AboutDlg.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTavrelView.h"
-#include "ui/CommandTarget.h"
+#include "ui/CPasswordDlg.h"
 
 namespace tavrel {
 namespace {
@@ -79,40 +81,65 @@ TEST(Menus, LevelOutOfRangeIsAnInternalErrorAndKeepsTheMenu) {
   EXPECT_EQ(Describe(frame.menuBar()), before);
 }
 
-class FakeTarget : public CommandTarget {
- public:
-  bool IsCommandEnabled(unsigned command) override { return enabled.count(command) > 0; }
-  void RunCommand(unsigned command) override { ran.push_back(command); }
-  std::set<unsigned> enabled;
-  std::vector<unsigned> ran;
-};
+// Enters a code in the password dialog that the next password command opens.
+void EnterPassword(const QString& code) {
+  WhenModal<CPasswordDlg>([code](CPasswordDlg* dlg) {
+    QTest::keyClicks(dlg->Edit(), code);
+    QTest::keyClick(dlg->Edit(), Qt::Key_Return);
+  });
+}
 
-TEST(Menus, CommandItemsFollowTheRulesWhenAMenuOpens) {
+TEST(Menus, ItemsFollowTheCoreRulesEachTimeAMenuOpens) {
   RecordingQtPort port;
   SampleSource sample;
+  CTavrelApp app;
+  app.m_nAccessLevel = 3;
   CMainFrame frame(sample.Source());
   frame.SetMenuForLevel(3);
-  // Before any rule is asked: grayed as in the table.
+  // Before any menu opened: grayed as in the table.
   for (unsigned id : {ID_LOAD_FIRMWARE, ID_CHECKSUM, ID_BUILD_LOD_FILE, ID_CHANGE_SERIAL})
     EXPECT_FALSE(frame.CommandAction(id)->isEnabled()) << id;
   EXPECT_TRUE(frame.CommandAction(ID_ENGINEERING_PASSWORD)->isEnabled());
 
-  FakeTarget target;
-  frame.SetCommandTarget(&target);
-  target.enabled = {ID_LOAD_FIRMWARE, ID_BUILD_LOD_FILE, ID_ENGINEERING_PASSWORD};
+  QMenu* fileMenu = frame.menuBar()->actions()[0]->menu();
   QMenu* executeMenu = frame.menuBar()->actions()[2]->menu();  // File, Edit, Execute
   ASSERT_NE(executeMenu, nullptr);
+  app.m_bPasswordAccepted = 1;
   emit executeMenu->aboutToShow();
-  EXPECT_TRUE(frame.CommandAction(ID_LOAD_FIRMWARE)->isEnabled());
-  EXPECT_FALSE(frame.CommandAction(ID_CHECKSUM)->isEnabled());
   EXPECT_TRUE(frame.CommandAction(ID_BUILD_LOD_FILE)->isEnabled());
+  // No module of the device array is highlighted: nothing to act on.
+  EXPECT_FALSE(frame.CommandAction(ID_LOAD_FIRMWARE)->isEnabled());
   EXPECT_FALSE(frame.CommandAction(ID_CHANGE_SERIAL)->isEnabled());
-  EXPECT_TRUE(frame.CommandAction(ID_APP_EXIT)->isEnabled());  // the frame's own
+  EXPECT_TRUE(frame.CommandAction(ID_APP_EXIT)->isEnabled());
 
-  frame.CommandAction(ID_LOAD_FIRMWARE)->trigger();
-  frame.RunCommand(ID_CHECKSUM);  // disabled: not run
+  // The password item runs the application's password command: a wrong
+  // entry closes Build LOD file again, the engineering code opens it.
+  EnterPassword("7094");
   frame.CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
-  EXPECT_EQ(target.ran, (std::vector<unsigned>{ID_LOAD_FIRMWARE, ID_ENGINEERING_PASSWORD}));
+  EXPECT_EQ(app.m_bPasswordAccepted, 0);
+  emit fileMenu->aboutToShow();
+  EXPECT_FALSE(frame.CommandAction(ID_BUILD_LOD_FILE)->isEnabled());
+  EnterPassword("7093");
+  frame.CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
+  EXPECT_EQ(app.m_bPasswordAccepted, 1);
+  emit executeMenu->aboutToShow();
+  EXPECT_TRUE(frame.CommandAction(ID_BUILD_LOD_FILE)->isEnabled());
+
+  // A command the rules do not enable does not run, whoever asks.
+  app.m_bPasswordAccepted = 0;
+  bool opened = false;
+  QTimer guard;  // closes whatever would open, and dies with this test
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = true;
+      modal->close();
+    }
+  });
+  guard.start(0);
+  frame.RunCommand(ID_BUILD_LOD_FILE);
+  EXPECT_FALSE(opened);
+  HelpContext = 0;
 }
 
 TEST(Menus, HelpItemsAndF1OpenTheirTopics) {
