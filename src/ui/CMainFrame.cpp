@@ -151,7 +151,7 @@ QAction* CMainFrame::CommandAction(unsigned command) const {
 
 bool CMainFrame::IsEnabledNow(unsigned command) const {
   if (FrameHandlerFor(command) != nullptr) return true;
-  return AppCommandHandlerFor(command) != nullptr && IsCommandEnabled(theApp(), command);
+  return IsCommandEnabled(theApp(), command);
 }
 
 void CMainFrame::UpdateCommandStates() {

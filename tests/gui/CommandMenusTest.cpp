@@ -1,0 +1,118 @@
+// The menus of the running program on a simulated mainframe: which menu
+// each command line gets, and how the highlighted modules and the password
+// enable the commands.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "GuiSimWorld.h"
+#include "app/TavrelApp.h"
+#include "instrument/ErrorReporting.h"
+#include "operations/MenuTable.h"
+#include "ui/CDeviceListBox.h"
+#include "ui/CMainFrame.h"
+
+namespace tavrel {
+namespace {
+
+using test::GuiSimWorld;
+
+constexpr unsigned kExecute[] = {ID_ARCHIVE_AND_LOAD, ID_LOAD_FIRMWARE, ID_ARCHIVE_FIRMWARE,
+                                 ID_RESTORE_FIRMWARE, ID_CHECKSUM};
+
+QStringList MenuTitles(CMainFrame* frame) {
+  QStringList titles;
+  for (QAction* menu : frame->menuBar()->actions()) titles << menu->text();
+  return titles;
+}
+
+QStringList FileItems(CMainFrame* frame) {
+  QStringList items;
+  for (QAction* item : frame->menuBar()->actions().front()->menu()->actions())
+    items << item->text();
+  return items;
+}
+
+TEST(CommandLineMenus, EachCommandLineGetsItsLevelsMenu) {
+  struct Case {
+    const char* commandLine;
+    int level;
+    QStringList file;
+  };
+  const QStringList withEdit{"&File", "&Edit", "E&xecute", "&View", "&Help"};
+  const QStringList withoutEdit{"&File", "E&xecute", "&View", "&Help"};
+  const Case cases[] = {
+      {"-K", 3, {"&Engineering Password...", "E&xit"}},
+      {"-Q", 2, {"&Manufacturing Password...", "E&xit"}},
+      {"-R", 1, {"&Service Password...", "E&xit"}},
+      {"-r", 0, {"E&xit"}},
+      {"-R ", 0, {"E&xit"}},
+      {"", 0, {"E&xit"}},
+  };
+  GuiSimWorld world;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(world.Start(c.commandLine)) << c.commandLine;
+    EXPECT_EQ(theApp().m_nAccessLevel, c.level) << c.commandLine;
+    CMainFrame* frame = world.Frame();
+    EXPECT_EQ(MenuTitles(frame), c.level == 0 ? withoutEdit : withEdit) << c.commandLine;
+    EXPECT_EQ(FileItems(frame), c.file) << c.commandLine;
+    EXPECT_EQ(frame->CommandAction(ID_BUILD_LOD_FILE) != nullptr, c.level == 3) << c.commandLine;
+    EXPECT_EQ(frame->CommandAction(ID_CHANGE_SERIAL) != nullptr, c.level != 0) << c.commandLine;
+    world.Stop();
+  }
+}
+
+class SimMenus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.Start("-K"));
+    ASSERT_EQ(world.Upper()->count(), 3);
+    ASSERT_EQ(world.Lower()->count(), 2);
+  }
+  void TearDown() override { HelpContext = 0; }
+
+  GuiSimWorld world;
+};
+
+TEST_F(SimMenus, HighlightedDebugModuleEnablesTheExecuteItems) {
+  for (unsigned id : kExecute) EXPECT_FALSE(world.EnabledWhenMenuOpens(id)) << id;
+  world.Click(world.Upper(), "Exp-1/Slot-2");
+  for (unsigned id : kExecute) EXPECT_TRUE(world.EnabledWhenMenuOpens(id)) << id;
+  world.Click(world.Upper(), "Exp-1/Slot-2");  // a second click takes it away
+  for (unsigned id : kExecute) EXPECT_FALSE(world.EnabledWhenMenuOpens(id)) << id;
+}
+
+TEST_F(SimMenus, PasswordOpensThePrivilegedCommandsAndAWrongOneClosesThem) {
+  world.Click(world.Upper(), "MF/Slot-2");
+  EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
+  EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
+
+  world.EnterPassword("7093");
+  world.Frame()->CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
+  EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
+  EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
+  // Change Serial number & Options also needs a highlighted module.
+  world.Click(world.Upper(), "MF/Slot-2");
+  EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
+  EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
+  world.Click(world.Upper(), "MF/Slot-1");
+
+  world.EnterPassword("7039");
+  world.Frame()->CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
+  EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
+  EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
+}
+
+TEST_F(SimMenus, AModuleSelectedInTheLowerListEnablesNothing) {
+  world.EnterPassword("7093");
+  world.Frame()->CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
+  world.Click(world.Lower(), "MF/Slot-3");
+  ASSERT_EQ(world.Lower()->SelectedRows(), std::vector<int>{0});
+  for (unsigned id : kExecute) EXPECT_FALSE(world.EnabledWhenMenuOpens(id)) << id;
+  EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
+  EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));  // needs no module
+}
+
+}  // namespace
+}  // namespace tavrel
