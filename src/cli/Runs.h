@@ -10,6 +10,7 @@ namespace tavrel::cli {
 
 class ConsolePort;
 
+int RunList(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 int RunBuildLod(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 int RunSetAccessCode(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 

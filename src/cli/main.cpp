@@ -16,6 +16,7 @@ namespace {
 
 int RunCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   switch (o.command) {
+    case Command::List: return RunList(o, port, report);
     case Command::BuildLod: return RunBuildLod(o, port, report);
     case Command::SetAccessCode: return RunSetAccessCode(o, port, report);
     default:

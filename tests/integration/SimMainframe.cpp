@@ -99,7 +99,7 @@ std::string SimMainframe::ReadFile(const std::string& name) const {
   return text.str();
 }
 
-int SimMainframe::Tool(const std::vector<std::string>& arguments) const {
+int SimMainframe::RunTool(const std::vector<std::string>& arguments) {
   std::vector<std::string> args{SimTool()};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

@@ -45,7 +45,8 @@ class SimMainframe {
   void WriteFlash(int frame, int slot, const std::vector<std::uint8_t>& bytes) const;
   std::string ReadFile(const std::string& name) const;
   // Runs tavrel-sim with the arguments and waits; its exit status.
-  int Tool(const std::vector<std::string>& arguments) const;
+  int Tool(const std::vector<std::string>& arguments) const { return RunTool(arguments); }
+  static int RunTool(const std::vector<std::string>& arguments);
 
  private:
   TempDir dir_;

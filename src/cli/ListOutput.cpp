@@ -1,0 +1,91 @@
+#include "cli/ListOutput.h"
+
+#include <algorithm>
+
+namespace tavrel::cli {
+
+namespace {
+
+constexpr std::size_t kColumnCount = 6;
+constexpr const char* kColumnKeys[kColumnCount] = {"manufacturer", "product", "position",
+                                                   "serial",       "fw_rev",  "new_rev"};
+
+std::vector<std::string> HeadingColumns(const InstrumentLines& lines) {
+  std::vector<std::string> heading = {"Device"};
+  for (std::string& column : LineColumns(ListHeadingText(lines.multiFrame)))
+    heading.push_back(std::move(column));
+  return heading;
+}
+
+std::vector<std::string> RowOf(const ListLine& line) {
+  std::vector<std::string> row = {std::to_string(line.deviceIndex)};
+  for (std::string& column : LineColumns(line.text)) row.push_back(std::move(column));
+  return row;
+}
+
+nlohmann::json EntriesOf(const std::vector<ListLine>& list) {
+  nlohmann::json entries = nlohmann::json::array();
+  for (const ListLine& line : list) {
+    nlohmann::json entry = {{"device", line.deviceIndex}, {"line", line.text}};
+    const std::vector<std::string> columns = LineColumns(line.text);
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+      entry[kColumnKeys[i]] = i < columns.size() ? nlohmann::json(columns[i]) : nlohmann::json();
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace
+
+std::vector<std::string> LineColumns(const std::string& line) {
+  std::vector<std::string> columns;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = line.find('\t', start);
+    columns.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  // A line that ends in a tab has no column after it.
+  if (!columns.empty() && columns.back().empty()) columns.pop_back();
+  return columns;
+}
+
+std::string ListsAsText(const InstrumentLines& lines) {
+  const std::vector<std::string> heading = HeadingColumns(lines);
+  std::vector<std::size_t> widths(heading.size());
+  auto widen = [&](const std::vector<std::string>& row) {
+    for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
+      widths[i] = std::max(widths[i], row[i].size());
+  };
+  widen(heading);
+  for (const auto* list : {&lines.supported, &lines.unsupported})
+    for (const ListLine& line : *list) widen(RowOf(line));
+
+  auto format = [&](const std::vector<std::string>& row) {
+    std::string text;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      text += row[i];
+      if (i + 1 < row.size()) text.append(widths[i] - std::min(widths[i], row[i].size()) + 2, ' ');
+    }
+    return text + "\n";
+  };
+  std::string text;
+  auto table = [&](const char* title, const std::vector<ListLine>& list) {
+    text += std::string(title) + "\n" + format(heading);
+    for (const ListLine& line : list) text += format(RowOf(line));
+  };
+  table(kSupportedTitle, lines.supported);
+  text += "\n";
+  table(kUnsupportedTitle, lines.unsupported);
+  return text;
+}
+
+nlohmann::json ListsAsJson(const InstrumentLines& lines) {
+  return {{"multi_frame", lines.multiFrame},
+          {"heading", ListHeadingText(lines.multiFrame)},
+          {"supported", EntriesOf(lines.supported)},
+          {"unsupported", EntriesOf(lines.unsupported)}};
+}
+
+}  // namespace tavrel::cli

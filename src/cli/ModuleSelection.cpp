@@ -1,0 +1,66 @@
+#include "cli/ModuleSelection.h"
+
+#include <algorithm>
+
+#include "cli/ListOutput.h"
+#include "cli/PositionArgument.h"
+#include "modules/DevArray.h"
+
+namespace tavrel::cli {
+
+namespace {
+
+// The entry of a list that the position names, or -1.
+int FindEntry(const PositionSpec& spec, const std::vector<ListLine>& list, bool multiFrame,
+              const DevArray& devices) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const CInstrument* device = devices.GetDevice(list[i].deviceIndex);
+    if (device != nullptr && PositionNames(spec, multiFrame, device->framenum, device->slotnum))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string ShownPosition(const ListLine& line) {
+  const std::vector<std::string> columns = LineColumns(line.text);
+  return columns.size() > 2 ? columns[2] : std::string();
+}
+
+}  // namespace
+
+bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentLines& lines,
+                   const DevArray& devices, std::vector<SelectedModule>& selected,
+                   std::string& error) {
+  selected.clear();
+  for (const ModuleRequest& request : requests) {
+    const auto spec = ParsePosition(request.position);
+    const int entry =
+        spec ? FindEntry(*spec, lines.supported, lines.multiFrame, devices) : -1;
+    if (entry < 0) {
+      const bool below = spec && FindEntry(*spec, lines.unsupported, lines.multiFrame, devices) >= 0;
+      error = "position " + request.position +
+              (below ? " is a module not supported for firmware loading (the lower list)"
+                     : " names no module of the list of modules supported for firmware loading");
+      if (spec && !spec->hasFrame && lines.multiFrame)
+        error += "; this system has several frames: give MF/Slot-" + std::to_string(spec->slot) +
+                 " or Exp-N/Slot-" + std::to_string(spec->slot);
+      return false;
+    }
+    for (const SelectedModule& earlier : selected) {
+      if (earlier.listPosition == entry) {
+        error = "positions " + earlier.request->position + " and " + request.position +
+                " name the same module";
+        return false;
+      }
+    }
+    selected.push_back({entry, lines.supported[static_cast<std::size_t>(entry)].deviceIndex,
+                        ShownPosition(lines.supported[static_cast<std::size_t>(entry)]), &request});
+  }
+  std::sort(selected.begin(), selected.end(),
+            [](const SelectedModule& a, const SelectedModule& b) {
+              return a.listPosition < b.listPosition;
+            });
+  return true;
+}
+
+}  // namespace tavrel::cli

@@ -1,0 +1,30 @@
+// Which entries of the upper list the -m positions name: the modules a
+// command acts on, in list order. Only the upper list holds targets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "operations/InstrumentLists.h"
+
+namespace tavrel {
+class DevArray;
+}
+
+namespace tavrel::cli {
+
+struct SelectedModule {
+  int listPosition = -1;  // entry of the upper list
+  int deviceIndex = -1;   // in the device array
+  std::string position;   // as the list shows it
+  const ModuleRequest* request = nullptr;
+};
+
+// The named entries in list order; false with a message naming the
+// position when one is not in the upper list or two name the same module.
+bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentLines& lines,
+                   const DevArray& devices, std::vector<SelectedModule>& selected,
+                   std::string& error);
+
+}  // namespace tavrel::cli
