@@ -1,6 +1,7 @@
 #include "operations/CommandPause.h"
 
 #include "platform/Clock.h"
+#include "platform/MainWindowDisabled.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
@@ -9,12 +10,9 @@ namespace {
 constexpr std::uint32_t kPauseMs = 500;
 }
 
-MainWindowDisabled::MainWindowDisabled() { Ui().EnableMainWindow(false); }
-MainWindowDisabled::~MainWindowDisabled() { Ui().EnableMainWindow(true); }
-
 void PauseBeforeTransfers() {
   Ui().UpdateMainWindow();
-  MainWindowDisabled disabled;
+  ScopedMainWindowDisabled disabled;
   WaitTicks(kPauseMs, true);
 }
 

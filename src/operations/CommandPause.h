@@ -12,14 +12,4 @@ void PauseBeforeTransfers();
 // main window (the window stays enabled).
 void FlushKeyboardAndUpdate();
 
-// The main window disabled for the life of the object, enabled again on
-// every way out.
-class MainWindowDisabled {
- public:
-  MainWindowDisabled();
-  ~MainWindowDisabled();
-  MainWindowDisabled(const MainWindowDisabled&) = delete;
-  MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
-};
-
 }  // namespace tavrel

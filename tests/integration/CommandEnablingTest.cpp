@@ -3,8 +3,6 @@
 // completion texts and the menu of a level.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "CommandWorld.h"
 #include "instrument/ErrorReporting.h"
 #include "modules/ModuleRecord.h"
@@ -73,18 +71,16 @@ TEST_F(CommandRules, PasswordOpensAndClosesThePrivilegedCommands) {
   app.m_nAccessLevel = 1;
   Start();
   Select({2});
+  EXPECT_TRUE(IsCommandEnabled(app, ID_PASSWORD));
 
   port.CancelPassword();
   app.OnPassword();
   EXPECT_EQ(app.m_bPasswordAccepted, 0);
 
-  for (const char* refused : {"MOONFOX", "8231"}) {  // capitals; another level's code
-    port.AnswerPassword(refused);
-    EXPECT_TRUE(IsCommandEnabled(app, ID_PASSWORD));
-    app.OnPassword();
-    EXPECT_EQ(app.m_bPasswordAccepted, 0) << refused;
-    EXPECT_FALSE(IsCommandEnabled(app, ID_CHANGE_SERIAL));
-  }
+  port.AnswerPassword("MOONFOX");  // letter case counts
+  app.OnPassword();
+  EXPECT_EQ(app.m_bPasswordAccepted, 0);
+  EXPECT_FALSE(IsCommandEnabled(app, ID_CHANGE_SERIAL));
 
   port.AnswerPassword([](PasswordForm& form) {
     EXPECT_EQ(HelpContext, 136);
@@ -100,6 +96,11 @@ TEST_F(CommandRules, PasswordOpensAndClosesThePrivilegedCommands) {
   port.CancelPassword();  // Cancel keeps it open
   app.OnPassword();
   EXPECT_EQ(app.m_bPasswordAccepted, 1);
+
+  port.AnswerPassword("8231");  // the manufacturing code closes it again
+  app.OnPassword();
+  EXPECT_EQ(app.m_bPasswordAccepted, 0);
+  EXPECT_FALSE(IsCommandEnabled(app, ID_CHANGE_SERIAL));
   EXPECT_TRUE(port.ErrorCodes().empty()) << port.Transcript();  // a wrong entry says nothing
 }
 

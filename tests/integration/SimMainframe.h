@@ -47,6 +47,8 @@ class SimMainframe {
   // Runs tavrel-sim with the arguments and waits; its exit status.
   int Tool(const std::vector<std::string>& arguments) const { return RunTool(arguments); }
   static int RunTool(const std::vector<std::string>& arguments);
+  // What tavrel-sim writes on its standard output for the arguments.
+  static std::string ToolOutput(const std::vector<std::string>& arguments);
 
  private:
   TempDir dir_;

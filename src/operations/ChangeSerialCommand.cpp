@@ -1,0 +1,103 @@
+// Change Serial number & Options (32792): the module's present firmware is
+// archived into a temporary file, made into a copy with the new serial
+// number and option word, and sent back as new firmware. Both temporary
+// files go on every way out.
+#include <cstdint>
+
+#include "app/TavrelApp.h"
+#include "instrument/ErrorReporting.h"
+#include "instrument/FileMatch.h"
+#include "instrument/Instrument.h"
+#include "lodfile/FirmwareImagePath.h"
+#include "lodfile/ParameterBlock.h"
+#include "lodfile/Personalize.h"
+#include "modules/ModuleRecord.h"
+#include "operations/CompletionMessage.h"
+#include "operations/InstrumentListRefresh.h"
+#include "operations/ModuleValues.h"
+#include "operations/SelectedModules.h"
+#include "operations/SerialOptionForm.h"
+#include "platform/TempFiles.h"
+#include "platform/UiPort.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr unsigned kErrTempFile = 178;
+
+std::uint32_t BigEndian(const std::uint8_t* at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = value << 8 | at[i];
+  return value;
+}
+
+// The standard image of the module's type, whose option strings label the
+// check boxes; empty without a record.
+std::string OptionStringsFile(const SelectedModule& module) {
+  if (module.record == nullptr || module.record->Nomenclature() == nullptr) return {};
+  return FirmwareImagePath(module.record->Nomenclature()).value_or(std::string());
+}
+
+}  // namespace
+
+void CTavrelApp::OnChangeSerialNumber() {
+  ModuleValues values;
+  SerialOptionForm dialog;
+  bool changed = false;
+  const std::vector<SelectedModule> modules = HighlightedModules();
+
+  for (const SelectedModule& module : modules) {
+    std::uint8_t block[kParameterBlockSize] = {};
+    if (!module.device->ReadParameterBlock(block)) return;  // reported
+    using L = ParameterBlockLayout;
+    DescribeModule(dialog, *this, module);
+    dialog.serialNumber = BigEndian(block + L::kSerialNumber, 4);
+    dialog.optionWord = BigEndian(block + L::kOptionWord, 2);
+    dialog.filePath = OptionStringsFile(module);
+    dialog.Open();
+    if (!Ui().RunSerialOptionDialog(dialog)) continue;
+    changed = true;
+    const auto p = static_cast<std::size_t>(module.position);
+    values.serialNumber[p] = dialog.serialNumber;
+    values.optionWord[p] = static_cast<std::uint16_t>(dialog.optionWord);
+  }
+
+  bool attempted = false;
+  int lastResult = 0;
+  for (const SelectedModule& module : modules) {
+    const auto p = static_cast<std::size_t>(module.position);
+    if (values.serialNumber[p] == 0) continue;
+
+    TempFile archive;  // both temporary files go when this turn ends, however it ends
+    attempted = true;
+    if (!archive.Create(GetTempDirectory(), "TI")) {
+      ShowError(kErrTempFile);
+      lastResult = 0;
+      continue;
+    }
+    archive.Close();  // the archive read writes it by name
+    lastResult = module.device->ArchiveInstToFile(archive.Path(), module.record);
+    if (!lastResult) continue;
+
+    TempFile converted;
+    if (!PersonalizeLodFile(module.device->imageBase, m_nAccessLevel, archive.Path(), converted,
+                            values.optionWord[p], values.serialNumber[p])) {
+      ReportCompletion(kEditSerialTitle, false);
+      return;
+    }
+    archive.Remove();
+    lastResult =
+        module.device->ArchiveFileToInst(converted.Path(), kSendNewFirmware, m_nAccessLevel);
+    if (!lastResult) {
+      ReportCompletion(kEditSerialTitle, false);
+      return;
+    }
+  }
+
+  Ui().EnableMainWindow(true);
+  if (changed) RefreshInstrumentLists();
+  if (attempted) ReportCompletion(kEditSerialTitle, lastResult != 0);
+}
+
+}  // namespace tavrel

@@ -1,0 +1,110 @@
+// Archive and Restore on the simulated mainframe: a module's firmware into
+// an archive file and back, and an archive refused by another module.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CommandWorld.h"
+
+namespace tavrel {
+namespace {
+
+using test::Serial;
+using Strings = std::vector<std::string>;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ArchiveRestore : public test::CommandWorld {};
+
+TEST_F(ArchiveRestore, ArchiveThenRestoreBringsTheFirmwareBack) {
+  Start();
+  const std::string archive = ArchiveDir() + "/slot2.LOD";
+  Select({2});
+  port.AnswerFile(archive);
+  app.OnArchiveFirmware();
+  EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "ArchiveOpen", "Beep",
+                              "MessageBox Archive of firmware complete."}))
+      << port.Transcript();
+  EXPECT_FALSE(Rescanned());  // nothing changed in the modules
+  const FileDialogRequest& save = port.FileRequests().at(0);
+  EXPECT_EQ(save.mode, FileDialogMode::Save);
+  EXPECT_EQ(save.initialDir, ArchiveDir());
+  EXPECT_EQ(save.defaultName, "XQV-101.LOD");
+  EXPECT_TRUE(save.overwritePrompt && save.pathMustExist && save.noReadOnlyReturn);
+  EXPECT_FALSE(save.fileMustExist || save.hideReadOnly);
+  // Header from the module, then its image as S-records.
+  const std::string text = ReadText(archive);
+  EXPECT_EQ(text.rfind("MODEL_ID:257\r\nNOMENCLATURE:XQV-101\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("FILE_TYPE:ARCHIVE\r\n"), std::string::npos);
+  EXPECT_NE(text.find("END_HEADER:\r\n" + test::S3Body(FirstImage(2), kBase)), std::string::npos);
+
+  // New firmware in, then the archive back.
+  Select({2});
+  port.AnswerFile(FirmwareFile());
+  port.AnswerYesNo(kResultYes);
+  app.OnLoadFirmware();
+  ASSERT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions)) << port.Transcript();
+
+  port.ClearEvents();
+  Select({2});
+  port.AnswerFile(archive);
+  app.OnRestoreFirmware();
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "LoadOpen", "ScanOpen", "Lists",
+                              "Beep", "MessageBox Restore of firmware complete."}))
+      << port.Transcript();
+  EXPECT_EQ(Flash(2), FirstImage(2));
+  const FileDialogRequest& open = port.FileRequests().back();
+  EXPECT_EQ(open.initialDir, ArchiveDir());
+  EXPECT_EQ(open.defaultName, "XQV-101.LOD");  // proposed whether or not it exists
+  EXPECT_TRUE(open.fileMustExist);
+}
+
+TEST_F(ArchiveRestore, AnotherModulesArchiveIsRefusedBeforeAnythingIsErased) {
+  Start();
+  const std::string archive = ArchiveDir() + "/slot2.LOD";
+  Select({2});
+  port.AnswerFile(archive);
+  app.OnArchiveFirmware();
+  port.ClearEvents();
+
+  Select({4});
+  port.AnswerFile(archive);
+  app.OnRestoreFirmware();
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 4 from ...", "Error 153", "ScanOpen", "Lists",
+                              "Beep", "MessageBox Restore of firmware did not complete."}))
+      << port.Transcript();
+  EXPECT_EQ(Flash(4), FirstImage(4));
+}
+
+TEST_F(ArchiveRestore, EachModuleIsArchivedAndTheLastResultIsReported) {
+  Fault(4, {"archive-stall", "100"});
+  Start();
+  Select({2, 4, 6});
+  port.AnswerFile(ArchiveDir() + "/a.LOD");
+  port.AnswerFile(std::nullopt);  // slot 4 left out
+  port.AnswerFile(ArchiveDir() + "/c.LOD");
+  app.OnArchiveFirmware();
+  EXPECT_EQ(Boxes(), (Strings{"Archive of firmware complete."}));
+  EXPECT_TRUE(std::filesystem::exists(ArchiveDir() + "/a.LOD"));
+  EXPECT_TRUE(std::filesystem::exists(ArchiveDir() + "/c.LOD"));
+
+  port.ClearEvents();
+  Select({2, 4});
+  port.AnswerFile(ArchiveDir() + "/a2.LOD");
+  port.AnswerFile(ArchiveDir() + "/b.LOD");
+  app.OnArchiveFirmware();
+  EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "File Save slot: 4 as ...",
+                              "ArchiveOpen", "ArchiveOpen", "VisaError 149", "Beep",
+                              "MessageBox Archive of firmware did not complete."}))
+      << port.Transcript();
+}
+
+}  // namespace
+}  // namespace tavrel

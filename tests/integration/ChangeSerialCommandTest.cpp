@@ -1,0 +1,101 @@
+// Change Serial number & Options on the simulated mainframe: the module's
+// own firmware comes back with the new values, and no temporary file stays
+// behind, whichever way the command ends.
+#include <gtest/gtest.h>
+
+#include "CommandWorld.h"
+#include "operations/SerialOptionForm.h"
+
+namespace tavrel {
+namespace {
+
+using test::Serial;
+using Strings = std::vector<std::string>;
+
+class ChangeSerial : public test::CommandWorld {
+ protected:
+  ChangeSerial() {
+    app.m_nAccessLevel = 1;
+    app.m_bPasswordAccepted = 1;
+  }
+  void Enter(const std::string& serial, const std::string& options) {
+    port.AnswerSerialOption([serial, options](SerialOptionForm& form) {
+      form.SetSerialText(serial);
+      form.SetOptionText(options);
+      return kResultOk;
+    });
+  }
+  // The module's first image with other values in its parameter block.
+  static std::vector<std::uint8_t> Changed(std::uint32_t serial, std::uint16_t options) {
+    return test::MakeImage({.major = 3, .minor = 4, .modelWord = kModelWord, .serial = serial,
+                            .options = options, .base = kBase, .size = kImageSize});
+  }
+};
+
+TEST_F(ChangeSerial, PutsTheNewValuesIntoTheModulesOwnFirmware) {
+  Start();
+  Select({2, 4});
+  Enter("D000042", "X0101");
+  port.AnswerSerialOption([](SerialOptionForm&) { return kResultCancel; });
+  app.OnChangeSerialNumber();
+
+  EXPECT_EQ(Steps(), (Strings{"SerialOption", "SerialOption", "ArchiveOpen", "LoadOpen",
+                              "ScanOpen", "Lists", "Beep",
+                              "MessageBox Edit of serial numbers and options complete."}))
+      << port.Transcript();
+  const auto dialogs = port.EventsOf("SerialOption");
+  EXPECT_EQ(dialogs[0].text, "B000002");  // from the module's parameter block
+  EXPECT_EQ(dialogs[0].detail, "X0003");
+  EXPECT_EQ(dialogs[1].text, "B000004");
+  EXPECT_EQ(Flash(2), Changed(Serial('D', 42), 0x0101));
+  EXPECT_EQ(Flash(4), FirstImage(4));
+  EXPECT_TRUE(TemporaryFiles().empty());
+  EXPECT_EQ(Device(2)->serialnumber, Serial('D', 42));  // the rescan read it
+}
+
+TEST_F(ChangeSerial, FailedArchiveLeavesNoTemporaryFileAndGoesOn) {
+  Fault(2, {"archive-stall", "100"});
+  Start();
+  Select({2, 4});
+  Enter("D000042", "X0101");
+  Enter("D000044", "7");
+  app.OnChangeSerialNumber();
+  EXPECT_EQ(Steps(), (Strings{"SerialOption", "SerialOption", "ArchiveOpen", "VisaError 149",
+                              "ArchiveOpen", "LoadOpen", "ScanOpen", "Lists", "Beep",
+                              "MessageBox Edit of serial numbers and options complete."}))
+      << port.Transcript();
+  EXPECT_EQ(Flash(2), FirstImage(2));
+  EXPECT_EQ(Flash(4), Changed(Serial('D', 44), 7));
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(ChangeSerial, FailedSendEndsTheCommandAndLeavesNoTemporaryFile) {
+  Fault(2, {"burn-event", "Burn failed"});
+  Start();
+  Select({2, 4});
+  Enter("D000042", "X0101");
+  Enter("D000044", "7");
+  app.OnChangeSerialNumber();
+  EXPECT_EQ(Steps(), (Strings{"SerialOption", "SerialOption", "ArchiveOpen", "LoadOpen",
+                              "ErrorText 177", "Beep",
+                              "MessageBox Edit of serial numbers and options did not complete."}))
+      << port.Transcript();
+  EXPECT_EQ(Flash(4), FirstImage(4));
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(ChangeSerial, NoTemporaryFolderIsAFailureOfThatModule) {
+  Start();
+  test::ScopedEnv missing("TMPDIR", (tmp / "missing").c_str());
+  Select({2});
+  Enter("D000042", "X0101");
+  app.OnChangeSerialNumber();
+  EXPECT_EQ(Steps(), (Strings{"SerialOption", "Error 178", "ScanOpen", "Lists", "Beep",
+                              "MessageBox Edit of serial numbers and options did not complete."}))
+      << port.Transcript();
+  EXPECT_EQ(Flash(2), FirstImage(2));
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -1,0 +1,245 @@
+// Load firmware on the simulated mainframe: the personalised image in the
+// module's flash, the questions of the first pass, and what ends the
+// command early.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "CommandWorld.h"
+#include "modules/DevArray.h"
+#include "operations/SerialOptionForm.h"
+#include "operations/OptionCheckBoxes.h"
+#include "operations/OptionSelectForm.h"
+
+namespace tavrel {
+namespace {
+
+using test::Serial;
+using Strings = std::vector<std::string>;
+
+class LoadCommand : public test::CommandWorld {
+ protected:
+  // Chooses the firmware file and answers the question for each module.
+  void AnswerFileAndYes(const std::string& path, int answer = kResultYes) {
+    port.AnswerFile(path);
+    port.AnswerYesNo(answer);
+  }
+};
+
+TEST_F(LoadCommand, WritesTheImageWithTheModulesSerialNumberAndRunsItAfterAPowerCycle) {
+  Start();
+  Select({2});
+  AnswerFileAndYes(FirmwareFile());
+  app.OnLoadFirmware();
+
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "YesNo", "LoadOpen", "ScanOpen",
+                              "Lists", "Beep", "MessageBox Load of firmware complete."}))
+      << port.Transcript();
+  // At level 0 the image keeps its own option word.
+  EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));
+  EXPECT_EQ(FlashOptions(2), kFileOptions);
+  EXPECT_EQ(Flash(4), FirstImage(4));
+  EXPECT_EQ(port.EventsOf("YesNo").at(0).text,
+            "Do you really want to load the selected software into the instrument.");
+  EXPECT_EQ(port.boxes.back().caption, "Tavrel");
+  EXPECT_TRUE(port.boxes.back().ownedByMainWindow);
+  EXPECT_TRUE(port.IsMainWindowEnabled());
+  EXPECT_TRUE(TemporaryFiles().empty());
+  // The rescan rebuilt the lists and dropped the selection.
+  EXPECT_EQ(port.Lists().supported.size(), 3u);
+  EXPECT_TRUE(port.SelectedSupported().empty());
+
+  const FileDialogRequest& request = port.FileRequests().at(0);
+  EXPECT_EQ(request.mode, FileDialogMode::Open);
+  EXPECT_EQ(request.initialDir, start / "FIRMWARE");
+  EXPECT_EQ(request.defaultName, "*.LOD");  // no XQV-101.LOD where the process stands
+  EXPECT_EQ(request.filter, "Archive File (*.LOD)|*.LOD||");
+  EXPECT_EQ(request.defaultExt, "LOD");
+  EXPECT_TRUE(request.hideReadOnly && request.pathMustExist && request.fileMustExist);
+  EXPECT_FALSE(request.overwritePrompt || request.noReadOnlyReturn);
+
+  PowerCycle();
+  const CInstrument* d = Device(2);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->debugMode, 0);
+  EXPECT_EQ(d->fwmajor_ver, 4);
+  EXPECT_EQ(d->fwminor_ver, 1);
+  EXPECT_EQ(d->serialnumber, Serial('B', 2));
+  EXPECT_EQ(Device(4)->debugMode, 0);  // its old image is sound too
+  EXPECT_EQ(Device(4)->fwmajor_ver, 3);
+}
+
+TEST_F(LoadCommand, ProposesTheModulesImageNameWhereTheProcessFindsIt) {
+  Start();
+  ASSERT_EQ(::chdir((start / "FIRMWARE").c_str()), 0);
+  Select({2});
+  port.AnswerFile(std::nullopt);
+  app.OnLoadFirmware();
+  EXPECT_EQ(port.FileRequests().at(0).defaultName, "XQV-101.LOD");
+  // Every dialog cancelled: nothing written, no rescan, no message.
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ..."})) << port.Transcript();
+  EXPECT_EQ(Flash(2), FirstImage(2));
+}
+
+TEST_F(LoadCommand, ModuleWithoutSerialNumberIsLeftOutSilently) {
+  mf.WriteFlash(0, 6, test::MakeImage({.major = 3, .minor = 4, .modelWord = kModelWord,
+                                       .serial = 0, .base = kBase, .size = kImageSize}));
+  Start();
+  ASSERT_EQ(Device(6)->serialnumber, 0u);
+  Select({6});
+  port.AnswerFile(FirmwareFile());
+  app.OnLoadFirmware();
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 6 from ..."})) << port.Transcript();
+  EXPECT_EQ(FlashSerial(6), 0u);
+  EXPECT_EQ(Flash(6)[0x0B], 3);
+}
+
+TEST_F(LoadCommand, NoToTheQuestionSkipsOnlyThatModule) {
+  Start();
+  Select({2, 4, 6});
+  AnswerFileAndYes(FirmwareFile());
+  AnswerFileAndYes(FirmwareFile(), kResultNo);
+  AnswerFileAndYes(FirmwareFile());
+  app.OnLoadFirmware();
+  EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));
+  EXPECT_EQ(Flash(4), FirstImage(4));
+  EXPECT_EQ(Flash(6), NewImage(Serial('B', 6), kFileOptions));
+  EXPECT_EQ(port.EventsOf("LoadOpen").size(), 2u);
+  EXPECT_EQ(Boxes(), (Strings{"Load of firmware complete."}));
+}
+
+TEST_F(LoadCommand, FailedSendGoesOnAndTheLastModuleDecidesTheMessage) {
+  Fault(4, {"burn-event", "Burn failed"});
+  Start();
+  Select({2, 4, 6});
+  for (int i = 0; i < 3; ++i) AnswerFileAndYes(FirmwareFile());
+  app.OnLoadFirmware();
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "YesNo", "File Load slot: 4 from ...",
+                              "YesNo", "File Load slot: 6 from ...", "YesNo", "LoadOpen",
+                              "LoadOpen", "ErrorText 177", "LoadOpen", "ScanOpen", "Lists",
+                              "Beep", "MessageBox Load of firmware complete."}))
+      << port.Transcript();
+  EXPECT_EQ(Flash(6), NewImage(Serial('B', 6), kFileOptions));
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(LoadCommand, LastModuleFailingGivesDidNotComplete) {
+  Fault(4, {"burn-event", "Burn failed"});
+  Start();
+  Select({2, 4});
+  for (int i = 0; i < 2; ++i) AnswerFileAndYes(FirmwareFile());
+  app.OnLoadFirmware();
+  EXPECT_EQ(Boxes(), (Strings{"Load of firmware did not complete."}));
+  EXPECT_TRUE(Rescanned());
+}
+
+TEST_F(LoadCommand, FailedConversionEndsTheCommandWithoutRescanOrMessage) {
+  const std::string broken = start.Write("broken.LOD",
+                                         "MODEL_ID:257\r\nNOMENCLATURE:XQV-101\r\nFILE_TYPE:"
+                                         "BOGUS\r\nEND_HEADER:\r\n");
+  Start();
+  Select({2, 4, 6});
+  AnswerFileAndYes(FirmwareFile());
+  AnswerFileAndYes(broken);
+  AnswerFileAndYes(FirmwareFile());
+  app.OnLoadFirmware();
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "YesNo", "File Load slot: 4 from ...",
+                              "YesNo", "File Load slot: 6 from ...", "YesNo", "LoadOpen",
+                              "Error 184"}))
+      << port.Transcript();
+  EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));  // stays loaded
+  EXPECT_EQ(Flash(4), FirstImage(4));
+  EXPECT_EQ(Flash(6), FirstImage(6));  // never touched
+  EXPECT_TRUE(port.IsMainWindowEnabled());
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(LoadCommand, PrivilegedLevelWithoutPasswordKeepsSerialNumberAndLoadsOptionWordZero) {
+  app.m_nAccessLevel = 1;
+  Start();
+  Select({2});
+  AnswerFileAndYes(FirmwareFile());
+  app.OnLoadFirmware();
+  EXPECT_TRUE(port.EventsOf("SerialOption").empty());
+  EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), 0));
+}
+
+TEST_F(LoadCommand, AcceptedPasswordAsksSerialNumberAndOptionsForEachModule) {
+  app.m_nAccessLevel = 2;
+  app.m_bPasswordAccepted = 1;
+  Start();
+  Select({2, 4});
+  port.AnswerFile(FirmwareFile());
+  port.AnswerSerialOption([](SerialOptionForm& form) {
+    form.SetSerialText("C000777");
+    form.SetOptionText("X0001");
+    RunOptionCheckBoxes(form);  // ticks "Five" (bit 5)
+    return kResultOk;
+  });
+  port.AnswerOptionSelect([](OptionSelectForm& boxes) {
+    boxes.SetChecked(1, true);
+    return kResultOk;
+  });
+  port.AnswerYesNo(kResultYes);
+  port.AnswerFile(FirmwareFile());
+  // At the manufacturing level an empty serial number stands for DD000001.
+  port.AnswerSerialOption([](SerialOptionForm& form) {
+    form.SetSerialText("");
+    return kResultOk;
+  });
+  port.AnswerYesNo(kResultYes);
+  app.OnLoadFirmware();
+
+  const auto dialogs = port.EventsOf("SerialOption");
+  ASSERT_EQ(dialogs.size(), 2u) << port.Transcript();
+  EXPECT_EQ(dialogs[0].title, "Slot: 2 Change Serial number & Option");
+  EXPECT_EQ(dialogs[0].text, "");  // the first module opens without serial number
+  EXPECT_EQ(dialogs[0].detail, "X0000");
+  EXPECT_EQ(dialogs[1].title, "Slot: 4 Change Serial number & Option");
+  EXPECT_EQ(dialogs[1].text, "C000777");  // the module before's values
+  EXPECT_EQ(dialogs[1].detail, "X0021");
+  const auto boxes = port.EventsOf("OptionSelect");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Alpha|Five");
+
+  EXPECT_EQ(Flash(2), NewImage(Serial('C', 777), 0x0021));
+  const std::uint32_t dd000001 = 3u << 27 | 3u << 22 | 1u;
+  EXPECT_EQ(Flash(4), NewImage(dd000001, 0x0021));
+  EXPECT_EQ(Boxes(), (Strings{"Load of firmware complete."}));
+}
+
+TEST_F(LoadCommand, CancelInTheSerialNumberDialogLeavesTheModuleOut) {
+  app.m_nAccessLevel = 1;
+  app.m_bPasswordAccepted = 1;
+  Start();
+  Select({2});
+  port.AnswerFile(FirmwareFile());
+  port.AnswerSerialOption([](SerialOptionForm& form) {
+    form.SetSerialText("1234567");  // OK stays disabled
+    return kResultOk;
+  });
+  port.AnswerSerialOption([](SerialOptionForm&) { return kResultCancel; });
+  app.OnLoadFirmware();
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "SerialOption"})) << port.Transcript();
+  EXPECT_EQ(Flash(2), FirstImage(2));
+}
+
+TEST_F(LoadCommand, NothingHighlightedAsksNothingAndDoesNothing) {
+  Start();
+  app.OnLoadFirmware();
+  EXPECT_TRUE(Steps().empty()) << port.Transcript();
+}
+
+TEST_F(LoadCommand, OnTheVilkControllerNoRescanAndThePowerDownRequest) {
+  app.m_bIsVilk = 1;
+  Start();
+  Select({2});
+  AnswerFileAndYes(FirmwareFile());
+  app.OnLoadFirmware();
+  EXPECT_FALSE(Rescanned());
+  EXPECT_TRUE(port.EventsOf("ListsClearLower").empty());
+  EXPECT_EQ(Boxes(), (Strings{"To complete this operation, power down and restart the system."}));
+  EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));
+}
+
+}  // namespace
+}  // namespace tavrel
