@@ -3,16 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <sys/stat.h>
 
 #include "ui/CDeviceListBox.h"
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CPasswordDlg.h"
 #include "ui/CTavrelView.h"
+#include "ui/CYesNoDlg.h"
+#include "operations/MenuTable.h"
+#include "platform/UiPort.h"
 #include "ui/QtPort.h"
 
 namespace tavrel::test {
@@ -79,24 +88,58 @@ void SimGuiPort::SetLoadProgress(const std::string& percentText, double fraction
                         dialog->ControlText(1013).toStdString());
 }
 
-GuiSimWorld::GuiSimWorld() : mf_(kMainframe) {
-  world_.Set("visa_library", SimLibrary());
-  world_.Set("firmware_dir", world_.StartDir() + "/FIRMWARE");
-  world_.WriteInStart("TAVREL.DAT",
-                      "4020,Vandelorn,257,XQV-101,NONE,Y\n4020,Vandelorn,258,XQV-102,NONE,N\n");
-  world_.WriteInStart("ARCHIVE/.keep", "");
-  world_.WriteInStart("FIRMWARE/XQV-101.LOD",
-                      "MODEL_ID:257\r\nNOMENCLATURE:XQV-101\r\nBURN_FILE:NONE\r\nFILE_TYPE:LOAD\r\n"
-                      "OPTION_BIT0:Second input channel\r\nOPTION_BIT5:Extended memory\r\n"
-                      "CREATE_DATE:06151999\r\nCREATE_TIME:143015\r\nFW_VERSION:4.1\r\n"
-                      "END_HEADER:\r\n" +
-                          S3Body(Image(4, 1, 0), kBase) + "S70500000000FA\n");
-  mf_.WriteFlash(0, 1, Image(3, 4, Serial('B', 1)));
-  mf_.WriteFlash(0, 2, Image(3, 4, Serial('B', 2)));
-  mf_.WriteFlash(1, 2, Image(3, 4, Serial('B', 12)));
+bool GuiSimWorld::DemoAvailable() {
+  return SimMainframe::ToolOutput({"init", "--help"}).find("--demo") != std::string::npos;
 }
 
-GuiSimWorld::~GuiSimWorld() { Stop(); }
+GuiSimWorld::GuiSimWorld(Mainframe which) {
+  if (which == Mainframe::Demo) {
+    demoBase_.emplace();
+    const std::string demo = *demoBase_ / "demo";
+    const std::string run = *demoBase_ / "run";
+    ::mkdir(run.c_str(), 0700);
+    EXPECT_EQ(SimMainframe::RunTool({"init", demo, "--demo"}), 0);
+    const std::string config = demo + "/tavrel.conf";
+    demoEnv_.push_back(std::make_unique<ScopedEnv>("TAVREL_CONFIG", config.c_str()));
+    demoEnv_.push_back(std::make_unique<ScopedEnv>("TAVREL_SIM_DIR", demo.c_str()));
+    demoEnv_.push_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", run.c_str()));
+    demoEnv_.push_back(std::make_unique<ScopedEnv>("TAVREL_VISA_LIBRARY", nullptr));
+    previousDir_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(demo);
+    startDir_ = simDir_ = demo;
+    return;
+  }
+  world_.emplace();
+  mf_.emplace(kMainframe);
+  startDir_ = world_->StartDir();
+  simDir_ = mf_->Dir();
+  world_->Set("visa_library", SimLibrary());
+  world_->Set("firmware_dir", startDir_ + "/FIRMWARE");
+  world_->WriteInStart("TAVREL.DAT",
+                       "4020,Vandelorn,257,XQV-101,NONE,Y\n4020,Vandelorn,258,XQV-102,NONE,N\n");
+  world_->WriteInStart("ARCHIVE/.keep", "");
+  world_->WriteInStart("FIRMWARE/XQV-101.LOD",
+                       "MODEL_ID:257\r\nNOMENCLATURE:XQV-101\r\nBURN_FILE:NONE\r\nFILE_TYPE:LOAD\r\n"
+                       "OPTION_BIT0:Second input channel\r\nOPTION_BIT5:Extended memory\r\n"
+                       "CREATE_DATE:06151999\r\nCREATE_TIME:143015\r\nFW_VERSION:4.1\r\n"
+                       "END_HEADER:\r\n" +
+                           S3Body(Image(4, 1, 0), kBase) + "S70500000000FA\n");
+  mf_->WriteFlash(0, 1, Image(3, 4, Serial('B', 1)));
+  mf_->WriteFlash(0, 2, Image(3, 4, Serial('B', 2)));
+  mf_->WriteFlash(1, 2, Image(3, 4, Serial('B', 12)));
+}
+
+GuiSimWorld::~GuiSimWorld() {
+  Stop();
+  if (!previousDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::current_path(previousDir_, ec);
+  }
+}
+
+int GuiSimWorld::Tool(const std::vector<std::string>& arguments) const {
+  return SimMainframe::RunTool(arguments);
+}
 
 bool GuiSimWorld::Start(const std::string& commandLine) {
   Stop();
@@ -165,6 +208,43 @@ void GuiSimWorld::EnterPassword(const QString& code) const {
     QTest::keyClicks(dlg->Edit(), code);
     QTest::mouseClick(dlg->findChild<QWidget*>("1"), Qt::LeftButton);
   });
+}
+
+GuiSimWorld::LoadSeen GuiSimWorld::Load(const QString& position, const QString& fileName) {
+  // Shared: a window that never comes leaves its watcher running a while.
+  auto seen = std::make_shared<LoadSeen>();
+  Click(Upper(), position);
+  if (!EnabledWhenMenuOpens(ID_LOAD_FIRMWARE)) {
+    ADD_FAILURE() << "Load firmware is not enabled for " << position.toStdString();
+    return *seen;
+  }
+  WhenModal<QFileDialog>([seen, fileName](QFileDialog* dlg) {
+    seen->fileTitle = dlg->windowTitle();
+    seen->fileFolder = QDir(dlg->directory()).canonicalPath();
+    // Typed into the name field as a user does.
+    auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+    QApplication::setActiveWindow(dlg);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, fileName);
+    QMetaObject::invokeMethod(dlg, "accept");
+  });
+  WhenModal<CYesNoDlg>(
+      [seen](CYesNoDlg* dlg) {
+        seen->question = dlg->ControlText(1004);
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(kResultYes)),
+                          Qt::LeftButton);
+      },
+      kCommandLimitMs);
+  WhenModal<QMessageBox>(
+      [seen](QMessageBox* box) {
+        seen->completion = box->text();
+        seen->completionTitle = box->windowTitle();
+        box->accept();
+      },
+      kCommandLimitMs);
+  Frame()->CommandAction(ID_LOAD_FIRMWARE)->trigger();
+  return *seen;
 }
 
 }  // namespace tavrel::test

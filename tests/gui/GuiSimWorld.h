@@ -1,12 +1,15 @@
-// The Qt front end started on a simulated mainframe: a start directory with
-// TAVREL.DAT, FIRMWARE and ARCHIVE, two frames of modules (three in their
-// debuggers, one running its firmware, one of another maker), the Qt port
-// with the load progress recorded, and helpers to act on the real window.
+// The Qt front end started on a simulated mainframe, with the Qt port noting
+// the load progress and helpers to act on the real window. Either a small
+// mainframe of the tests (a start directory with TAVREL.DAT, FIRMWARE and
+// ARCHIVE; two frames: three modules in their debuggers, one running its
+// firmware, one of another maker) or the demo that `tavrel-sim init --demo`
+// writes, run as scripts/demo runs it.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +37,11 @@ class SimGuiPort : public RecordingQtPort {
 
 class GuiSimWorld {
  public:
-  GuiSimWorld();
+  enum class Mainframe { Small, Demo };
+  explicit GuiSimWorld(Mainframe which = Mainframe::Small);
   ~GuiSimWorld();
+  // Whether this build's tavrel-sim can write the demo.
+  static bool DemoAvailable();
 
   // Starts the application with this command line; false when start-up
   // ended the program.
@@ -54,14 +60,35 @@ class GuiSimWorld {
   // Enters the code in the password dialog the password item opens.
   void EnterPassword(const QString& code) const;
 
-  std::string StartDir() const { return world_.StartDir(); }
-  const SimMainframe& Mainframe() const { return mf_; }
+  // What a Load through the menu showed on its way.
+  struct LoadSeen {
+    QString fileTitle, fileFolder, question, completion, completionTitle;
+  };
+  // Highlights the module, opens the Execute menu and runs Load firmware:
+  // picks the file in the file dialog, answers Yes and closes the
+  // completion box. Other windows the load opens are the caller's to
+  // expect (WhenModal before the call).
+  LoadSeen Load(const QString& position, const QString& fileName);
+  // How long a whole command may take under the sanitizers.
+  static constexpr int kCommandLimitMs = 60000;
+
+  // Runs tavrel-sim with the arguments and waits; its exit status.
+  int Tool(const std::vector<std::string>& arguments) const;
+
+  const std::string& StartDir() const { return startDir_; }
+  const std::string& SimDir() const { return simDir_; }
 
   SimGuiPort port;
 
  private:
-  StartupWorld world_;
-  SimMainframe mf_;
+  std::optional<StartupWorld> world_;
+  std::optional<SimMainframe> mf_;
+  // The demo: one folder is start directory and mainframe.
+  std::optional<TempDir> demoBase_;
+  std::vector<std::unique_ptr<ScopedEnv>> demoEnv_;
+  std::string previousDir_;
+  std::string startDir_;
+  std::string simDir_;
   std::unique_ptr<QtTavrelApp> app_;
 };
 

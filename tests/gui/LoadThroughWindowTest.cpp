@@ -4,20 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
+#include <memory>
 
 #include "GuiSimWorld.h"
-#include "app/TavrelApp.h"
 #include "operations/MenuTable.h"
-#include "platform/UiPort.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CErrorTextDlg.h"
 #include "ui/CMainFrame.h"
-#include "ui/CYesNoDlg.h"
 #include "ui/QtPort.h"
 
 namespace tavrel {
@@ -26,72 +19,24 @@ namespace {
 using test::GuiSimWorld;
 using test::WhenModal;
 
-// The whole command may take a while under the sanitizers.
-constexpr int kCommandLimitMs = 60000;
+constexpr int kCommandLimitMs = GuiSimWorld::kCommandLimitMs;
 
-// Picks the file in the load dialog as a user does; notes what it offered.
-void ChooseInFileDialog(const QString& name, QString* title, QString* folder) {
-  WhenModal<QFileDialog>([=](QFileDialog* dlg) {
-    *title = dlg->windowTitle();
-    *folder = QDir(dlg->directory()).canonicalPath();
-    auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
-    QApplication::setActiveWindow(dlg);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, name);
-    QMetaObject::invokeMethod(dlg, "accept");
-  });
-}
-
-void AnswerYes(QString* question) {
-  WhenModal<CYesNoDlg>(
-      [=](CYesNoDlg* dlg) {
-        *question = dlg->ControlText(1004);
-        QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(kResultYes)),
-                          Qt::LeftButton);
-      },
-      kCommandLimitMs);
-}
-
-void AcceptCompletionBox(QString* text, QString* title) {
-  WhenModal<QMessageBox>(
-      [=](QMessageBox* box) {
-        *text = box->text();
-        *title = box->windowTitle();
-        box->accept();
-      },
-      kCommandLimitMs);
-}
-
-class LoadThroughWindow : public ::testing::Test {
- protected:
-  void RunLoad(const QString& position) {
-    world.Click(world.Upper(), position);
-    ASSERT_TRUE(world.EnabledWhenMenuOpens(ID_LOAD_FIRMWARE));
-    ChooseInFileDialog("XQV-101.LOD", &fileTitle, &fileFolder);
-    AnswerYes(&question);
-    AcceptCompletionBox(&completion, &completionTitle);
-    world.Frame()->CommandAction(ID_LOAD_FIRMWARE)->trigger();
-  }
-
+TEST(LoadThroughWindow, LoadsShowsProgressAndCompletionAndRebuildsTheLists) {
   GuiSimWorld world;
-  QString fileTitle, fileFolder, question, completion, completionTitle;
-};
-
-TEST_F(LoadThroughWindow, LoadsShowsProgressAndCompletionAndRebuildsTheLists) {
   ASSERT_TRUE(world.Start(""));
   EXPECT_EQ(GuiSimWorld::Lines(world.Upper()).at(0),
             "Vandelorn\tXQV-101\tMF/Slot-1\tB000001\t3.4\t4.1");
-  RunLoad("MF/Slot-1");
+  const GuiSimWorld::LoadSeen seen = world.Load("MF/Slot-1", "XQV-101.LOD");
 
-  EXPECT_EQ(fileTitle, "Load frame/slot: MF/Slot-1 from ...");
-  EXPECT_EQ(fileFolder, QDir(QString::fromStdString(world.StartDir() + "/FIRMWARE")).canonicalPath());
-  EXPECT_EQ(question, "Do you really want to load the selected software into the instrument.");
+  EXPECT_EQ(seen.fileTitle, "Load frame/slot: MF/Slot-1 from ...");
+  EXPECT_EQ(seen.fileFolder,
+            QDir(QString::fromStdString(world.StartDir() + "/FIRMWARE")).canonicalPath());
+  EXPECT_EQ(seen.question, "Do you really want to load the selected software into the instrument.");
   ASSERT_FALSE(world.port.loadSteps.empty());
   EXPECT_EQ(world.port.loadSteps.front(), "Tavrel - Loading  MF/Slot-1|0%");
   EXPECT_EQ(world.port.loadSteps.back(), "Tavrel - Loading  MF/Slot-1|100%");
-  EXPECT_EQ(completionTitle, "Tavrel");
-  EXPECT_EQ(completion, "Load of firmware complete.");
+  EXPECT_EQ(seen.completionTitle, "Tavrel");
+  EXPECT_EQ(seen.completion, "Load of firmware complete.");
   EXPECT_EQ(world.port.LoadProgressDialog(), nullptr);
   EXPECT_TRUE(world.Frame()->isEnabled());
 
@@ -108,28 +53,27 @@ TEST_F(LoadThroughWindow, LoadsShowsProgressAndCompletionAndRebuildsTheLists) {
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_LOAD_FIRMWARE));
 }
 
-TEST_F(LoadThroughWindow, AFailingBurnShowsTheErrorDialogWithCodeAndText) {
-  ASSERT_EQ(world.Mainframe().Tool(
-                {"fault", world.Mainframe().Dir(), "MF/Slot-2", "burn-event", "Burn failed"}),
-            0);
+TEST(LoadThroughWindow, AFailingBurnShowsTheErrorDialogWithCodeAndText) {
+  GuiSimWorld world;
+  ASSERT_EQ(world.Tool({"fault", world.SimDir(), "MF/Slot-2", "burn-event", "Burn failed"}), 0);
   ASSERT_TRUE(world.Start(""));
-  QString errorTitle, errorCode, errorText, received;
+  // Shared with the watcher, which outlives the test if the dialog never comes.
+  auto error = std::make_shared<QStringList>();
   WhenModal<CErrorTextDlg>(
-      [&](CErrorTextDlg* dlg) {
-        errorTitle = dlg->windowTitle();
-        errorCode = dlg->ControlText(1003);
-        errorText = dlg->ControlText(1004);
-        received = dlg->ControlText(1018);
+      [error](CErrorTextDlg* dlg) {
+        *error << dlg->windowTitle() << dlg->ControlText(1003) << dlg->ControlText(1004)
+               << dlg->ControlText(1018);
         dlg->accept();
       },
       kCommandLimitMs);
-  RunLoad("MF/Slot-2");
+  const GuiSimWorld::LoadSeen seen = world.Load("MF/Slot-2", "XQV-101.LOD");
 
-  EXPECT_EQ(errorTitle, "Tavrel - Error");
-  EXPECT_EQ(errorCode, "177");
-  EXPECT_EQ(errorText, "The follow status message was received from the instrument.");
-  EXPECT_TRUE(received.contains("Burn failed")) << received.toStdString();
-  EXPECT_EQ(completion, "Load of firmware did not complete.");
+  ASSERT_EQ(error->size(), 4);
+  EXPECT_EQ(error->at(0), "Tavrel - Error");
+  EXPECT_EQ(error->at(1), "177");
+  EXPECT_EQ(error->at(2), "The follow status message was received from the instrument.");
+  EXPECT_TRUE(error->at(3).contains("Burn failed")) << error->at(3).toStdString();
+  EXPECT_EQ(seen.completion, "Load of firmware did not complete.");
   EXPECT_EQ(world.port.LoadProgressDialog(), nullptr);
   EXPECT_TRUE(world.Frame()->isEnabled());
   EXPECT_EQ(world.Upper()->count(), 3);  // rescanned all the same
