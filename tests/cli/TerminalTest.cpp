@@ -9,11 +9,7 @@ namespace {
 class TerminalTest : public CliFixture {
  protected:
   CliResult OnTerminal(std::vector<std::string> args, const std::vector<TerminalReply>& replies) {
-    CliRun run;
-    run.args = std::move(args);
-    run.directory = dir_.Path();
-    run.env = {{"XDG_RUNTIME_DIR", RunDir()}, {"TAVREL_CONFIG", ConfigPath()}};
-    return RunCliOnTerminal(run, replies);
+    return RunCliOnTerminal(RunOf(std::move(args)), replies);
   }
 };
 
