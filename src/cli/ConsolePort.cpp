@@ -312,15 +312,22 @@ bool ConsolePort::RunSerialOptionDialog(SerialOptionForm& form) {
   if (turnCaption_.empty()) current_ = target;
   const ModuleRequest* answers =
       target >= 0 ? targets_[static_cast<std::size_t>(target)].request : nullptr;
+  // The dialog hides the option word of a module whose record says it has
+  // none: then it cannot be typed, and --options cannot be taken.
+  const bool optionsRefused = answers != nullptr && answers->options && !form.OptionGroupVisible();
   // What is not given stays as the dialog opened: the values of the module
   // before, or the module's own.
   if (answers != nullptr && answers->serial) form.SetSerialText(*answers->serial);
-  if (answers != nullptr && answers->options) form.SetOptionText(*answers->options);
+  if (answers != nullptr && answers->options && !optionsRefused)
+    form.SetOptionText(*answers->options);
 
   const std::string values =
       "serial number \"" + form.SerialText() + "\", option word " + form.OptionText();
-  bool ok = form.OkEnabled();
-  if (!ok) Say(form.Caption() + ": " + values + " cannot be accepted; give --serial", true);
+  bool ok = form.OkEnabled() && !optionsRefused;
+  if (optionsRefused)
+    Say(form.Caption() + ": this module has no option word; --options cannot be given", true);
+  else if (!ok)
+    Say(form.Caption() + ": " + values + " cannot be accepted; give --serial", true);
   if (ok) ok = form.Accept();  // shows its own message when it refuses
   if (!ok) form.Cancel();
   if (ok && !behaviour_.quiet) ToStderr(form.Caption() + ": " + values + " OK");

@@ -116,6 +116,16 @@ TEST_F(DemoCommandTest, SetSerialWritesSerialAndOptions) {
   EXPECT_EQ(Entry(ListJson(), "supported", "MF/Slot-1")["serial"], "C000042");
   const CliResult shown = Sim({"show", Demo()});
   EXPECT_TRUE(Has(shown.out, "C000042")) << shown.out;
+
+  // The prototype's record says it has no option word: the dialog hides it.
+  const CliResult refused =
+      Run({"--level", "service", "--password-stdin", "set-serial", "-m", "MF/Slot-4",
+           "--serial", "C000043", "--options", "1"},
+          "moonfox\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(Has(refused.err, "this module has no option word; --options cannot be given"))
+      << refused.err;
+  EXPECT_EQ(Entry(ListJson(), "supported", "MF/Slot-4")["serial"], "B001300");
 }
 
 TEST_F(DemoCommandTest, WrongAccessCodeChangesNothing) {
