@@ -247,7 +247,8 @@ void SimModule::Dispatch(std::string command) {
   } else if (word == "*CLS" && arguments.empty()) {
     events_.Clear();
     wordSerialError_ = false;
-  } else if (word == "DEBUG" && arguments.empty()) {
+  } else if (word == "DEBUG" && arguments.empty() && !desc_.debuggerId.empty()) {
+    // Only modules that have a debugger know the command.
     SwitchToDebug();
   } else if (word == "EVMSG?" && arguments.empty()) {
     Reply(events_.Take());

@@ -33,7 +33,8 @@ class Reader {
                 std::initializer_list<const char*> keys) const {
     if (!map.IsMap()) Fail(map, where + " must be a mapping");
     for (const auto& entry : map) {
-      const std::string key = entry.first.as<std::string>();
+      if (!entry.first.IsScalar()) Fail(entry.first, "keys in " + where + " must be plain words");
+      const std::string key = entry.first.Scalar();
       if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
         Fail(entry.first, "unknown key '" + key + "' in " + where);
     }

@@ -120,6 +120,8 @@ TEST_F(MainframeToolTest, LockWaitsForAHolderThatLetsGo) {
 TEST_F(MainframeToolTest, HoldMainframeAppHoldsTheMarker) {
   const std::string runtime = dir_ + "/runtime";
   std::filesystem::create_directory(runtime);
+  const char* before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = before ? before : "";
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   {
     ChildProcess app({ToolPath(), "hold-mainframe-app"});
@@ -127,6 +129,8 @@ TEST_F(MainframeToolTest, HoldMainframeAppHoldsTheMarker) {
     EXPECT_TRUE(tavrel::NamedMarker::IsHeld("XQV900map"));
   }
   EXPECT_FALSE(tavrel::NamedMarker::IsHeld("XQV900map"));
+  if (before) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(MainframeToolTest, BadDescriptionIsReportedWithFileAndLine) {

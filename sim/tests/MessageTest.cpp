@@ -56,6 +56,17 @@ TEST_F(MessageTest, DebugSwitchesToTheDebuggerAndIsRemembered) {
   EXPECT_EQ(Dir().Load().Find(0, 2)->mode, Mode::Debug);
 }
 
+TEST_F(MessageTest, ModuleWithoutDebuggerDoesNotKnowDebug) {
+  std::string yaml = kTestMainframe;
+  yaml += "      - {slot: 5, manufacturer_id: 3000, model_code: 0x210, application: ACME DMM}\n";
+  Describe(yaml);
+  const ViSession vi = Open("VXI1::40::INSTR");
+  Send(vi, "DEBUG");
+  EXPECT_EQ(Query(vi, "EVMSG?"), "Unknown command: DEBUG");
+  EXPECT_EQ(Query(vi, "ID?"), "ACME DMM");
+  EXPECT_EQ(Dir().Load().Find(1, 5)->mode, Mode::Application);
+}
+
 TEST_F(MessageTest, ReadHonoursCountEndAndTerminationCharacter) {
   const ViSession vi = Open("VXI0::16::INSTR");
   ViByte buffer[64];

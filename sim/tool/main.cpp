@@ -12,9 +12,11 @@
 #include "model/VisaConfigFile.h"
 #include "platform/NamedMarker.h"
 #include "tool/DefaultMainframe.h"
+#include "tool/DemoMainframe.h"
 #include "tool/FaultCommand.h"
 #include "tool/PositionArgument.h"
 #include "tool/ShowTable.h"
+#include "tool/ToolPort.h"
 
 namespace fs = std::filesystem;
 using namespace tavrel::sim;
@@ -31,15 +33,30 @@ SimDirectory DirectoryArgument(const std::string& given) {
   throw DescriptionError("no mainframe directory: give one or set TAVREL_SIM_DIR");
 }
 
-int Init(const std::string& dir, bool force) {
+// This program's own path and the library beside it (build/bin, build/lib).
+void OwnPaths(std::string& tool, std::string& library) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  tool = ec ? "tavrel-sim" : self.string();
+  library = ec ? "libtavrel-vxisim.so" : (self.parent_path().parent_path() / "lib" / "libtavrel-vxisim.so").string();
+}
+
+int Init(const std::string& dir, bool force, bool demo) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw DescriptionError(dir + ": " + ec.message());
   SimDirectory directory(dir);
   if (!force && fs::exists(directory.MainframePath()))
     throw DescriptionError(directory.MainframePath() + " exists already (use --force to replace it)");
-  WriteDefaultMainframe(directory);
-  std::cout << "Simulated mainframe written to " << directory.Path() << "\n";
+  if (demo) {
+    std::string tool, library;
+    OwnPaths(tool, library);
+    WriteDemoMainframe(directory, library, tool);
+    std::cout << "Demo mainframe and start directory written to " << directory.Path() << "\n";
+  } else {
+    WriteDefaultMainframe(directory);
+    std::cout << "Simulated mainframe written to " << directory.Path() << "\n";
+  }
   return 0;
 }
 
@@ -84,10 +101,13 @@ int main(int argc, char** argv) {
 
   std::string dir, position;
   bool force = false;
+  bool demo = false;
 
   auto* init = app.add_subcommand("init", "Create a mainframe directory with a small default mainframe");
   init->add_option("dir", dir, "Directory to create")->required();
   init->add_flag("--force", force, "Replace an existing mainframe.yaml");
+  init->add_flag("--demo", demo,
+                 "The two-frame demo mainframe, with TAVREL.DAT, FIRMWARE, ARCHIVE and tavrel.conf");
 
   auto* show = app.add_subcommand("show", "Print the mainframe as a table");
   show->add_option("dir", dir, "Mainframe directory (default: TAVREL_SIM_DIR)");
@@ -120,9 +140,10 @@ int main(int argc, char** argv) {
   clearFaults->add_option("position", position, "MF/Slot-3, Exp-1/Slot-2, 0/3 or a resource name")->required();
 
   CLI11_PARSE(app, argc, argv);
+  ToolPort port;
 
   try {
-    if (init->parsed()) return Init(dir, force);
+    if (init->parsed()) return Init(dir, force, demo);
     if (show->parsed()) {
       ShowMainframe(DirectoryArgument(dir), std::cout);
       return 0;

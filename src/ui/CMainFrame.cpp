@@ -10,13 +10,13 @@
 #include "app/TavrelApp.h"
 #include "instrument/HelpTopics.h"
 #include "instrument/StringTable.h"
+#include "operations/CommandDispatch.h"
 #include "operations/CommandEnabling.h"
 #include "operations/LevelMenu.h"
 #include "operations/MenuTable.h"
 #include "platform/UiPort.h"
 #include "ui/AboutDlg.h"
 #include "ui/CTavrelView.h"
-#include "ui/AppCommandMap.h"
 #include "ui/DialogUnits.h"
 #include "ui/QtPort.h"
 #include "ui/QtText.h"
@@ -173,14 +173,14 @@ void CMainFrame::RunCommand(unsigned command) {
     return;
   }
   // One command at a time: a command's own waits must not start another.
-  const AppCommandHandler handler = AppCommandHandlerFor(command);
-  if (handler == nullptr || commandRunning_ || !IsCommandEnabled(theApp(), command)) return;
+  if (commandRunning_) return;
   struct RunningFlag {
     bool& flag;
     explicit RunningFlag(bool& f) : flag(f) { flag = true; }
     ~RunningFlag() { flag = false; }
   } running(commandRunning_);
-  (theApp().*handler)();
+  // The application's command map runs it while the core's rules enable it.
+  tavrel::RunCommand(theApp(), command);
 }
 
 void CMainFrame::OnAppExit() { close(); }

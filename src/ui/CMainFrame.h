@@ -32,8 +32,8 @@ class CMainFrame : public QMainWindow {
   // Applies the enabling rules to every item, as opening a menu does.
   void UpdateCommandStates();
   // Runs a command as its menu item does: the frame's own commands here,
-  // the others through the application's command map while the core's
-  // rules enable them.
+  // the others through the application's command dispatcher, which runs
+  // them only while the core's rules enable them.
   void RunCommand(unsigned command);
 
   // The frame's own commands.

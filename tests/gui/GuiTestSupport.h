@@ -17,18 +17,18 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace tavrel::test {
 
-// Once a modal window of type T is up (within a few seconds), runs action on
-// it. Call before the code that opens the window.
+// Once a modal window of type T is up (within limitMs, a few seconds unless
+// told), runs action on it. Call before the code that opens the window.
 template <typename T>
-void WhenModal(std::function<void(T*)> action) {
+void WhenModal(std::function<void(T*)> action, int limitMs = 3000) {
   auto* timer = new QTimer;
   auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, action, limitMs] {
     if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
       timer->stop();
       timer->deleteLater();
       action(modal);
-    } else if (++*tries > 300) {
+    } else if (++*tries > limitMs / 10) {
       timer->stop();
       timer->deleteLater();
     }

@@ -1,0 +1,18 @@
+// The demo: a start directory Tavrel can run in (TAVREL.DAT, FIRMWARE with
+// a .LOD image per product, ARCHIVE) that is also the directory of a
+// two-frame simulated mainframe, plus a tavrel.conf pointing Tavrel at the
+// simulator.
+#pragma once
+
+#include <string>
+
+#include "model/SimDirectory.h"
+
+namespace tavrel::sim {
+
+// `libraryPath` and `toolPath` go into tavrel.conf (visa_library,
+// vxi_support_library, resource_manager). Throws DescriptionError.
+void WriteDemoMainframe(const SimDirectory& directory, const std::string& libraryPath,
+                        const std::string& toolPath);
+
+}  // namespace tavrel::sim

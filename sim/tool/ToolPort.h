@@ -1,0 +1,42 @@
+// The user-interface port of tavrel-sim: the program's own file code (used
+// to write the demo's .LOD images) reports its errors through the port, so
+// the tool prints them on stderr. It never asks anything.
+#pragma once
+
+#include "platform/UiPort.h"
+
+namespace tavrel::sim {
+
+class ToolPort : public UiPort {
+ public:
+  ToolPort() { SetUiPort(this); }
+  ~ToolPort() override { SetUiPort(nullptr); }
+  ToolPort(const ToolPort&) = delete;
+  ToolPort& operator=(const ToolPort&) = delete;
+
+  void ShowErrorDialog(const ErrorDialogContent& content) override;
+  int AskYesNoDialog(const std::string&) override { return kResultNo; }
+  int ShowMessageBox(const MessageBoxContent& content) override;
+  void Beep() override {}
+  void BeginWaitCursor() override {}
+  void EndWaitCursor() override {}
+  void OpenScanningDialog() override {}
+  void SetScanningCount(int) override {}
+  void CloseScanningDialog() override {}
+  void OpenArchiveProgress(const std::string&) override {}
+  void SetArchiveBlockCount(int) override {}
+  void CloseArchiveProgress() override {}
+  void OpenLoadProgress(const std::string&, unsigned, const std::string&) override {}
+  void SetLoadProgress(const std::string&, double) override {}
+  void CloseLoadProgress() override {}
+  std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+  bool IsMainWindowEnabled() override { return true; }
+  void EnableMainWindow(bool) override {}
+  void UpdateMainWindow() override {}
+  void PumpKeyboardMessages() override {}
+  void ShowHelpTopic(int) override {}
+  bool RunBuildDialog(BuildLodForm&) override { return false; }
+  bool RunOptionStringsDialog(OptionGridModel&) override { return false; }
+};
+
+}  // namespace tavrel::sim
