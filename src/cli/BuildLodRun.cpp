@@ -1,35 +1,41 @@
+#include "app/CommandLine.h"
 #include "cli/AccessCodeEntry.h"
+#include "cli/CliApp.h"
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
 #include "cli/InstanceMarker.h"
+#include "cli/InstrumentSession.h"
 #include "cli/Runs.h"
 #include "cli/SecretText.h"
-#include "lodfile/BuildLodFile.h"
+#include "operations/CommandDispatch.h"
+#include "operations/MenuTable.h"
 #include "platform/Settings.h"
 
 namespace tavrel::cli {
 
+// Building needs no VXI system: the application object is only asked for
+// its level, its password command and the build command itself.
 int RunBuildLod(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   report["output"] = o.build.outputPath;
   NamedMarker instance;
   if (!TakeInstanceMarker(instance)) return kExitStartupEnded;
 
-  // Building is an engineering command: it opens only with that level's
-  // access code, as it does in the window.
   SecretText code;
   if (!ReadAccessCode(o.passwordStdin, "Access code (engineering): ", code)) {
     port.Say("no access code given", true);
     return kExitNotComplete;
   }
   LoadCurrentSettings();
-  if (!AccessCodeOpensLevel(code, 3)) {
-    port.Say("the access code of level engineering was not accepted", true);
-    return kExitNotComplete;
-  }
+  CliApp app;
+  app.m_nAccessLevel = AccessLevelFromCommandLine(LevelSwitch(o.level));
+  if (!EnterAccessCode(app, port, code)) return kExitNotComplete;
   code.Clear();
 
   port.SetBuildAnswers(&o.build);
-  BuildLodFileCommand();
+  if (!RunCommand(app, ID_BUILD_LOD_FILE)) {
+    port.Say("build-lod is not enabled", true);
+    return kExitNotComplete;
+  }
   return port.BuildAccepted() && port.ErrorCount() == 0 ? kExitComplete : kExitNotComplete;
 }
 

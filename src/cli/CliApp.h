@@ -1,6 +1,6 @@
 // The application object of the console front end: the core's start-up and
-// shutdown with no window. The lists are read from the device array when a
-// command needs them, so there is nothing to create and no menu to install.
+// shutdown with no window. The lists go to the console port, which keeps
+// them for the commands and for printing; there is no menu to install.
 #pragma once
 
 #include "app/TavrelApp.h"
@@ -9,7 +9,7 @@ namespace tavrel::cli {
 
 class CliApp : public CTavrelApp {
  protected:
-  bool CreateMainWindow() override { return true; }
+  bool CreateMainWindow() override;
   void InstallLevelMenu(int /*level*/) override {}
 };
 

@@ -6,9 +6,14 @@
 #include <iostream>
 
 #include "cli/ProgressLine.h"
+#include "cli/SecretText.h"
 #include "cli/Terminal.h"
+#include "instrument/TransferProgress.h"
 #include "lodfile/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
+#include "modules/Position.h"
+#include "operations/PasswordForm.h"
+#include "operations/SerialOptionForm.h"
 
 namespace tavrel::cli {
 
@@ -41,6 +46,16 @@ std::string PositionInTitle(const std::string& title) {
   return title.substr(start, end - start);
 }
 
+// Each line of text after a prefix.
+std::string Prefixed(const std::string& prefix, const std::string& text) {
+  std::string out = prefix;
+  for (char c : text) {
+    out += c;
+    if (c == '\n') out += prefix;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string PlainLines(const std::string& text) {
@@ -68,6 +83,58 @@ ConsolePort::~ConsolePort() {
   SetUiPort(nullptr);
 }
 
+// --- targets and what messages concern ---------------------------------------
+
+void ConsolePort::SetTargets(std::vector<TargetModule> targets) {
+  targets_ = std::move(targets);
+  highlighted_.clear();
+  for (const TargetModule& t : targets_) highlighted_.insert(t.listPosition);
+  current_ = -1;
+}
+
+void ConsolePort::AttributeInTurnsEndingWith(const std::string& caption) {
+  turnCaption_ = caption;
+  current_ = targets_.empty() ? -1 : 0;
+}
+
+int ConsolePort::TargetAtPosition(const std::string& position) const {
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (targets_[i].position == position) return static_cast<int>(i);
+  return -1;
+}
+
+int ConsolePort::TargetOfDevice(int deviceIndex) const {
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (targets_[i].deviceIndex == deviceIndex) return static_cast<int>(i);
+  return -1;
+}
+
+int ConsolePort::TargetNamedByProgress(const std::string& title) const {
+  for (std::size_t i = 0; i < targets_.size(); ++i) {
+    const TargetModule& t = targets_[i];
+    for (const char* prefix : {kArchiveTitlePrefix, kLoadTitlePrefix})
+      if (title == ProgressTitle(prefix, lines_.multiFrame, t.frame, t.slot))
+        return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int ConsolePort::TargetNamedByVisaText(const std::string& detail) const {
+  const std::string location = detail.substr(0, detail.find('\n'));
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (location == SlotName(targets_[i].frame, targets_[i].slot)) return static_cast<int>(i);
+  return -1;
+}
+
+void ConsolePort::Record(ShownMessage message) {
+  if (message.module.empty() && current_ >= 0 &&
+      current_ < static_cast<int>(targets_.size()))
+    message.module = targets_[static_cast<std::size_t>(current_)].position;
+  shown_.push_back(std::move(message));
+}
+
+// --- messages and questions ---------------------------------------------------
+
 void ConsolePort::ToStderr(const std::string& text) {
   // A progress line in the way is taken down first; the next update draws
   // it again.
@@ -77,17 +144,21 @@ void ConsolePort::ToStderr(const std::string& text) {
 
 void ConsolePort::Say(const std::string& text, bool isError) {
   if (isError || !behaviour_.quiet) ToStderr("tavrel-cli: " + text);
-  shown_.push_back({isError ? "cli-error" : "cli", "tavrel-cli", 0, text, {}, {}});
+  shown_.push_back({isError ? "cli-error" : "cli", "tavrel-cli", 0, text, {}, {}, {}});
 }
 
 void ConsolePort::ShowErrorDialog(const ErrorDialogContent& content) {
   ++errorCount_;
   ShownMessage m{KindName(content.kind), content.title, content.code, PlainLines(content.message),
-                 PlainLines(content.detail), {}};
+                 PlainLines(content.detail), {}, {}};
   std::string text = m.title + " [" + std::to_string(m.code) + "]: " + m.text;
   if (!m.detail.empty()) text += "\n" + m.detail;
   ToStderr(text);
-  shown_.push_back(std::move(m));
+  if (content.kind == ErrorDialogKind::VisaError) {
+    const int named = TargetNamedByVisaText(m.detail);
+    if (named >= 0) m.module = targets_[static_cast<std::size_t>(named)].position;
+  }
+  Record(std::move(m));
 }
 
 bool ConsolePort::Answer(const std::string& caption, const std::string& text) {
@@ -104,7 +175,7 @@ bool ConsolePort::Answer(const std::string& caption, const std::string& text) {
     // Said even when quiet: it decides what happens next.
     ToStderr(question + " No (no terminal to ask; --yes answers Yes)");
   }
-  shown_.push_back({"question", caption, 0, PlainLines(text), {}, yes ? "Yes" : "No"});
+  Record({"question", caption, 0, PlainLines(text), {}, yes ? "Yes" : "No", {}});
   return yes;
 }
 
@@ -116,23 +187,35 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
   if (content.buttons == MessageButtons::YesNo)
     return Answer(content.caption, content.text) ? kResultYes : kResultNo;
 
-  ShownMessage m{"message", content.caption, 0, PlainLines(content.text), {}, {}};
+  ShownMessage m{content.ownedByMainWindow ? "result" : "message", content.caption, 0,
+                 PlainLines(content.text), {}, {}, {}};
   if (content.ownedByMainWindow) {
-    // What a command ends with: its result, on stdout.
+    // What a command ends with, or a module's answer: on stdout.
+    const bool turn = !turnCaption_.empty() && content.caption == turnCaption_ &&
+                      current_ >= 0 && current_ < static_cast<int>(targets_.size());
+    if (turn) m.module = targets_[static_cast<std::size_t>(current_)].position;
     if (!behaviour_.quiet && !behaviour_.json) {
       progress_->Clear();
-      std::cout << m.text << '\n' << std::flush;
+      std::cout << (m.module.empty() ? m.text : Prefixed(m.module + ": ", m.text)) << '\n'
+                << std::flush;
     }
+    shown_.push_back(m);  // a command's own result concerns no single module
+    if (turn) ++current_;
   } else {
     const bool alarming =
         content.icon == MessageIcon::Stop || content.icon == MessageIcon::Exclamation;
     if (alarming || !behaviour_.quiet) ToStderr(m.title + ": " + m.text);
+    shown_.push_back(std::move(m));
   }
-  shown_.push_back(std::move(m));
   return kResultOk;
 }
 
-void ConsolePort::OpenScanningDialog() { progress_->Show("Scanning for VXI devices: 0 devices found."); }
+// --- progress -----------------------------------------------------------------
+
+void ConsolePort::OpenScanningDialog() {
+  if (turnCaption_.empty()) current_ = -1;  // a rescan concerns no one module
+  progress_->Show("Scanning for VXI devices: 0 devices found.");
+}
 
 void ConsolePort::SetScanningCount(int count) {
   progress_->Show("Scanning for VXI devices: " + std::to_string(count) + " devices found.");
@@ -141,6 +224,7 @@ void ConsolePort::SetScanningCount(int count) {
 void ConsolePort::CloseScanningDialog() { progress_->Clear(); }
 
 void ConsolePort::OpenArchiveProgress(const std::string& title) {
+  if (turnCaption_.empty()) current_ = TargetNamedByProgress(title);
   progressTitle_ = title;
   progress_->Show(title);
 }
@@ -149,10 +233,14 @@ void ConsolePort::SetArchiveBlockCount(int blocks) {
   progress_->Show(progressTitle_ + ": " + std::to_string(blocks) + " blocks");
 }
 
-void ConsolePort::CloseArchiveProgress() { progress_->Clear(); }
+void ConsolePort::CloseArchiveProgress() {
+  progress_->Clear();
+  if (turnCaption_.empty()) current_ = -1;
+}
 
 void ConsolePort::OpenLoadProgress(const std::string& title, unsigned /*barColour*/,
                                    const std::string& activity) {
+  if (turnCaption_.empty()) current_ = TargetNamedByProgress(title);
   progressTitle_ = title;
   progressActivity_ = activity;
   progress_->Show(title + ": " + activity);
@@ -163,27 +251,94 @@ void ConsolePort::SetLoadProgress(const std::string& percentText, double fractio
                   ProgressLine::Bar(fraction, percentText));
 }
 
-void ConsolePort::CloseLoadProgress() { progress_->Clear(); }
+void ConsolePort::CloseLoadProgress() {
+  progress_->Clear();
+  if (turnCaption_.empty()) current_ = -1;
+}
+
+// --- the lists ----------------------------------------------------------------
+
+int ConsolePort::SupportedListCount() { return static_cast<int>(lines_.supported.size()); }
+
+bool ConsolePort::IsSupportedListSelected(int position) {
+  return highlighted_.count(position) != 0;
+}
+
+int ConsolePort::SupportedListDeviceIndex(int position) {
+  if (position < 0 || position >= SupportedListCount()) return -1;
+  return lines_.supported[static_cast<std::size_t>(position)].deviceIndex;
+}
+
+void ConsolePort::ShowInstrumentLists(const InstrumentLines& lines) {
+  // Filled anew, nothing is selected, as in the window.
+  lines_ = lines;
+  highlighted_.clear();
+}
+
+// --- dialogs answered from the command line --------------------------------------
+
+void ConsolePort::UpdateMainWindow() {
+  // The commands bring the window up to date between their passes and
+  // before each module's transfer: what follows concerns no module yet.
+  if (turnCaption_.empty()) current_ = -1;
+}
 
 std::optional<std::string> ConsolePort::ChooseFile(const FileDialogRequest& request) {
-  const std::string position = PositionInTitle(request.title);
-  auto it = fileAnswers_.begin();
-  while (it != fileAnswers_.end() && !(it->mode == request.mode && it->position == position)) ++it;
-  if (it == fileAnswers_.end()) {
+  const int target = TargetAtPosition(PositionInTitle(request.title));
+  if (turnCaption_.empty()) current_ = target;
+  const ModuleRequest* answers =
+      target >= 0 ? targets_[static_cast<std::size_t>(target)].request : nullptr;
+  std::optional<std::string> path;
+  if (answers != nullptr) {
+    path = request.mode == FileDialogMode::Save && answers->archive ? answers->archive
+                                                                    : answers->file;
+  }
+  if (!path) {
     Say("no file given for \"" + request.title + "\"; left out", true);
     return std::nullopt;
   }
-  const std::string path = it->path;
-  fileAnswers_.erase(it);
-
-  if (request.fileMustExist && !Exists(path)) {
-    Say(path + ": no such file; left out", true);
+  if (request.fileMustExist && !Exists(*path)) {
+    Say(*path + ": no such file; left out", true);
     return std::nullopt;
   }
-  if (request.overwritePrompt && Exists(path) &&
-      !Answer(request.title, path + " already exists.\nDo you want to replace it?"))
+  if (request.overwritePrompt && Exists(*path) &&
+      !Answer(request.title, *path + " already exists.\nDo you want to replace it?"))
     return std::nullopt;
   return path;
+}
+
+bool ConsolePort::RunSerialOptionDialog(SerialOptionForm& form) {
+  const int target = TargetOfDevice(form.module.deviceIndex);
+  if (turnCaption_.empty()) current_ = target;
+  const ModuleRequest* answers =
+      target >= 0 ? targets_[static_cast<std::size_t>(target)].request : nullptr;
+  // The dialog hides the option word of a module whose record says it has
+  // none: then it cannot be typed, and --options cannot be taken.
+  const bool optionsRefused = answers != nullptr && answers->options && !form.OptionGroupVisible();
+  // What is not given stays as the dialog opened: the values of the module
+  // before, or the module's own.
+  if (answers != nullptr && answers->serial) form.SetSerialText(*answers->serial);
+  if (answers != nullptr && answers->options && !optionsRefused)
+    form.SetOptionText(*answers->options);
+
+  const std::string values =
+      "serial number \"" + form.SerialText() + "\", option word " + form.OptionText();
+  bool ok = form.OkEnabled() && !optionsRefused;
+  if (optionsRefused)
+    Say(form.Caption() + ": this module has no option word; --options cannot be given", true);
+  else if (!ok)
+    Say(form.Caption() + ": " + values + " cannot be accepted; give --serial", true);
+  if (ok) ok = form.Accept();  // shows its own message when it refuses
+  if (!ok) form.Cancel();
+  if (ok && !behaviour_.quiet) ToStderr(form.Caption() + ": " + values + " OK");
+  Record({"dialog", form.Caption(), 0, values, {}, ok ? "OK" : "Cancel", {}});
+  return ok;
+}
+
+bool ConsolePort::RunPasswordDialog(PasswordForm& form) {
+  if (password_ == nullptr) return false;
+  form.SetText(password_->Text());
+  return form.OkEnabled();
 }
 
 bool ConsolePort::RunBuildDialog(BuildLodForm& form) {

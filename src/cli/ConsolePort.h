@@ -1,22 +1,26 @@
 // The user-interface port on a terminal: messages go to stderr as
 // "TITLE [CODE]: TEXT", the boxes that end a command to stdout as the GUI
 // says them, questions are answered by --yes, else asked on a terminal,
-// else No; file dialogs and the build dialogs are answered from the command
-// line; progress is drawn only on a terminal.
+// else No; file dialogs and the serial-number, password and build dialogs
+// are answered from the command line; progress is drawn only on a
+// terminal; the upper list's selection is the modules named by -m.
 #pragma once
 
-#include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cli/CliOptions.h"
 #include "cli/ShownMessage.h"
+#include "cli/TargetModule.h"
+#include "operations/InstrumentLists.h"
 #include "platform/UiPort.h"
 
 namespace tavrel::cli {
 
 class ProgressLine;
+class SecretText;
 
 struct ConsoleBehaviour {
   bool yes = false;           // every question answered Yes
@@ -26,14 +30,6 @@ struct ConsoleBehaviour {
   bool drawProgress = false;  // stderr is a terminal
 };
 
-// The file a file dialog is answered with: the dialog whose title names the
-// module's position (as the lists show it) and that opens or saves.
-struct FileAnswer {
-  FileDialogMode mode = FileDialogMode::Open;
-  std::string position;
-  std::string path;
-};
-
 class ConsolePort : public UiPort {
  public:
   explicit ConsolePort(const ConsoleBehaviour& behaviour);  // installs itself
@@ -41,10 +37,21 @@ class ConsolePort : public UiPort {
   ConsolePort(const ConsolePort&) = delete;
   ConsolePort& operator=(const ConsolePort&) = delete;
 
-  void AddFileAnswer(FileAnswer answer) { fileAnswers_.push_back(std::move(answer)); }
+  // The modules a command acts on: highlighted in the upper list, and the
+  // source of the answers to their file and serial-number dialogs.
+  void SetTargets(std::vector<TargetModule> targets);
+  const std::vector<TargetModule>& Targets() const { return targets_; }
+  // Messages are taken to concern the targets one after the other, each up
+  // to and including its box with the given caption (the checksum's one
+  // box per module).
+  void AttributeInTurnsEndingWith(const std::string& caption);
+  // The access code that answers the password dialog; null: Cancel.
+  void SetPasswordAnswer(const SecretText* code) { password_ = code; }
   // The build-lod options that answer the build and option-strings dialogs.
   void SetBuildAnswers(const BuildLodRequest* request) { build_ = request; }
 
+  // The lines the core last put into the lists.
+  const InstrumentLines& Lines() const { return lines_; }
   // Everything shown, in order.
   const std::vector<ShownMessage>& Shown() const { return shown_; }
   // Error dialogs shown (errors, warnings, VISA errors).
@@ -75,22 +82,42 @@ class ConsolePort : public UiPort {
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   bool IsMainWindowEnabled() override { return mainWindowEnabled_; }
   void EnableMainWindow(bool enable) override { mainWindowEnabled_ = enable; }
-  void UpdateMainWindow() override {}
+  void UpdateMainWindow() override;
   void PumpKeyboardMessages() override {}  // no window takes keystrokes
   void ShowHelpTopic(int /*topic*/) override {}
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
+  int SupportedListCount() override;
+  bool IsSupportedListSelected(int position) override;
+  int SupportedListDeviceIndex(int position) override;
+  void ShowInstrumentLists(const InstrumentLines& lines) override;
+  void ClearUnsupportedList() override { lines_.unsupported.clear(); }
+  bool RunSerialOptionDialog(SerialOptionForm& form) override;
+  bool RunOptionSelectDialog(OptionSelectForm& /*form*/) override { return false; }
+  bool RunPasswordDialog(PasswordForm& form) override;
 
  private:
   // Yes or No, as the behaviour says; shows and records the question.
   bool Answer(const std::string& caption, const std::string& text);
   void ToStderr(const std::string& text);
+  // Records a message, with the module it concerns when that is known.
+  void Record(ShownMessage message);
+  // The target a progress window or file dialog title names; -1 if none.
+  int TargetNamedByProgress(const std::string& title) const;
+  int TargetAtPosition(const std::string& position) const;
+  int TargetOfDevice(int deviceIndex) const;
+  int TargetNamedByVisaText(const std::string& detail) const;
 
   ConsoleBehaviour behaviour_;
   std::unique_ptr<ProgressLine> progress_;
   std::string progressTitle_;
   std::string progressActivity_;
-  std::deque<FileAnswer> fileAnswers_;
+  std::vector<TargetModule> targets_;
+  int current_ = -1;  // target that messages concern now
+  std::string turnCaption_;
+  InstrumentLines lines_;
+  std::set<int> highlighted_;
+  const SecretText* password_ = nullptr;
   const BuildLodRequest* build_ = nullptr;
   std::vector<ShownMessage> shown_;
   int errorCount_ = 0;

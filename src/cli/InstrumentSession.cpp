@@ -5,11 +5,24 @@
 #include "cli/AccessCodeEntry.h"
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
-#include "cli/SecretText.h"
+#include "operations/CommandDispatch.h"
+#include "operations/MenuTable.h"
 #include "platform/NamedMarker.h"
 #include "platform/Settings.h"
 
 namespace tavrel::cli {
+
+bool EnterAccessCode(CTavrelApp& app, ConsolePort& port, const SecretText& code) {
+  port.SetPasswordAnswer(&code);
+  const unsigned command = app.m_nAccessLevel == 3 ? ID_ENGINEERING_PASSWORD : ID_PASSWORD;
+  RunCommand(app, command);
+  port.SetPasswordAnswer(nullptr);
+  if (app.m_bPasswordAccepted) return true;
+  port.Say(std::string("the access code of level ") + LevelName(app.m_nAccessLevel) +
+               " was not accepted",
+           true);
+  return false;
+}
 
 InstrumentSession::InstrumentSession(const CliOptions& options, ConsolePort& port)
     : options_(options), port_(port) {}
@@ -21,21 +34,19 @@ InstrumentSession::~InstrumentSession() {
 
 int InstrumentSession::Start() {
   const int level = options_.level;
-  bool accepted = false;
-  // The code is asked before the scan, which may take minutes; but not when
-  // another copy of the program runs, which start-up is about to say.
+  // The code is asked, and checked, before the scan, which may take
+  // minutes; but not when another copy of the program runs, which start-up
+  // is about to say.
   if (level > 0 && !NamedMarker::IsHeld("Tavrelmap")) {
-    SecretText code;
     if (!ReadAccessCode(options_.passwordStdin,
-                        std::string("Access code (") + LevelName(level) + "): ", code)) {
+                        std::string("Access code (") + LevelName(level) + "): ", code_)) {
       port_.Say("no access code given", true);
       return kExitNotComplete;
     }
     // Start-up loads the settings again and reports what is wrong in them.
     std::ostream nowhere(nullptr);
     CurrentSettings() = LoadSettings(SettingsPath(), nowhere);
-    accepted = AccessCodeOpensLevel(code, level);
-    if (!accepted) {
+    if (!AccessCodeOpensLevel(code_, level)) {
       port_.Say(std::string("the access code of level ") + LevelName(level) + " was not accepted",
                 true);
       return kExitNotComplete;
@@ -45,7 +56,13 @@ int InstrumentSession::Start() {
   app_.m_strCommandLine = LevelSwitch(level);
   started_ = true;
   if (!app_.InitInstance()) return kExitStartupEnded;
-  app_.m_bPasswordAccepted = accepted ? 1 : 0;
+  if (level > 0) {
+    // The same password command as the window's menu opens the level's
+    // privileged commands.
+    const bool accepted = EnterAccessCode(app_, port_, code_);
+    code_.Clear();
+    if (!accepted) return kExitNotComplete;
+  }
   return kExitComplete;
 }
 

@@ -9,6 +9,7 @@ nlohmann::json MessagesJson(const std::vector<ShownMessage>& shown) {
     if (m.code != 0) item["code"] = m.code;
     if (!m.detail.empty()) item["detail"] = m.detail;
     if (!m.answer.empty()) item["answer"] = m.answer;
+    if (!m.module.empty()) item["module"] = m.module;
     list.push_back(std::move(item));
   }
   return list;

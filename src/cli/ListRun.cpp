@@ -4,15 +4,14 @@
 #include "cli/InstrumentSession.h"
 #include "cli/ListOutput.h"
 #include "cli/Runs.h"
-#include "modules/DataBase.h"
-#include "modules/DevArray.h"
 
 namespace tavrel::cli {
 
 int RunList(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   InstrumentSession session(o, port);
   if (const int status = session.Start(); status != 0) return status;
-  const InstrumentLines lines = BuildInstrumentLines(g_DevArray, g_DataBase);
+  // The lines the core filled the lists with at start-up.
+  const InstrumentLines& lines = port.Lines();
   if (o.json) {
     report.update(ListsAsJson(lines));
   } else {

@@ -29,7 +29,7 @@ std::string ShownPosition(const ListLine& line) {
 }  // namespace
 
 bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentLines& lines,
-                   const DevArray& devices, std::vector<SelectedModule>& selected,
+                   const DevArray& devices, std::vector<TargetModule>& selected,
                    std::string& error) {
   selected.clear();
   for (const ModuleRequest& request : requests) {
@@ -46,18 +46,20 @@ bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentL
                  " or Exp-N/Slot-" + std::to_string(spec->slot);
       return false;
     }
-    for (const SelectedModule& earlier : selected) {
+    for (const TargetModule& earlier : selected) {
       if (earlier.listPosition == entry) {
         error = "positions " + earlier.request->position + " and " + request.position +
                 " name the same module";
         return false;
       }
     }
-    selected.push_back({entry, lines.supported[static_cast<std::size_t>(entry)].deviceIndex,
-                        ShownPosition(lines.supported[static_cast<std::size_t>(entry)]), &request});
+    const ListLine& line = lines.supported[static_cast<std::size_t>(entry)];
+    const CInstrument* device = devices.GetDevice(line.deviceIndex);
+    selected.push_back({entry, line.deviceIndex, device->framenum, device->slotnum,
+                        ShownPosition(line), &request});
   }
   std::sort(selected.begin(), selected.end(),
-            [](const SelectedModule& a, const SelectedModule& b) {
+            [](const TargetModule& a, const TargetModule& b) {
               return a.listPosition < b.listPosition;
             });
   return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "cli/TargetModule.h"
 #include "operations/InstrumentLists.h"
 
 namespace tavrel {
@@ -14,17 +15,10 @@ class DevArray;
 
 namespace tavrel::cli {
 
-struct SelectedModule {
-  int listPosition = -1;  // entry of the upper list
-  int deviceIndex = -1;   // in the device array
-  std::string position;   // as the list shows it
-  const ModuleRequest* request = nullptr;
-};
-
 // The named entries in list order; false with a message naming the
 // position when one is not in the upper list or two name the same module.
 bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentLines& lines,
-                   const DevArray& devices, std::vector<SelectedModule>& selected,
+                   const DevArray& devices, std::vector<TargetModule>& selected,
                    std::string& error);
 
 }  // namespace tavrel::cli

@@ -11,6 +11,8 @@ namespace tavrel::cli {
 class ConsolePort;
 
 int RunList(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
+// load, archive, restore, archive-load, checksum and set-serial.
+int RunFirmwareCommand(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 int RunBuildLod(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 int RunSetAccessCode(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 

@@ -7,14 +7,18 @@
 namespace tavrel::cli {
 
 struct ShownMessage {
-  // "error", "warning", "visa-error", "error-text", "message", "question",
+  // "error", "warning", "visa-error", "error-text", "question", "message"
+  // (a box of its own), "result" (a box owned by the main window: what a
+  // command ends with, or a module's checksum),
+  // "dialog" (a dialog answered from the command line: answer OK or Cancel),
   // and "cli" / "cli-error" for what tavrel-cli itself says
   std::string kind;
   std::string title;   // window title or caption
   unsigned code = 0;   // error code; 0 for boxes and questions
   std::string text;    // as the box says it, line ends as LF
   std::string detail;  // VISA text or the text beside an error
-  std::string answer;  // "Yes" or "No" for questions
+  std::string answer;  // "Yes" or "No" for questions, "OK" or "Cancel" for dialogs
+  std::string module;  // position of the module it concerns, when that is known
 };
 
 }  // namespace tavrel::cli

@@ -14,14 +14,13 @@ using namespace tavrel::cli;
 
 namespace {
 
-int RunCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
+int RunSubcommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   switch (o.command) {
     case Command::List: return RunList(o, port, report);
     case Command::BuildLod: return RunBuildLod(o, port, report);
     case Command::SetAccessCode: return RunSetAccessCode(o, port, report);
-    default:
-      port.Say(std::string(CommandName(o.command)) + " is not available in this build", true);
-      return kExitUsage;
+    case Command::None: return kExitUsage;
+    default: return RunFirmwareCommand(o, port, report);
   }
 }
 
@@ -42,7 +41,7 @@ int main(int argc, char** argv) {
   nlohmann::json report = {{"command", CommandName(options.command)}};
   int status = kExitNotComplete;
   try {
-    status = RunCommand(options, port, report);
+    status = RunSubcommand(options, port, report);
   } catch (const std::exception& e) {
     port.Say(std::string("unexpected failure: ") + e.what(), true);
     status = kExitNotComplete;

@@ -1,4 +1,4 @@
-// A private world for one run of tavrel-cli: its own folder as working
+// A private world for runs of tavrel-cli: its own folder as working
 // directory, settings file and marker folder, so that runs never meet each
 // other or a Tavrel that the developer runs.
 #pragma once
@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CliProcess.h"
 #include "TempDir.h"
@@ -17,26 +19,37 @@ namespace tavrel::test {
 
 class CliFixture : public ::testing::Test {
  protected:
-  CliFixture() {
+  CliFixture() : workDir_(dir_.Path()), configPath_(dir_ / "tavrel.conf") {
     ::mkdir(RunDir().c_str(), 0700);
   }
 
   std::string RunDir() const { return dir_ / "run"; }
-  std::string ConfigPath() const { return dir_ / "tavrel.conf"; }
+  const std::string& ConfigPath() const { return configPath_; }
 
-  CliResult Run(std::vector<std::string> args, std::string input = {}) const {
+  std::vector<std::pair<std::string, std::string>> Environment() const {
+    auto env = extraEnv_;
+    env.emplace_back("XDG_RUNTIME_DIR", RunDir());
+    env.emplace_back("TAVREL_CONFIG", configPath_);
+    return env;
+  }
+
+  CliRun RunOf(std::vector<std::string> args, std::string input = {}) const {
     CliRun run;
     run.args = std::move(args);
     run.input = std::move(input);
-    run.directory = dir_.Path();
-    run.env = {{"XDG_RUNTIME_DIR", RunDir()}, {"TAVREL_CONFIG", ConfigPath()}};
-    return RunCli(run);
+    run.directory = workDir_;
+    run.env = Environment();
+    return run;
   }
 
-  // A settings file with the shipped access codes hashed in one iteration,
-  // so that checking them costs nothing.
+  CliResult Run(std::vector<std::string> args, std::string input = {}) const {
+    return RunCli(RunOf(std::move(args), std::move(input)));
+  }
+
+  // Adds the shipped access codes, hashed in one iteration, to the settings
+  // file, so that checking them costs nothing.
   void UseQuickAccessCodes() const {
-    std::ofstream out(ConfigPath());
+    std::ofstream out(configPath_, std::ios::app);
     out << "access_code_service = " << QuickHash("moonfox") << "\n"
         << "access_code_manufacturing = " << QuickHash("8231") << "\n"
         << "access_code_engineering = " << QuickHash("7093") << "\n";
@@ -60,6 +73,9 @@ class CliFixture : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::string workDir_;
+  std::string configPath_;
+  std::vector<std::pair<std::string, std::string>> extraEnv_;
 };
 
 }  // namespace tavrel::test

@@ -64,7 +64,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 pid_t Spawn(const CliRun& run, posix_spawn_file_actions_t& actions) {
   if (!run.directory.empty())
     ::posix_spawn_file_actions_addchdir_np(&actions, run.directory.c_str());
-  std::vector<std::string> argv = {CliProgram()};
+  std::vector<std::string> argv = {run.program.empty() ? CliProgram() : run.program};
   argv.insert(argv.end(), run.args.begin(), run.args.end());
   std::vector<std::string> envp = Environment(run);
   auto argvP = Pointers(argv);
@@ -84,6 +84,8 @@ int Wait(pid_t pid) {
 }  // namespace
 
 std::string CliProgram() { return TAVREL_CLI_PROGRAM; }
+
+std::string SimProgram() { return TAVREL_SIM_PROGRAM; }
 
 CliResult RunCli(const CliRun& run) {
   CliResult result;

@@ -16,14 +16,16 @@ struct CliResult {
 };
 
 struct CliRun {
+  std::string program;            // empty: tavrel-cli
   std::vector<std::string> args;  // after the program name
   std::vector<std::pair<std::string, std::string>> env;  // set on top of ours
   std::string directory;          // working directory; empty: ours
   std::string input;              // written to stdin, then closed
 };
 
-// The path of the built program.
+// The paths of the built programs.
 std::string CliProgram();
+std::string SimProgram();
 
 CliResult RunCli(const CliRun& run);
 

@@ -1,7 +1,9 @@
-// At a terminal, access codes are typed without echo and never shown.
+// At a terminal: access codes are typed without echo and never shown,
+// questions are asked, and progress is drawn.
 #include <gtest/gtest.h>
 
 #include "CliFixture.h"
+#include "DemoFixture.h"
 
 namespace tavrel::test {
 namespace {
@@ -9,11 +11,7 @@ namespace {
 class TerminalTest : public CliFixture {
  protected:
   CliResult OnTerminal(std::vector<std::string> args, const std::vector<TerminalReply>& replies) {
-    CliRun run;
-    run.args = std::move(args);
-    run.directory = dir_.Path();
-    run.env = {{"XDG_RUNTIME_DIR", RunDir()}, {"TAVREL_CONFIG", ConfigPath()}};
-    return RunCliOnTerminal(run, replies);
+    return RunCliOnTerminal(RunOf(std::move(args)), replies);
   }
 };
 
@@ -40,6 +38,28 @@ TEST_F(TerminalTest, NewCodeMustBeTypedTwiceAlike) {
       << r.out;
   for (const char* code : {"8231", "abc123", "abc124"})
     EXPECT_EQ(r.out.find(code), std::string::npos) << r.out;
+}
+
+class DemoTerminalTest : public DemoFixture {};
+
+TEST_F(DemoTerminalTest, TheQuestionIsAskedAndProgressDrawn) {
+  const CliResult r = RunCliOnTerminal(
+      RunOf({"load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"}),
+      {{"Do you really want to load the selected software into the instrument. [y/N] ", "y"}});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Scanning for VXI devices: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Tavrel - Loading  MF/Slot-1: Sending firmware to instrument ["),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("] 100%"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Load of firmware complete."), std::string::npos) << r.out;
+}
+
+TEST_F(DemoTerminalTest, NoProgressWithoutATerminal) {
+  const CliResult r = Run({"--yes", "archive", "-m", "MF/Slot-1", "-f", "ARCHIVE/A.LOD"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Scanning"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "cli/CliApp.h"
+
+#include "operations/InstrumentListRefresh.h"
+
+namespace tavrel::cli {
+
+bool CliApp::CreateMainWindow() {
+  FillLists();
+  return true;
+}
+
+}  // namespace tavrel::cli
