@@ -196,7 +196,8 @@ ViStatus SimModule::Read(std::uint8_t* buffer, std::uint32_t max, const ReadSett
     if (replyPos_ >= replyLimit_) return VI_ERROR_TMO;  // stalled, or END not honoured
     const auto byte = static_cast<std::uint8_t>(reply_[replyPos_++]);
     buffer[count++] = byte;
-    const bool endHere = replyPos_ == reply_.size();
+    // A stalled reply never brings END, not even after its last byte.
+    const bool endHere = replyPos_ == reply_.size() && !replyStalls_;
     if (endHere) {
       if (!settings.suppressEnd) {
         hasReply_ = false;
@@ -226,8 +227,8 @@ void SimModule::Reply(std::string text, std::int64_t stallAfter) {
   reply_ = std::move(text);
   replyPos_ = 0;
   replyLimit_ = reply_.size();
-  if (stallAfter >= 0 && static_cast<std::uint64_t>(stallAfter) < replyLimit_)
-    replyLimit_ = static_cast<std::size_t>(stallAfter);
+  replyStalls_ = stallAfter >= 0 && static_cast<std::uint64_t>(stallAfter) <= replyLimit_;
+  if (replyStalls_) replyLimit_ = static_cast<std::size_t>(stallAfter);
   hasReply_ = !reply_.empty();
 }
 

@@ -71,6 +71,7 @@ class SimModule {
   std::string reply_;
   std::size_t replyPos_ = 0;
   std::size_t replyLimit_ = 0;  // a stalled reply stops here
+  bool replyStalls_ = false;   // the fault holds back END, even after the last byte
   bool hasReply_ = false;
 
   std::uint16_t dataLow_ = 0;

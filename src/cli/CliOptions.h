@@ -48,6 +48,7 @@ struct CliOptions {
   bool yes = false;
   bool json = false;
   bool quiet = false;
+  bool recover = false;  // restore: confirm recovery of modules without valid firmware
   Command command = Command::None;
   std::vector<ModuleRequest> modules;  // in command-line order
   BuildLodRequest build;

@@ -11,6 +11,7 @@
 #include "cli/Terminal.h"
 #include "lodfile/BuildLodForm.h"
 #include "operations/SerialOptionForm.h"
+#include "platform/FileIdentity.h"
 
 namespace tavrel::cli {
 
@@ -25,11 +26,6 @@ struct UsageError {
 
 [[noreturn]] void Fail(const std::string& text) { throw UsageError{text}; }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -43,7 +39,10 @@ std::string DirectoryOf(const std::string& path) {
 
 // Files that an open dialog would accept: they must exist.
 void CheckFileToRead(const std::string& path) {
-  if (!IsRegularFile(path)) Fail(path + ": no such file");
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) Fail(path + ": no such file");
+  // A FIFO or a device would never end, a folder is no firmware.
+  if (!S_ISREG(st.st_mode)) Fail(path + ": not a regular file");
 }
 
 // Files that a save dialog would accept: the folder must exist.
@@ -148,6 +147,28 @@ void CheckModules(const CliOptions& o) {
   }
 }
 
+// An archive written by the run must not overwrite another archive of the
+// run or a firmware file it still reads.
+void CheckArchivesAreDistinct(const CliOptions& o) {
+  if (o.command != Command::Archive && o.command != Command::ArchiveLoad) return;
+  std::vector<std::string> archives;
+  std::vector<std::string> firmware;
+  for (const ModuleRequest& m : o.modules) {
+    const std::optional<std::string>& archive =
+        o.command == Command::Archive ? m.file : m.archive;
+    if (archive) archives.push_back(*archive);
+    if (o.command == Command::ArchiveLoad && m.file) firmware.push_back(*m.file);
+  }
+  for (std::size_t i = 0; i < archives.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameFile(archives[i], archives[j]))
+        Fail(archives[i] + ": the same archive file for two modules");
+    for (const std::string& f : firmware)
+      if (SameFile(archives[i], f))
+        Fail(archives[i] + ": the archive file would overwrite the firmware file " + f);
+  }
+}
+
 void CheckBuildRequest(BuildLodRequest& b, const std::vector<std::string>& bits) {
   // What the build dialog's edits would hold: nothing empty, and no more
   // than the version edit takes.
@@ -207,6 +228,7 @@ void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
       break;
     default:
       CheckModules(o);
+      CheckArchivesAreDistinct(o);
       CheckAccessCodeSource(o, o.level);
       break;
   }
@@ -260,6 +282,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   for (const Sub& s : subs) {
     CLI::App* sub = app.add_subcommand(CommandName(s.command), s.help);
     groups.AddOptions(*sub, s.file, s.archive, s.serial);
+    if (s.command == Command::Restore)
+      sub->add_flag("--recover", o.recover,
+                    "Restore into a module that holds no valid firmware (after a failed burn)");
     commands.emplace_back(sub, s.command);
   }
 

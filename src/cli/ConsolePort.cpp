@@ -13,6 +13,7 @@
 #include "lodfile/OptionGridModel.h"
 #include "modules/Position.h"
 #include "operations/PasswordForm.h"
+#include "operations/RecoveryQuestion.h"
 #include "operations/SerialOptionForm.h"
 
 namespace tavrel::cli {
@@ -87,14 +88,10 @@ ConsolePort::~ConsolePort() {
 
 void ConsolePort::SetTargets(std::vector<TargetModule> targets) {
   targets_ = std::move(targets);
+  results_.assign(targets_.size(), ModuleResult{});
   highlighted_.clear();
   for (const TargetModule& t : targets_) highlighted_.insert(t.listPosition);
   current_ = -1;
-}
-
-void ConsolePort::AttributeInTurnsEndingWith(const std::string& caption) {
-  turnCaption_ = caption;
-  current_ = targets_.empty() ? -1 : 0;
 }
 
 int ConsolePort::TargetAtPosition(const std::string& position) const {
@@ -151,13 +148,15 @@ void ConsolePort::ShowErrorDialog(const ErrorDialogContent& content) {
   ++errorCount_;
   ShownMessage m{KindName(content.kind), content.title, content.code, PlainLines(content.message),
                  PlainLines(content.detail), {}, {}};
-  std::string text = m.title + " [" + std::to_string(m.code) + "]: " + m.text;
-  if (!m.detail.empty()) text += "\n" + m.detail;
-  ToStderr(text);
   if (content.kind == ErrorDialogKind::VisaError) {
     const int named = TargetNamedByVisaText(m.detail);
     if (named >= 0) m.module = targets_[static_cast<std::size_t>(named)].position;
   }
+  if (m.module.empty() && current_ >= 0 && current_ < static_cast<int>(targets_.size()))
+    m.module = targets_[static_cast<std::size_t>(current_)].position;
+  std::string text = m.title + " [" + std::to_string(m.code) + "]: " + m.text;
+  if (!m.detail.empty()) text += "\n" + m.detail;
+  ToStderr(m.module.empty() ? text : m.module + ": " + text);
   Record(std::move(m));
 }
 
@@ -184,6 +183,14 @@ int ConsolePort::AskYesNoDialog(const std::string& text) {
 }
 
 int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
+  if (content.buttons == MessageButtons::YesNo && content.caption == kRecoveryCaption) {
+    // Only --recover lets an archive into a module that cannot be checked.
+    const bool yes = behaviour_.recover;
+    ToStderr(content.caption + ": " + PlainLines(content.text) +
+             (yes ? " Yes (--recover)" : " No (restore --recover answers Yes)"));
+    Record({"question", content.caption, 0, PlainLines(content.text), {}, yes ? "Yes" : "No", {}});
+    return yes ? kResultYes : kResultNo;
+  }
   if (content.buttons == MessageButtons::YesNo)
     return Answer(content.caption, content.text) ? kResultYes : kResultNo;
 
@@ -191,8 +198,8 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
                  PlainLines(content.text), {}, {}, {}};
   if (content.ownedByMainWindow) {
     // What a command ends with, or a module's answer: on stdout.
-    const bool turn = !turnCaption_.empty() && content.caption == turnCaption_ &&
-                      current_ >= 0 && current_ < static_cast<int>(targets_.size());
+    const bool turn = coreNamesModules_ && current_ >= 0 &&
+                      current_ < static_cast<int>(targets_.size());
     if (turn) m.module = targets_[static_cast<std::size_t>(current_)].position;
     if (!behaviour_.quiet && !behaviour_.json) {
       progress_->Clear();
@@ -200,7 +207,6 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
                 << std::flush;
     }
     shown_.push_back(m);  // a command's own result concerns no single module
-    if (turn) ++current_;
   } else {
     const bool alarming =
         content.icon == MessageIcon::Stop || content.icon == MessageIcon::Exclamation;
@@ -213,7 +219,7 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
 // --- progress -----------------------------------------------------------------
 
 void ConsolePort::OpenScanningDialog() {
-  if (turnCaption_.empty()) current_ = -1;  // a rescan concerns no one module
+  if (Guessing()) current_ = -1;  // a rescan concerns no one module
   progress_->Show("Scanning for VXI devices: 0 devices found.");
 }
 
@@ -224,7 +230,7 @@ void ConsolePort::SetScanningCount(int count) {
 void ConsolePort::CloseScanningDialog() { progress_->Clear(); }
 
 void ConsolePort::OpenArchiveProgress(const std::string& title) {
-  if (turnCaption_.empty()) current_ = TargetNamedByProgress(title);
+  if (Guessing()) current_ = TargetNamedByProgress(title);
   progressTitle_ = title;
   progress_->Show(title);
 }
@@ -235,12 +241,12 @@ void ConsolePort::SetArchiveBlockCount(int blocks) {
 
 void ConsolePort::CloseArchiveProgress() {
   progress_->Clear();
-  if (turnCaption_.empty()) current_ = -1;
+  if (Guessing()) current_ = -1;
 }
 
 void ConsolePort::OpenLoadProgress(const std::string& title, unsigned /*barColour*/,
                                    const std::string& activity) {
-  if (turnCaption_.empty()) current_ = TargetNamedByProgress(title);
+  if (Guessing()) current_ = TargetNamedByProgress(title);
   progressTitle_ = title;
   progressActivity_ = activity;
   progress_->Show(title + ": " + activity);
@@ -253,7 +259,31 @@ void ConsolePort::SetLoadProgress(const std::string& percentText, double fractio
 
 void ConsolePort::CloseLoadProgress() {
   progress_->Clear();
-  if (turnCaption_.empty()) current_ = -1;
+  if (Guessing()) current_ = -1;
+}
+
+// --- the modules the core works on ----------------------------------------------
+
+void ConsolePort::SetCurrentModule(int deviceIndex) {
+  coreNamesModules_ = true;
+  current_ = deviceIndex < 0 ? -1 : TargetOfDevice(deviceIndex);
+}
+
+void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
+                                      const std::string& note) {
+  const int target = TargetOfDevice(deviceIndex);
+  if (target < 0) return;
+  ModuleResult& r = results_[static_cast<std::size_t>(target)];
+  r = {true, outcome, note};
+  if (outcome == ModuleOutcome::Complete || behaviour_.json) return;
+  // What did not complete is said on stdout, beside the command's result.
+  std::string text = targets_[static_cast<std::size_t>(target)].position + ": ";
+  if (outcome == ModuleOutcome::Failed)
+    text += note.empty() ? "failed" : note;
+  else
+    text += note.empty() ? "skipped" : "skipped, " + note;
+  progress_->Clear();
+  std::cout << text << '\n' << std::flush;
 }
 
 // --- the lists ----------------------------------------------------------------
@@ -280,12 +310,20 @@ void ConsolePort::ShowInstrumentLists(const InstrumentLines& lines) {
 void ConsolePort::UpdateMainWindow() {
   // The commands bring the window up to date between their passes and
   // before each module's transfer: what follows concerns no module yet.
-  if (turnCaption_.empty()) current_ = -1;
+  if (Guessing()) current_ = -1;
 }
 
 std::optional<std::string> ConsolePort::ChooseFile(const FileDialogRequest& request) {
   const int target = TargetAtPosition(PositionInTitle(request.title));
-  if (turnCaption_.empty()) current_ = target;
+  if (Guessing()) current_ = target;
+  // The core asks again after refusing the answer: the command line has no
+  // other one to give.
+  if (request.title == lastFileTitle_) {
+    Say("the file for \"" + request.title + "\" was refused; left out", true);
+    lastFileTitle_.clear();
+    return std::nullopt;
+  }
+  lastFileTitle_ = request.title;
   const ModuleRequest* answers =
       target >= 0 ? targets_[static_cast<std::size_t>(target)].request : nullptr;
   std::optional<std::string> path;
@@ -309,7 +347,7 @@ std::optional<std::string> ConsolePort::ChooseFile(const FileDialogRequest& requ
 
 bool ConsolePort::RunSerialOptionDialog(SerialOptionForm& form) {
   const int target = TargetOfDevice(form.module.deviceIndex);
-  if (turnCaption_.empty()) current_ = target;
+  if (Guessing()) current_ = target;
   const ModuleRequest* answers =
       target >= 0 ? targets_[static_cast<std::size_t>(target)].request : nullptr;
   // The dialog hides the option word of a module whose record says it has

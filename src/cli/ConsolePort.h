@@ -28,6 +28,14 @@ struct ConsoleBehaviour {
   bool json = false;          // stdout is kept for the JSON document
   bool canAsk = false;        // a user at a terminal answers questions
   bool drawProgress = false;  // stderr is a terminal
+  bool recover = false;       // restore --recover: Yes to the recovery question
+};
+
+// How a module's part of a command ended, as the core reported it.
+struct ModuleResult {
+  bool reported = false;
+  ModuleOutcome outcome = ModuleOutcome::Skipped;
+  std::string note;
 };
 
 class ConsolePort : public UiPort {
@@ -41,14 +49,13 @@ class ConsolePort : public UiPort {
   // source of the answers to their file and serial-number dialogs.
   void SetTargets(std::vector<TargetModule> targets);
   const std::vector<TargetModule>& Targets() const { return targets_; }
-  // Messages are taken to concern the targets one after the other, each up
-  // to and including its box with the given caption (the checksum's one
-  // box per module).
-  void AttributeInTurnsEndingWith(const std::string& caption);
   // The access code that answers the password dialog; null: Cancel.
   void SetPasswordAnswer(const SecretText* code) { password_ = code; }
   // The build-lod options that answer the build and option-strings dialogs.
   void SetBuildAnswers(const BuildLodRequest* request) { build_ = request; }
+
+  // What the core reported for a target (by its index in Targets()).
+  const ModuleResult& ResultOf(std::size_t target) const { return results_[target]; }
 
   // The lines the core last put into the lists.
   const InstrumentLines& Lines() const { return lines_; }
@@ -95,8 +102,14 @@ class ConsolePort : public UiPort {
   bool RunSerialOptionDialog(SerialOptionForm& form) override;
   bool RunOptionSelectDialog(OptionSelectForm& /*form*/) override { return false; }
   bool RunPasswordDialog(PasswordForm& form) override;
+  void SetCurrentModule(int deviceIndex) override;
+  void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
+                           const std::string& note) override;
 
  private:
+  // The core names the module it works on; until it does, what it shows is
+  // taken to concern the module its dialog titles name.
+  bool Guessing() const { return !coreNamesModules_; }
   // Yes or No, as the behaviour says; shows and records the question.
   bool Answer(const std::string& caption, const std::string& text);
   void ToStderr(const std::string& text);
@@ -113,8 +126,10 @@ class ConsolePort : public UiPort {
   std::string progressTitle_;
   std::string progressActivity_;
   std::vector<TargetModule> targets_;
+  std::vector<ModuleResult> results_;
+  bool coreNamesModules_ = false;
+  std::string lastFileTitle_;  // a dialog asked again is not answered twice
   int current_ = -1;  // target that messages concern now
-  std::string turnCaption_;
   InstrumentLines lines_;
   std::set<int> highlighted_;
   const SecretText* password_ = nullptr;

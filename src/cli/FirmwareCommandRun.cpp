@@ -15,8 +15,6 @@ namespace tavrel::cli {
 
 namespace {
 
-constexpr const char* kChecksumCaption = "Tavrel - Checksum";
-constexpr const char* kChecksumGood = "No checksum error detected.";
 
 struct FirmwareCommand {
   Command command;
@@ -39,27 +37,22 @@ const FirmwareCommand& Find(Command command) {
   return kCommands[0];
 }
 
-// Whether the command completed, from what it showed after `from`: the
-// completion message of its success, or a good checksum from every module.
-bool Completed(const FirmwareCommand& c, const ConsolePort& port, std::size_t from, bool onVilk) {
-  const std::vector<ShownMessage>& shown = port.Shown();
-  if (c.title == nullptr) {
-    std::size_t good = 0;
-    std::size_t boxes = 0;
-    for (std::size_t i = from; i < shown.size(); ++i) {
-      if (shown[i].kind != "result" || shown[i].title != kChecksumCaption) continue;
-      ++boxes;
-      if (shown[i].text.rfind(kChecksumGood, 0) == 0) ++good;
-    }
-    return boxes == port.Targets().size() && good == boxes;
+const char* OutcomeName(ModuleOutcome outcome) {
+  switch (outcome) {
+    case ModuleOutcome::Complete: return "complete";
+    case ModuleOutcome::Failed: return "failed";
+    case ModuleOutcome::Skipped: return "skipped";
   }
-  // The last message of the command is its result.
-  for (std::size_t i = shown.size(); i > from; --i) {
-    const ShownMessage& m = shown[i - 1];
-    if (m.kind == "result" && m.title == "Tavrel")
-      return m.text == CompletionText(c.title, true, onVilk);
+  return "skipped";
+}
+
+// Complete only when every module named on the command line completed.
+bool EveryModuleCompleted(const ConsolePort& port) {
+  for (std::size_t i = 0; i < port.Targets().size(); ++i) {
+    const ModuleResult& r = port.ResultOf(i);
+    if (!r.reported || r.outcome != ModuleOutcome::Complete) return false;
   }
-  return false;
+  return !port.Targets().empty();
 }
 
 const ShownMessage* LastResult(const ConsolePort& port, std::size_t from) {
@@ -72,8 +65,13 @@ const ShownMessage* LastResult(const ConsolePort& port, std::size_t from) {
 
 nlohmann::json ModulesJson(const ConsolePort& port) {
   nlohmann::json modules = nlohmann::json::array();
-  for (const TargetModule& t : port.Targets()) {
-    nlohmann::json m = {{"position", t.position}, {"device", t.deviceIndex}};
+  for (std::size_t i = 0; i < port.Targets().size(); ++i) {
+    const TargetModule& t = port.Targets()[i];
+    const ModuleResult& result = port.ResultOf(i);
+    nlohmann::json m = {{"position", t.position},
+                        {"device", t.deviceIndex},
+                        {"result", OutcomeName(result.outcome)}};
+    if (!result.note.empty()) m["note"] = result.note;
     const ModuleRequest& r = *t.request;
     if (r.file) m["file"] = *r.file;
     if (r.archive) m["archive"] = *r.archive;
@@ -102,14 +100,13 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
     return kExitUsage;
   }
   port.SetTargets(std::move(targets));
-  if (command.title == nullptr) port.AttributeInTurnsEndingWith(kChecksumCaption);
 
   const std::size_t from = port.Shown().size();
   if (!RunCommand(session.App(), command.id)) {
     port.Say(std::string(CommandName(o.command)) + " is not enabled for these modules", true);
     return kExitNotComplete;
   }
-  const bool complete = Completed(command, port, from, session.App().m_bIsVilk != 0);
+  const bool complete = EveryModuleCompleted(port);
   const ShownMessage* result = LastResult(port, from);
   if (command.title != nullptr && result == nullptr)
     port.Say(std::string(CommandName(o.command)) + ": no module was worked on", true);

@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
+#include "cli/InterruptSignals.h"
 #include "cli/JsonReport.h"
 #include "cli/Runs.h"
 #include "cli/Terminal.h"
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
   behaviour.json = options.json;
   behaviour.canAsk = CanAskUser() && !options.passwordStdin;
   behaviour.drawProgress = StderrIsTerminal();
+  behaviour.recover = options.recover;
   ConsolePort port(behaviour);
+  InterruptSignals signals;
 
   nlohmann::json report = {{"command", CommandName(options.command)}};
   int status = kExitNotComplete;
@@ -46,6 +49,9 @@ int main(int argc, char** argv) {
     port.Say(std::string("unexpected failure: ") + e.what(), true);
     status = kExitNotComplete;
   }
+  // A run cut short by a signal says so in its status, as a shell expects.
+  if (const int interrupted = InterruptSignals::ExitStatus(); interrupted != 0)
+    status = interrupted;
 
   if (options.json) {
     report["exit_status"] = status;

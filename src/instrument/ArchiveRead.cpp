@@ -1,8 +1,7 @@
 // The archive read: a .LOD header describing the module, then the module's
-// whole image as it answers "ARCH?", appended byte for byte.
-#include <fcntl.h>
-#include <unistd.h>
-
+// whole image as it answers "ARCH?", appended byte for byte. The archive is
+// written beside its target and takes the target's name only once it is
+// complete, so a failed read never costs the user an archive they had.
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -11,10 +10,13 @@
 #include "instrument/Instrument.h"
 #include "instrument/TransferProgress.h"
 #include "lodfile/FileHeader.h"
+#include "lodfile/LodBodyValidation.h"
 #include "lodfile/StdioFile.h"
 #include "modules/ModuleRecord.h"
 #include "modules/SerialNumber.h"
 #include "platform/Clock.h"
+#include "platform/Interruption.h"
+#include "platform/ReplacingFile.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
 #include "visa/VisaLibrary.h"
@@ -26,7 +28,7 @@ namespace {
 constexpr ViUInt32 kArchiveBlockSize = 32767;
 constexpr ViUInt32 kArchiveTimeoutMs = 180000;
 // Modules end a long image with a time-out now and then instead of END;
-// past this many bytes the image is taken as complete.
+// past this many bytes the image is taken as complete when it is one.
 constexpr std::uint64_t kTimeoutAcceptedAbove = 2000000;
 
 constexpr unsigned kErrOutOfMemory = 130;
@@ -35,21 +37,13 @@ constexpr unsigned kErrReadFailed = 149;
 constexpr unsigned kErrSetAttribute = 150;
 constexpr unsigned kErrOpenFile = 151;
 constexpr unsigned kErrWriteArchive = 152;
-constexpr unsigned kErrWriteLod = 135;
 constexpr unsigned kErrNoSerialNumber = 176;
-
-// The file that already holds the header, for reading and appending; it is
-// never created here.
-UniqueFile OpenExistingForAppend(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return UniqueFile();
-  std::FILE* file = ::fdopen(fd, "a+b");
-  if (file == nullptr) ::close(fd);
-  return UniqueFile(file);
-}
+constexpr unsigned kErrNotRegularFile = 187;
+constexpr unsigned kErrIncompleteImage = 196;
+constexpr unsigned kErrArchiveInterrupted = 197;
 
 bool AppendBytes(std::FILE* file, const char* bytes, std::size_t count) {
-  return std::fwrite(bytes, 1, count, file) == count && std::fflush(file) == 0;
+  return std::fwrite(bytes, 1, count, file) == count;
 }
 
 void WarnAcceptedTimeout() {
@@ -57,6 +51,15 @@ void WarnAcceptedTimeout() {
   box.text = "WARNING -- read timeout error detected, but will assume that all bytes read.";
   box.caption = "Tavrel";
   Ui().ShowMessageBox(box);
+}
+
+// Whether the file holds a header that reads back and a whole body.
+BodyCheck CheckWrittenArchive(const std::string& path) {
+  UniqueFile file = OpenFile(path, "rb");
+  if (!file) return BodyCheck::ReadFailed;
+  CFileHeader header;
+  if (!header.ReadHeader(file.get())) return BodyCheck::Damaged;
+  return CheckLodBody(file.get());
 }
 
 }  // namespace
@@ -77,41 +80,59 @@ int CInstrument::ArchiveInstToFile(const std::string& path, const CModuleRecord*
     const char* name = record != nullptr ? record->Nomenclature() : nullptr;
     header.SetNomenclature(name != nullptr ? name : "Unknown");
 
-    {
-      UniqueFile file = OpenFile(path, "w");
-      if (!file) {
-        ShowError(kErrOpenFile);
-        return 0;
-      }
-      if (!header.WriteHeader(file.get())) return 0;
-      if (!CloseFile(file)) {
-        ShowError(kErrWriteLod);
-        return 0;
-      }
+    // A folder, a FIFO or a device is never written into; a link is
+    // replaced by the archive, not followed.
+    if (KindOfTarget(path) == TargetKind::Other) {
+      ShowErrorWithText(kErrNotRegularFile, path.c_str());
+      return 0;
     }
+    ReplacingFile archive;
+    if (!archive.Begin(path) || archive.Stream() == nullptr) {
+      ShowError(kErrOpenFile);
+      return 0;
+    }
+    if (!header.WriteHeader(archive.Stream())) return 0;
 
     if (SendMsg("ARCH?", 5) != 0) {
       ShowError(kErrWriteFailed);
       return 0;
     }
     ScopedWaitCursor waitCursor;
-    return ReadArchiveData(path);
+    bool timedOut = false;
+    if (!ReadArchiveData(archive.Stream(), timedOut)) return 0;
+    if (!archive.Finish()) {
+      ShowError(kErrWriteArchive);
+      return 0;
+    }
+    switch (CheckWrittenArchive(archive.TemporaryPath())) {
+      case BodyCheck::Sound: break;
+      case BodyCheck::ReadFailed: ShowError(kErrWriteArchive); return 0;
+      case BodyCheck::Damaged:
+        // A time-out that cut the image short is the read error it is.
+        if (timedOut)
+          ReportVisaError(kErrReadFailed, session, VI_ERROR_TMO);
+        else
+          ShowError(kErrIncompleteImage);
+        return 0;
+    }
+    if (timedOut) WarnAcceptedTimeout();
+    if (!archive.Commit()) {
+      ShowErrorWithText(kErrOpenFile, path.c_str());
+      return 0;
+    }
+    return 1;
   } catch (const std::bad_alloc&) {
     ShowError(kErrOutOfMemory);
     return 0;
   }
 }
 
-int CInstrument::ReadArchiveData(const std::string& path) {
+int CInstrument::ReadArchiveData(std::FILE* file, bool& timedOut) {
+  timedOut = false;
   ScopedArchiveProgress dialog(framenum, slotnum);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kArchiveBlockSize]);
   if (!buffer) {
     ShowError(kErrOutOfMemory);
-    return 0;
-  }
-  UniqueFile file = OpenExistingForAppend(path);
-  if (!file) {
-    ShowError(kErrOpenFile);
     return 0;
   }
 
@@ -140,8 +161,9 @@ int CInstrument::ReadArchiveData(const std::string& path) {
     // A count beyond the buffer would make the append read past it.
     if (received > kArchiveBlockSize) received = kArchiveBlockSize;
     total += received;
+    // Taken as the end only for now: the body check decides.
     if (status == VI_ERROR_TMO && received > 0 && total > kTimeoutAcceptedAbove) {
-      WarnAcceptedTimeout();
+      timedOut = true;
       status = VI_SUCCESS;
     }
     if (ViIsError(status)) {
@@ -149,20 +171,19 @@ int CInstrument::ReadArchiveData(const std::string& path) {
       ReportVisaError(kErrReadFailed, session, status);
       return 0;
     }
-    if (!AppendBytes(file.get(), buffer.get(), received)) {
+    if (!AppendBytes(file, buffer.get(), received)) {
       dialog.Destroy();
       ShowError(kErrWriteArchive);
       return 0;
     }
-    if (status == VI_SUCCESS) {
+    if (status == VI_SUCCESS) return 1;
+    if (InterruptionRequested()) {
+      // The rest of the reply is left unread: clear the session so the
+      // module can be spoken to again.
+      Visa().viClear(session);
       dialog.Destroy();
-      buffer.reset();
-      // Success only once everything is on disk.
-      if (!CloseFile(file)) {
-        ShowError(kErrWriteArchive);
-        return 0;
-      }
-      return 1;
+      ShowError(kErrArchiveInterrupted);
+      return 0;
     }
     ++blocks;
     dialog.SetBlockCount(blocks);

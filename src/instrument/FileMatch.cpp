@@ -12,7 +12,15 @@ namespace {
 constexpr unsigned kErrWrongFile = 180;
 constexpr unsigned kErrNoMatch = 153;
 
+constexpr std::uint32_t kSerialUnread = 0xFFFFFFFF;
+constexpr std::uint16_t kErasedModel = 0x0FFF;  // the model word of erased flash
+
 }  // namespace
+
+bool HoldsNoValidImage(std::uint32_t moduleSerial, std::uint16_t moduleModel) {
+  return (moduleSerial == kSerialUnread || moduleSerial == 0) &&
+         (moduleModel == 0 || moduleModel == kErasedModel);
+}
 
 unsigned FileMatchError(const CFileHeader& header, int mode, int accessLevel,
                         std::uint32_t moduleSerial, std::uint16_t moduleModel) {
@@ -27,6 +35,10 @@ unsigned FileMatchError(const CFileHeader& header, int mode, int accessLevel,
     if (type != LOD_FILE && type != ARCHIVE_FILE) return kErrWrongFile;
   } else if (type != ARCHIVE_FILE) {
     return kErrNoMatch;
+  }
+  if (mode == kSendRecovery) {
+    // Nothing in the module to compare with; the archive must name one.
+    return header.GetSerialNumber()[0] != '\0' && header.GetModelID() != 0 ? 0 : kErrNoMatch;
   }
   const std::string serial = SerialNumberToText(moduleSerial);
   if (::strcasecmp(serial.c_str(), header.GetSerialNumber()) != 0) return kErrNoMatch;

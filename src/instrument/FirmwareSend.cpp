@@ -16,6 +16,7 @@
 #include "lodfile/LodBodyValidation.h"
 #include "lodfile/StdioFile.h"
 #include "platform/Clock.h"
+#include "platform/Interruption.h"
 #include "platform/MainWindowDisabled.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
@@ -39,6 +40,7 @@ constexpr unsigned kErrSetAttribute = 150;
 constexpr unsigned kErrOpenFile = 151;
 constexpr unsigned kErrReadFile = 163;
 constexpr unsigned kErrBurnFailed = 168;
+constexpr unsigned kErrBurnInterrupted = 198;
 
 constexpr char kBurnCommand[] = "BURN ";
 
@@ -126,11 +128,11 @@ int CInstrument::ArchiveFileToInst(const std::string& path, int mode, int access
       return 0;
     }
 
-    if (SendFileData(file.get(), true, true) != 1) {
+    if (const int sent = SendFileData(file.get(), true, true); sent != 1) {
       // Shown while the load window is still up: the module may now hold
       // half an image.
       waitCursor.reset();
-      ShowError(kErrBurnFailed);
+      ShowError(sent == kSendInterrupted ? kErrBurnInterrupted : kErrBurnFailed);
       QueryEventMessage(eventText.get());
       return 0;
     }
@@ -138,7 +140,8 @@ int CInstrument::ArchiveFileToInst(const std::string& path, int mode, int access
     dialog.Destroy();
     waitCursor.reset();
 
-    if (!QueryEventMessage(eventText.get())) return 1;
+    // Without the module's word on the burn (161 shown) it did not succeed.
+    if (!QueryEventMessage(eventText.get())) return 0;
     return CheckEventMessage(eventText.get());
   } catch (const std::bad_alloc&) {
     ShowError(kErrOutOfMemory);
@@ -174,8 +177,12 @@ int CInstrument::SendFileData(std::FILE* file, bool endOnLast, bool showProgress
       ShowLoadPercent(static_cast<float>(percent));
       Ui().UpdateMainWindow();
     }
-    ScopedMainWindowDisabled noCommands;
-    WaitTicks(kBlockPauseMs, true);
+    {
+      ScopedMainWindowDisabled noCommands;
+      WaitTicks(kBlockPauseMs, true);
+    }
+    // Stopped between blocks, where the module has taken whole messages.
+    if (!last && InterruptionRequested()) return kSendInterrupted;
   }
   return 1;
 }

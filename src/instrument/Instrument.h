@@ -113,20 +113,24 @@ class CInstrument {
   int EraseFlash(std::int32_t& length, std::FILE* body);
 
   // --- firmware transfers ---------------------------------------------------
-  // Writes an archive header for this module to path and appends the image
-  // the module sends for "ARCH?". record may be null. 1 ok, 0 failure
-  // (reported).
+  // Writes an archive of this module to path: a header, then the image the
+  // module sends for "ARCH?". path gets the archive only when it is whole
+  // (its body passes the .LOD body check); on every failure what was at
+  // path stays as it was. record may be null. 1 ok, 0 failure (reported).
   int ArchiveInstToFile(const std::string& path, const CModuleRecord* record);
-  // Appends the reply to "ARCH?" to the file at path, which holds the
-  // header. 1 ok, 0 failure (reported).
-  int ReadArchiveData(const std::string& path);
+  // Appends the reply to "ARCH?" to file. timedOut tells that the reply
+  // ended in a time-out past 2000000 bytes, to be accepted only when the
+  // body is whole. 1 ok, 0 failure (reported).
+  int ReadArchiveData(std::FILE* file, bool& timedOut);
   // Checks the .LOD file against the module, erases the image range and
   // burns the body. mode: kSendArchive or kSendNewFirmware (FileMatch.h).
   // 1 ok, 0 failure (reported).
   int ArchiveFileToInst(const std::string& path, int mode, int accessLevel);
   // Sends the file from its position to its end in blocks, END on the last
   // block when endOnLast. 1 ok, -1 failure (reported by the channel), -4 no
-  // buffer could be had.
+  // buffer could be had, kSendInterrupted when an interruption was asked
+  // for (the rest of the file is not sent).
+  static constexpr int kSendInterrupted = -5;
   int SendFileData(std::FILE* file, bool endOnLast, bool showProgress);
 
  private:

@@ -74,6 +74,15 @@ constexpr Entry kTable[] = {
     {185, "The firmware LOD file is damaged.  The firmware will not be loaded."},
     {186, "This text is too long for the header of a .LOD file.\n\nA header line holds at "
           "most 124 characters, its name and colon included."},
+    // Messages of the archive, load and batch safeguards.
+    {196, "The firmware read from the instrument is incomplete.\n\nNo archive was written; a file "
+          "that was there before is unchanged."},
+    {197, "The archive read was interrupted.\n\nNo archive was written; a file that was there "
+          "before is unchanged."},
+    {198, "The burn was interrupted.\n\nThe instrument maybe unusable."},
+    {199, "The instrument's serial number could not be read.\n\nThe instrument is not loaded."},
+    {200, "This file is already used by this operation.\n\nAn archive file must differ from "
+          "every other archive and firmware file chosen."},
     // Command prompts shown in the status bar.
     {32778, "Archive firmware and load new firmware."},
     {32779, "Load new firmware in the instrument"},

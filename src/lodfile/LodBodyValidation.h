@@ -11,4 +11,8 @@ namespace tavrel {
 // read fails. The file is left wherever reading stopped.
 bool ValidateLodBody(std::FILE* file);
 
+// The same check without a message, for callers that say it their own way.
+enum class BodyCheck { Sound, Damaged, ReadFailed };
+BodyCheck CheckLodBody(std::FILE* file);
+
 }  // namespace tavrel

@@ -1,18 +1,22 @@
 // Archive and load (32778): each highlighted module's present firmware is
 // saved to an archive file, then new firmware is loaded into it. A module is
-// written only after its archive was saved.
+// written only after its archive was saved whole, and no archive of the run
+// can overwrite another one or a firmware file of the run.
 #include "app/TavrelApp.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/Personalize.h"
-#include "operations/CommandFileDialogs.h"
+#include "operations/BatchResult.h"
+#include "operations/ChosenFiles.h"
 #include "operations/CommandPause.h"
 #include "operations/CompletionMessage.h"
 #include "operations/FileNameTable.h"
 #include "operations/InstrumentListRefresh.h"
+#include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
+#include "platform/Interruption.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
 
@@ -22,65 +26,82 @@ void CTavrelApp::OnArchiveAndLoad() {
   FileNameTable archives;
   FileNameTable firmware;
   ModuleValues values;
-  SerialOptionForm dialog;  // one for all modules: it opens with the last module's values
+  SerialOptionForm dialog;
+  ChosenFiles chosen;
   const std::vector<SelectedModule> modules = HighlightedModules();
+  BatchResult batch(modules);
 
   for (const SelectedModule& module : modules) {
-    const FileChoice archive = AskForCommandFile(CommandFile::SaveArchive, module);
+    batch.Concern(module);
+    const FileChoice archive = chosen.Ask(CommandFile::SaveArchive, module);
     if (archive.outcome == FileChoice::Outcome::Failed) return;
-    if (archive.outcome == FileChoice::Outcome::Cancelled) continue;
+    if (archive.outcome == FileChoice::Outcome::Cancelled) {
+      batch.Skip(module, kNoteNoFile);
+      continue;
+    }
     archives.Set(module.position, archive.path);
 
     const auto p = static_cast<std::size_t>(module.position);
     values.serialNumber[p] = 0;
     values.optionWord[p] = 0;
-    const FileChoice load = AskForCommandFile(CommandFile::OpenFirmware, module);
+    const FileChoice load = chosen.Ask(CommandFile::OpenFirmware, module);
     if (load.outcome == FileChoice::Outcome::Failed) return;
-    if (load.outcome == FileChoice::Outcome::Cancelled) continue;
+    if (load.outcome == FileChoice::Outcome::Cancelled) {
+      batch.Skip(module, kNoteNoFile);
+      continue;
+    }
     firmware.Set(module.position, load.path);
-    AskModuleValues(*this, dialog, module, load.path, values);
+    SettleAnswer(batch, module, AskModuleValues(*this, dialog, module, load.path, values));
   }
 
   PauseBeforeTransfers();
 
   bool loaded = false;
   bool sent = false;
-  int lastResult = 0;
   for (const SelectedModule& module : modules) {
     const auto p = static_cast<std::size_t>(module.position);
     if (values.serialNumber[p] == 0 || !archives.Has(module.position) ||
         !firmware.Has(module.position))
       continue;
+    if (InterruptionRequested()) break;
     loaded = true;
+    batch.Concern(module);
+    const std::string& archive = archives.Get(module.position);
 
     int archived = 0;
     {
       ScopedWaitCursor waitCursor;
-      archived = module.device->ArchiveInstToFile(archives.Get(module.position), module.record);
+      archived = module.device->ArchiveInstToFile(archive, module.record);
     }
     if (!archived) {
       // The module is untouched; nothing after it is, either.
+      batch.Fail(module, InterruptionRequested() ? kNoteArchiveInterrupted : std::string());
       ReportCompletion(kArchiveTitle, false);
       return;
     }
 
     TempFile personalized;  // deleted on every way out of this turn
-    if (!PersonalizeLodFile(module.device->imageBase, m_nAccessLevel,
-                            firmware.Get(module.position), personalized, values.optionWord[p],
-                            values.serialNumber[p])) {
+    if (!PersonalizeLodFile(module.device->imageBase, m_nAccessLevel, firmware.Get(module.position),
+                            personalized, values.optionWord[p], values.serialNumber[p])) {
+      batch.Fail(module);
       ReportCompletion(kArchiveAndLoadTitle, false);
       return;
     }
 
     PauseBeforeTransfers();
-    lastResult =
+    const int result =
         module.device->ArchiveFileToInst(personalized.Path(), kSendNewFirmware, m_nAccessLevel);
     sent = true;
+    if (result)
+      batch.Complete(module);
+    else
+      batch.Fail(module, InterruptionRequested() ? BurnInterruptedRestoreFrom(archive)
+                                                 : LoadFailedRestoreFrom(archive));
   }
 
   Ui().EnableMainWindow(true);
   if (loaded) RefreshInstrumentLists();
-  if (sent) ReportCompletion(kArchiveAndLoadTitle, lastResult != 0);
+  if (sent) ReportCompletion(kArchiveAndLoadTitle, batch.AllComplete());
 }
 
 }  // namespace tavrel

@@ -2,36 +2,49 @@
 // archive file of the user's choice. The modules are left as they were.
 #include "app/TavrelApp.h"
 #include "instrument/Instrument.h"
-#include "operations/CommandFileDialogs.h"
+#include "operations/BatchResult.h"
+#include "operations/ChosenFiles.h"
 #include "operations/CommandPause.h"
 #include "operations/CompletionMessage.h"
 #include "operations/FileNameTable.h"
+#include "operations/ModuleNotes.h"
 #include "operations/SelectedModules.h"
+#include "platform/Interruption.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
 
 void CTavrelApp::OnArchiveFirmware() {
   FileNameTable files;
+  ChosenFiles chosen;  // one archive file per module
   const std::vector<SelectedModule> modules = HighlightedModules();
+  BatchResult batch(modules);
   for (const SelectedModule& module : modules) {
-    const FileChoice choice = AskForCommandFile(CommandFile::SaveArchive, module);
+    batch.Concern(module);
+    const FileChoice choice = chosen.Ask(CommandFile::SaveArchive, module);
     if (choice.outcome == FileChoice::Outcome::Failed) return;
-    if (choice.outcome == FileChoice::Outcome::Chosen) files.Set(module.position, choice.path);
+    if (choice.outcome == FileChoice::Outcome::Chosen)
+      files.Set(module.position, choice.path);
+    else
+      batch.Skip(module, kNoteNoFile);
   }
 
   FlushKeyboardAndUpdate();
 
   bool sent = false;
-  int lastResult = 0;
   for (const SelectedModule& module : modules) {
     if (!files.Has(module.position)) continue;
-    lastResult = module.device->ArchiveInstToFile(files.Get(module.position), module.record);
+    if (InterruptionRequested()) break;
+    batch.Concern(module);
+    if (module.device->ArchiveInstToFile(files.Get(module.position), module.record))
+      batch.Complete(module);
+    else
+      batch.Fail(module, InterruptionRequested() ? kNoteArchiveInterrupted : std::string());
     sent = true;
   }
 
   Ui().EnableMainWindow(true);
-  if (sent) ReportCompletion(kArchiveTitle, lastResult != 0);
+  if (sent) ReportCompletion(kArchiveTitle, batch.AllComplete());
 }
 
 }  // namespace tavrel

@@ -12,11 +12,14 @@
 #include "lodfile/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "modules/ModuleRecord.h"
+#include "operations/BatchResult.h"
 #include "operations/CompletionMessage.h"
 #include "operations/InstrumentListRefresh.h"
+#include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
+#include "platform/Interruption.h"
 #include "platform/TempFiles.h"
 #include "platform/UiPort.h"
 
@@ -46,21 +49,30 @@ void CTavrelApp::OnChangeSerialNumber() {
   SerialOptionForm dialog;
   bool changed = false;
   const std::vector<SelectedModule> modules = HighlightedModules();
+  BatchResult batch(modules);
 
   for (const SelectedModule& module : modules) {
+    batch.Concern(module);
     std::uint8_t block[kParameterBlockSize] = {};
-    if (!module.device->ReadParameterBlock(block)) return;  // reported
+    if (!module.device->ReadParameterBlock(block)) {  // reported
+      batch.Fail(module);
+      return;
+    }
     using L = ParameterBlockLayout;
     DescribeModule(dialog, *this, module);
     dialog.serialNumber = BigEndian(block + L::kSerialNumber, 4);
     dialog.optionWord = BigEndian(block + L::kOptionWord, 2);
     dialog.filePath = OptionStringsFile(module);
     dialog.Open();
-    if (!Ui().RunSerialOptionDialog(dialog)) continue;
+    if (!Ui().RunSerialOptionDialog(dialog)) {
+      batch.Skip(module, kNoteDeclined);
+      continue;
+    }
     changed = true;
     const auto p = static_cast<std::size_t>(module.position);
     values.serialNumber[p] = dialog.serialNumber;
     values.optionWord[p] = static_cast<std::uint16_t>(dialog.optionWord);
+    if (values.serialNumber[p] == 0) batch.Skip(module, kNoteDeclined);
   }
 
   bool attempted = false;
@@ -68,21 +80,28 @@ void CTavrelApp::OnChangeSerialNumber() {
   for (const SelectedModule& module : modules) {
     const auto p = static_cast<std::size_t>(module.position);
     if (values.serialNumber[p] == 0) continue;
+    if (InterruptionRequested()) break;
+    batch.Concern(module);
 
     TempFile archive;  // both temporary files go when this turn ends, however it ends
     attempted = true;
     if (!archive.Create(GetTempDirectory(), "TI")) {
       ShowError(kErrTempFile);
       lastResult = 0;
+      batch.Fail(module);
       continue;
     }
-    archive.Close();  // the archive read writes it by name
+    archive.Close();  // the archive read replaces it by name
     lastResult = module.device->ArchiveInstToFile(archive.Path(), module.record);
-    if (!lastResult) continue;
+    if (!lastResult) {
+      batch.Fail(module);
+      continue;
+    }
 
     TempFile converted;
     if (!PersonalizeLodFile(module.device->imageBase, m_nAccessLevel, archive.Path(), converted,
                             values.optionWord[p], values.serialNumber[p])) {
+      batch.Fail(module);
       ReportCompletion(kEditSerialTitle, false);
       return;
     }
@@ -90,14 +109,16 @@ void CTavrelApp::OnChangeSerialNumber() {
     lastResult =
         module.device->ArchiveFileToInst(converted.Path(), kSendNewFirmware, m_nAccessLevel);
     if (!lastResult) {
+      batch.Fail(module, InterruptionRequested() ? kNoteBurnInterrupted : std::string());
       ReportCompletion(kEditSerialTitle, false);
       return;
     }
+    batch.Complete(module);
   }
 
   Ui().EnableMainWindow(true);
   if (changed) RefreshInstrumentLists();
-  if (attempted) ReportCompletion(kEditSerialTitle, lastResult != 0);
+  if (attempted) ReportCompletion(kEditSerialTitle, batch.AllComplete());
 }
 
 }  // namespace tavrel

@@ -4,6 +4,7 @@
 
 #include "app/TavrelApp.h"
 #include "instrument/Instrument.h"
+#include "operations/BatchResult.h"
 #include "operations/SelectedModules.h"
 #include "platform/UiPort.h"
 
@@ -15,7 +16,10 @@ constexpr std::size_t kShownChecksumLength = 19;
 }  // namespace
 
 void CTavrelApp::OnChecksum() {
-  for (const SelectedModule& module : HighlightedModules()) {
+  const std::vector<SelectedModule> modules = HighlightedModules();
+  BatchResult batch(modules);
+  for (const SelectedModule& module : modules) {
+    batch.Concern(module);
     // The query fills a buffer of its own full size; only the box is short.
     char text[kChecksumTextSize] = {};
     const int good = module.device->QueryChecksum(text);
@@ -29,6 +33,10 @@ void CTavrelApp::OnChecksum() {
     box.icon = MessageIcon::Exclamation;
     box.ownedByMainWindow = true;
     Ui().ShowMessageBox(box);
+    if (good)
+      batch.Complete(module);
+    else
+      batch.Fail(module);
   }
 }
 

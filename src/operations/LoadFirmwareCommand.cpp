@@ -5,14 +5,17 @@
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/Personalize.h"
+#include "operations/BatchResult.h"
 #include "operations/CommandFileDialogs.h"
 #include "operations/CommandPause.h"
 #include "operations/CompletionMessage.h"
 #include "operations/FileNameTable.h"
 #include "operations/InstrumentListRefresh.h"
+#include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
+#include "platform/Interruption.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
@@ -20,39 +23,51 @@ namespace tavrel {
 void CTavrelApp::OnLoadFirmware() {
   FileNameTable files;
   ModuleValues values;
-  SerialOptionForm dialog;  // one for all modules: it opens with the last module's values
+  SerialOptionForm dialog;
   const std::vector<SelectedModule> modules = HighlightedModules();
+  BatchResult batch(modules);
 
   for (const SelectedModule& module : modules) {
+    batch.Concern(module);
     const FileChoice choice = AskForCommandFile(CommandFile::OpenFirmware, module);
     if (choice.outcome == FileChoice::Outcome::Failed) return;
-    if (choice.outcome == FileChoice::Outcome::Cancelled) continue;
+    if (choice.outcome == FileChoice::Outcome::Cancelled) {
+      batch.Skip(module, kNoteNoFile);
+      continue;
+    }
     files.Set(module.position, choice.path);
-    AskModuleValues(*this, dialog, module, choice.path, values);
+    SettleAnswer(batch, module, AskModuleValues(*this, dialog, module, choice.path, values));
   }
 
   PauseBeforeTransfers();
 
   bool loaded = false;
   bool sent = false;
-  int lastResult = 0;
   for (const SelectedModule& module : modules) {
     const auto p = static_cast<std::size_t>(module.position);
     if (!files.Has(module.position) || values.serialNumber[p] == 0) continue;
+    if (InterruptionRequested()) break;
     loaded = true;
+    batch.Concern(module);
     TempFile personalized;  // deleted on every way out of this turn
     if (!PersonalizeLodFile(module.device->imageBase, m_nAccessLevel, files.Get(module.position),
-                            personalized, values.optionWord[p], values.serialNumber[p]))
+                            personalized, values.optionWord[p], values.serialNumber[p])) {
+      batch.Fail(module);
       return;  // reported; modules already loaded stay loaded, no rescan
+    }
     Ui().UpdateMainWindow();
-    lastResult =
+    const int result =
         module.device->ArchiveFileToInst(personalized.Path(), kSendNewFirmware, m_nAccessLevel);
     sent = true;
+    if (result)
+      batch.Complete(module);
+    else
+      batch.Fail(module, InterruptionRequested() ? kNoteBurnInterrupted : std::string());
   }
 
   if (loaded) RefreshInstrumentLists();
   Ui().EnableMainWindow(true);
-  if (sent) ReportCompletion(kLoadTitle, lastResult != 0);
+  if (sent) ReportCompletion(kLoadTitle, batch.AllComplete());
 }
 
 }  // namespace tavrel

@@ -1,10 +1,14 @@
 #include "operations/ModuleValues.h"
 
+#include <cstdint>
+
 #include "app/TavrelApp.h"
 #include "instrument/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/StringTable.h"
+#include "lodfile/ParameterBlock.h"
 #include "modules/ModuleRecord.h"
+#include "modules/Position.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
 #include "platform/UiPort.h"
@@ -22,27 +26,54 @@ void DescribeModule(SerialOptionForm& dialog, const CTavrelApp& app,
   dialog.accessLevel = app.m_nAccessLevel;
 }
 
-void AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
-                     const SelectedModule& module, const std::string& firmwarePath,
-                     ModuleValues& values) {
+namespace {
+
+constexpr unsigned kErrSerialUnreadable = 199;
+constexpr std::uint32_t kSerialUnread = 0xFFFFFFFF;
+
+std::uint16_t OwnOptionWord(const SelectedModule& module) {
+  std::uint8_t block[kParameterBlockSize] = {};
+  // A module whose block cannot be read shows 0, as the dialog always did.
+  if (!module.device->ReadParameterBlock(block)) return 0;
+  using L = ParameterBlockLayout;
+  return static_cast<std::uint16_t>(block[L::kOptionWord] << 8 | block[L::kOptionWord + 1]);
+}
+
+}  // namespace
+
+ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
+                             const SelectedModule& module, const std::string& firmwarePath,
+                             ModuleValues& values) {
   const auto p = static_cast<std::size_t>(module.position);
   values.serialNumber[p] = 0;
   values.optionWord[p] = 0;
+  const std::uint32_t ownSerial = module.device->serialnumber;
   if (app.m_nAccessLevel != 0 && app.m_bPasswordAccepted) {
     DescribeModule(dialog, app, module);
+    // Each module opens with its own values, never those of the module
+    // before, so a serial number is never carried to another module.
+    dialog.serialNumber = ownSerial == kSerialUnread ? 0 : ownSerial;
+    dialog.optionWord = OwnOptionWord(module);
     dialog.filePath = firmwarePath;
     dialog.Open();
-    if (Ui().RunSerialOptionDialog(dialog)) {
-      values.serialNumber[p] = dialog.serialNumber;
-      values.optionWord[p] = static_cast<std::uint16_t>(dialog.optionWord);
-    }
+    if (!Ui().RunSerialOptionDialog(dialog)) return ModuleAnswer::Declined;
+    values.serialNumber[p] = dialog.serialNumber;
+    values.optionWord[p] = static_cast<std::uint16_t>(dialog.optionWord);
   } else {
-    values.serialNumber[p] = module.device->serialnumber;
+    if (ownSerial == kSerialUnread) {
+      ShowErrorWithText(kErrSerialUnreadable, SlotName(module.device->framenum,
+                                                       module.device->slotnum).c_str());
+      return ModuleAnswer::Refused;
+    }
+    values.serialNumber[p] = ownSerial;
   }
-  if (values.serialNumber[p] != 0 && AskYesNo(IDS_CONFIRM_LOAD) != kResultYes) {
+  if (values.serialNumber[p] == 0) return ModuleAnswer::Declined;
+  if (AskYesNo(IDS_CONFIRM_LOAD) != kResultYes) {
     values.serialNumber[p] = 0;
     values.optionWord[p] = 0;
+    return ModuleAnswer::Declined;
   }
+  return ModuleAnswer::Accepted;
 }
 
 }  // namespace tavrel

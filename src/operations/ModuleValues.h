@@ -20,14 +20,22 @@ struct ModuleValues {
   std::array<std::uint16_t, FileNameTable::kSize> optionWord{};
 };
 
+enum class ModuleAnswer {
+  Accepted,  // values set: the module is to be written
+  Declined,  // the user left it out (Cancel, No)
+  Refused,   // it cannot be written as asked (message shown)
+};
+
 // For a module whose firmware file was chosen: with an accepted password at
-// a privileged level the serial-number dialog (which keeps the values of
-// the module before), else the module's own serial number and option word
-// 0; then, when a serial number is set, the confirmation. Sets the
-// position's values (0 and 0 when the user declined).
-void AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
-                     const SelectedModule& module, const std::string& firmwarePath,
-                     ModuleValues& values);
+// a privileged level the serial-number dialog, opened with the module's own
+// serial number and option word; else the module's own serial number and
+// option word 0 (a serial number that could not be read refuses the module:
+// it is never written with a made-up one). Then, when a serial number is
+// set, the confirmation. Sets the position's values (0 and 0 unless
+// Accepted).
+ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
+                             const SelectedModule& module, const std::string& firmwarePath,
+                             ModuleValues& values);
 
 // Fills the dialog's module fields for one module.
 void DescribeModule(SerialOptionForm& dialog, const CTavrelApp& app,

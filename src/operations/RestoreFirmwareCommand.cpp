@@ -1,41 +1,67 @@
 // Restore archived firmware (32781): an archive file sent back into each
-// highlighted module; the send refuses a file made from another module.
+// highlighted module; the send refuses a file made from another module. A
+// module that holds no valid firmware takes its archive only after the user
+// confirmed it.
+#include <set>
+
 #include "app/TavrelApp.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
+#include "operations/BatchResult.h"
 #include "operations/CommandFileDialogs.h"
 #include "operations/CompletionMessage.h"
 #include "operations/FileNameTable.h"
 #include "operations/InstrumentListRefresh.h"
+#include "operations/ModuleNotes.h"
+#include "operations/RecoveryQuestion.h"
 #include "operations/SelectedModules.h"
+#include "platform/Interruption.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
 
 void CTavrelApp::OnRestoreFirmware() {
   FileNameTable files;
+  std::set<int> recovered;  // positions whose archive goes in as it is
   bool chosen = false;
   const std::vector<SelectedModule> modules = HighlightedModules();
+  BatchResult batch(modules);
   for (const SelectedModule& module : modules) {
+    batch.Concern(module);
     const FileChoice choice = AskForCommandFile(CommandFile::OpenArchive, module);
     if (choice.outcome == FileChoice::Outcome::Failed) return;
-    if (choice.outcome != FileChoice::Outcome::Chosen) continue;
+    if (choice.outcome != FileChoice::Outcome::Chosen) {
+      batch.Skip(module, kNoteNoFile);
+      continue;
+    }
     chosen = true;
+    switch (AskRecovery(module, choice.path)) {
+      case Recovery::NotNeeded: break;
+      case Recovery::Confirmed: recovered.insert(module.position); break;
+      case Recovery::Declined: batch.Skip(module, kNoteNoValidFirmware); continue;
+      case Recovery::Failed: batch.Fail(module); continue;
+    }
     files.Set(module.position, choice.path);
   }
 
   bool sent = false;
-  int lastResult = 0;
   for (const SelectedModule& module : modules) {
     if (!files.Has(module.position)) continue;
-    lastResult = module.device->ArchiveFileToInst(files.Get(module.position), kSendArchive,
-                                                  m_nAccessLevel);
+    if (InterruptionRequested()) break;
+    batch.Concern(module);
+    const int mode = recovered.count(module.position) != 0 ? kSendRecovery : kSendArchive;
+    const int result =
+        module.device->ArchiveFileToInst(files.Get(module.position), mode, m_nAccessLevel);
     sent = true;
+    if (result)
+      batch.Complete(module);
+    else
+      batch.Fail(module, InterruptionRequested() ? kNoteBurnInterrupted : std::string());
   }
 
   if (chosen) RefreshInstrumentLists();
   Ui().EnableMainWindow(true);
-  if (sent) ReportCompletion(kRestoreTitle, lastResult != 0);
+  if (sent) ReportCompletion(kRestoreTitle, batch.AllComplete());
 }
 
 }  // namespace tavrel

@@ -65,6 +65,9 @@ struct FileDialogRequest {
   bool noReadOnlyReturn = false;
 };
 
+// How one module of a firmware command ended.
+enum class ModuleOutcome { Complete, Failed, Skipped };
+
 class UiPort {
  public:
   virtual ~UiPort() = default;
@@ -132,6 +135,14 @@ class UiPort {
   virtual void ShowInstrumentLists(const InstrumentLines& /*lines*/) {}
   // Empties only the lower list (first step of a rescan).
   virtual void ClearUnsupportedList() {}
+
+  // --- the modules of a firmware command ------------------------------------
+  // What is shown from now on concerns this module (device index; -1: none).
+  virtual void SetCurrentModule(int /*deviceIndex*/) {}
+  // How the module's part of the command ended; note says more where there
+  // is more to say ("burn interrupted, restore from ...").
+  virtual void ReportModuleOutcome(int /*deviceIndex*/, ModuleOutcome /*outcome*/,
+                                   const std::string& /*note*/) {}
 
   // --- dialogs bound to their forms (operations/) --------------------------
   // The "Serial number & Option Word" dialog. The core has called

@@ -87,7 +87,9 @@ std::string CliProgram() { return TAVREL_CLI_PROGRAM; }
 
 std::string SimProgram() { return TAVREL_SIM_PROGRAM; }
 
-CliResult RunCli(const CliRun& run) {
+CliResult RunCli(const CliRun& run) { return RunCliSignalledWhen(run, nullptr, 0); }
+
+CliResult RunCliSignalledWhen(const CliRun& run, const std::function<bool()>& ready, int signal) {
   CliResult result;
   Pipe in, out, err;
   posix_spawn_file_actions_t actions;
@@ -123,8 +125,15 @@ CliResult RunCli(const CliRun& run) {
   pollfd fds[2] = {{out.Read(), POLLIN, 0}, {err.Read(), POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
+  bool signalled = ready == nullptr;
   while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
+    // While a signal is due, look at the condition every few milliseconds.
+    if (!signalled && ready()) {
+      ::kill(pid, signal);
+      signalled = true;
+    }
+    const int polled = ::poll(fds, 2, signalled ? -1 : 5);
+    if (polled < 0) {
       if (errno == EINTR) continue;
       break;
     }

@@ -3,6 +3,7 @@
 // stderr out.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ std::string CliProgram();
 std::string SimProgram();
 
 CliResult RunCli(const CliRun& run);
+// The same, sending the signal to the program once ready() turns true
+// (looked at every few milliseconds while it runs).
+CliResult RunCliSignalledWhen(const CliRun& run, const std::function<bool()>& ready, int signal);
 
 // Runs with stdin, stdout and stderr on a new pseudo-terminal, as a user at
 // a terminal would; each time the text of a prompt has appeared, types its

@@ -37,7 +37,7 @@ TEST_F(DemoCommandTest, LoadThenPowerCycleRunsTheNewVersion) {
 TEST_F(DemoCommandTest, QuestionWithoutTerminalIsAnsweredNo) {
   const CliResult r = Run({"load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, "MF/Slot-1: skipped, left out\n");
   EXPECT_TRUE(Has(r.err, "instrument. No (no terminal to ask; --yes answers Yes)")) << r.err;
   EXPECT_TRUE(Has(r.err, "load: no module was worked on")) << r.err;
 }
@@ -69,6 +69,7 @@ TEST_F(DemoCommandTest, ArchiveRestoreAndAForeignArchive) {
   ASSERT_EQ(doc["modules"].size(), 1u);
   EXPECT_EQ(doc["modules"][0]["position"], "MF/Slot-1");
   EXPECT_EQ(doc["modules"][0]["file"], "ARCHIVE/SOURCE.LOD");
+  EXPECT_EQ(doc["modules"][0]["result"], "failed");
   r = Run({"checksum", "-m", "MF/Slot-1"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }

@@ -83,7 +83,7 @@ TEST_F(ArchiveRestore, AnotherModulesArchiveIsRefusedBeforeAnythingIsErased) {
   EXPECT_EQ(Flash(4), FirstImage(4));
 }
 
-TEST_F(ArchiveRestore, EachModuleIsArchivedAndTheLastResultIsReported) {
+TEST_F(ArchiveRestore, EachModuleIsArchivedAndEveryOneMustCompleteForTheRunToComplete) {
   Fault(4, {"archive-stall", "100"});
   Start();
   Select({2, 4, 6});
@@ -91,7 +91,9 @@ TEST_F(ArchiveRestore, EachModuleIsArchivedAndTheLastResultIsReported) {
   port.AnswerFile(std::nullopt);  // slot 4 left out
   port.AnswerFile(ArchiveDir() + "/c.LOD");
   app.OnArchiveFirmware();
-  EXPECT_EQ(Boxes(), (Strings{"Archive of firmware complete."}));
+  // A module the user left out: the run did not complete.
+  EXPECT_EQ(Boxes(), (Strings{"Archive of firmware did not complete."}));
+  EXPECT_EQ(port.outcomes, (Strings{"4 skipped: no file chosen", "2 complete", "6 complete"}));
   EXPECT_TRUE(std::filesystem::exists(ArchiveDir() + "/a.LOD"));
   EXPECT_TRUE(std::filesystem::exists(ArchiveDir() + "/c.LOD"));
 

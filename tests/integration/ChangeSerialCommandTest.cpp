@@ -39,9 +39,11 @@ TEST_F(ChangeSerial, PutsTheNewValuesIntoTheModulesOwnFirmware) {
   port.AnswerSerialOption([](SerialOptionForm&) { return kResultCancel; });
   app.OnChangeSerialNumber();
 
+  // Slot 4's dialog was cancelled: that module is left out, so the run is
+  // not complete.
   EXPECT_EQ(Steps(), (Strings{"SerialOption", "SerialOption", "ArchiveOpen", "LoadOpen",
                               "ScanOpen", "Lists", "Beep",
-                              "MessageBox Edit of serial numbers and options complete."}))
+                              "MessageBox Edit of serial numbers and options did not complete."}))
       << port.Transcript();
   const auto dialogs = port.EventsOf("SerialOption");
   EXPECT_EQ(dialogs[0].text, "B000002");  // from the module's parameter block
@@ -53,7 +55,7 @@ TEST_F(ChangeSerial, PutsTheNewValuesIntoTheModulesOwnFirmware) {
   EXPECT_EQ(Device(2)->serialnumber, Serial('D', 42));  // the rescan read it
 }
 
-TEST_F(ChangeSerial, FailedArchiveLeavesNoTemporaryFileAndGoesOn) {
+TEST_F(ChangeSerial, FailedArchiveLeavesNoTemporaryFileAndGoesOnButTheRunDidNotComplete) {
   Fault(2, {"archive-stall", "100"});
   Start();
   Select({2, 4});
@@ -62,7 +64,7 @@ TEST_F(ChangeSerial, FailedArchiveLeavesNoTemporaryFileAndGoesOn) {
   app.OnChangeSerialNumber();
   EXPECT_EQ(Steps(), (Strings{"SerialOption", "SerialOption", "ArchiveOpen", "VisaError 149",
                               "ArchiveOpen", "LoadOpen", "ScanOpen", "Lists", "Beep",
-                              "MessageBox Edit of serial numbers and options complete."}))
+                              "MessageBox Edit of serial numbers and options did not complete."}))
       << port.Transcript();
   EXPECT_EQ(Flash(2), FirstImage(2));
   EXPECT_EQ(Flash(4), Changed(Serial('D', 44), 7));

@@ -19,6 +19,7 @@
 #include "TempDir.h"
 #include "app/TavrelApp.h"
 #include "instrument/Instrument.h"
+#include "modules/DevArray.h"
 
 namespace tavrel::test {
 
@@ -36,7 +37,21 @@ class CommandPort : public RecordingPort {
     if (onLoadStart) onLoadStart();
     RecordingPort::OpenLoadProgress(title, barColour, activity);
   }
+  // "slot outcome[: note]" for each module's end, in the order reported.
+  void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
+                           const std::string& note) override {
+    const CInstrument* device = g_DevArray.GetDevice(deviceIndex);
+    static const char* const kNames[] = {"complete", "failed", "skipped"};
+    outcomes.push_back(std::to_string(device != nullptr ? device->slotnum : -1) + " " +
+                       kNames[static_cast<int>(outcome)] + (note.empty() ? "" : ": " + note));
+  }
+  void SetArchiveBlockCount(int blocks) override {
+    if (onArchiveBlock) onArchiveBlock(blocks);
+    RecordingPort::SetArchiveBlockCount(blocks);
+  }
   std::function<void()> onLoadStart;
+  std::function<void(int)> onArchiveBlock;
+  std::vector<std::string> outcomes;
 };
 
 class CommandWorld : public ::testing::Test {

@@ -104,10 +104,12 @@ TEST_F(LoadCommand, NoToTheQuestionSkipsOnlyThatModule) {
   EXPECT_EQ(Flash(4), FirstImage(4));
   EXPECT_EQ(Flash(6), NewImage(Serial('B', 6), kFileOptions));
   EXPECT_EQ(port.EventsOf("LoadOpen").size(), 2u);
-  EXPECT_EQ(Boxes(), (Strings{"Load of firmware complete."}));
+  // A module the user asked for and then left out: the run is not complete.
+  EXPECT_EQ(Boxes(), (Strings{"Load of firmware did not complete."}));
+  EXPECT_EQ(port.outcomes, (Strings{"4 skipped: left out", "2 complete", "6 complete"}));
 }
 
-TEST_F(LoadCommand, FailedSendGoesOnAndTheLastModuleDecidesTheMessage) {
+TEST_F(LoadCommand, FailedSendGoesOnAndAnyFailureMeansDidNotComplete) {
   Fault(4, {"burn-event", "Burn failed"});
   Start();
   Select({2, 4, 6});
@@ -116,8 +118,9 @@ TEST_F(LoadCommand, FailedSendGoesOnAndTheLastModuleDecidesTheMessage) {
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "YesNo", "File Load slot: 4 from ...",
                               "YesNo", "File Load slot: 6 from ...", "YesNo", "LoadOpen",
                               "LoadOpen", "ErrorText 177", "LoadOpen", "ScanOpen", "Lists",
-                              "Beep", "MessageBox Load of firmware complete."}))
+                              "Beep", "MessageBox Load of firmware did not complete."}))
       << port.Transcript();
+  EXPECT_EQ(port.outcomes, (Strings{"2 complete", "4 failed", "6 complete"}));
   EXPECT_EQ(Flash(6), NewImage(Serial('B', 6), kFileOptions));
   EXPECT_TRUE(TemporaryFiles().empty());
 }
@@ -191,19 +194,21 @@ TEST_F(LoadCommand, AcceptedPasswordAsksSerialNumberAndOptionsForEachModule) {
 
   const auto dialogs = port.EventsOf("SerialOption");
   ASSERT_EQ(dialogs.size(), 2u) << port.Transcript();
+  // Each module opens with its own values, never those given to the one
+  // before.
   EXPECT_EQ(dialogs[0].title, "Slot: 2 Change Serial number & Option");
-  EXPECT_EQ(dialogs[0].text, "");  // the first module opens without serial number
-  EXPECT_EQ(dialogs[0].detail, "X0000");
+  EXPECT_EQ(dialogs[0].text, "B000002");
+  EXPECT_EQ(dialogs[0].detail, "X0003");
   EXPECT_EQ(dialogs[1].title, "Slot: 4 Change Serial number & Option");
-  EXPECT_EQ(dialogs[1].text, "C000777");  // the module before's values
-  EXPECT_EQ(dialogs[1].detail, "X0021");
+  EXPECT_EQ(dialogs[1].text, "B000004");
+  EXPECT_EQ(dialogs[1].detail, "X0003");
   const auto boxes = port.EventsOf("OptionSelect");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Alpha|Five");
 
   EXPECT_EQ(Flash(2), NewImage(Serial('C', 777), 0x0021));
   const std::uint32_t dd000001 = 3u << 27 | 3u << 22 | 1u;
-  EXPECT_EQ(Flash(4), NewImage(dd000001, 0x0021));
+  EXPECT_EQ(Flash(4), NewImage(dd000001, 0x0003));  // its own options, as the dialog showed
   EXPECT_EQ(Boxes(), (Strings{"Load of firmware complete."}));
 }
 

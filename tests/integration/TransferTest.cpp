@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "modules/ScanningDlg.h"
+#include "platform/Interruption.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -279,6 +284,20 @@ class Transfers : public ::testing::Test {
     return body;
   }
 
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Names in a folder, sorted: what a command left there.
+  static std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   // Shim log lines "write RESOURCE TEXT" (first line of the text only).
   std::vector<std::string> Writes(const std::string& resource) const {
     std::vector<std::string> out;
@@ -392,11 +411,12 @@ TEST_F(Transfers, ArchiveFailuresBeforeTheRead) {
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{151}));
   EXPECT_FALSE(WroteLine(kMain, "ARCH?"));
 
-  // ReadArchiveData on its own never creates the file.
+  // A folder as the target: refused with its name, nothing asked.
   port.ClearEvents();
-  EXPECT_EQ(Module(2).ReadArchiveData(start / "ARCHIVE/missing.LOD"), 0);
-  EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{151}));
-  EXPECT_FALSE(std::filesystem::exists(start / "ARCHIVE/missing.LOD"));
+  EXPECT_EQ(Module(2).ArchiveInstToFile(start / "ARCHIVE", RecordOf(2)), 0);
+  EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{187}));
+  EXPECT_EQ(port.EventsOf("ErrorText")[0].detail, start / "ARCHIVE");
+  EXPECT_FALSE(WroteLine(kMain, "ARCH?"));
   EXPECT_EQ(port.WaitCursorDepth(), 0);
 }
 
@@ -424,9 +444,10 @@ TEST_F(Transfers, BlockCountCountsOnlyReadsThatFilledTheBuffer) {
   }
 }
 
-TEST_F(Transfers, ArchiveTimeOutIsAcceptedOnlyPastTwoMillionBytes) {
+TEST_F(Transfers, ArchiveTimeOutIsAcceptedOnlyForAWholeImagePastTwoMillionBytes) {
   // 720896 image bytes make a reply of 2117647 bytes; the module stops
-  // sending after `stall` of them and the read times out.
+  // sending after `stall` of them and the read times out. An archive that
+  // was there before stays as it was unless the new one is whole.
   const auto image = MakeImage({.modelWord = 0x0101, .serial = kB001234, .size = 0xB0000});
   const std::string reply = ArchiveReply(image);
   ASSERT_EQ(reply.size(), 2117647u);
@@ -435,14 +456,15 @@ TEST_F(Transfers, ArchiveTimeOutIsAcceptedOnlyPastTwoMillionBytes) {
   struct Case {
     std::size_t stall;
     int result;
-    std::size_t kept;  // reply bytes in the file afterwards
     unsigned lastBlock;
   };
   const Case cases[] = {
-      {2000001, 1, 2000001, 61},         // warning, then the file is complete
-      {2000000, 0, 61 * kBlock, 61},     // 149; the last part read is not written
-      {62 * kBlock, 0, 62 * kBlock, 62},  // past the limit, but the last read brought nothing
+      {reply.size(), 1, 64},     // whole image, no END: the warning, then the archive
+      {2000001, 0, 61},          // past the limit but cut short: 149
+      {2000000, 0, 61},          // not past the limit: 149
+      {62 * kBlock, 0, 62},      // past the limit, but the last read brought nothing
   };
+  const std::string old = "an archive the user had\n";
   ASSERT_TRUE(Visa().Load({test::ShimLibrary()}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stall);
@@ -450,13 +472,19 @@ TEST_F(Transfers, ArchiveTimeOutIsAcceptedOnlyPastTwoMillionBytes) {
     CloseVisa();
     OpenAndScan();
     const std::string path = start / "ARCHIVE/stall.LOD";
+    { std::ofstream(path, std::ios::binary) << old; }
     EXPECT_EQ(Module(10).ArchiveInstToFile(path, RecordOf(10)), c.result);
-    EXPECT_EQ(BodyOf(path), reply.substr(0, c.kept));
+    if (c.result == 1)
+      EXPECT_EQ(BodyOf(path), reply);
+    else
+      EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(FilesIn(start / "ARCHIVE"), (std::vector<std::string>{"stall.LOD"}));
     EXPECT_EQ(port.EventsOf("ArchiveBlocks").back().code, c.lastBlock);
     EXPECT_EQ(port.WaitCursorDepth(), 0);
     const Lines tail = c.result == 1
-        ? Lines{"MessageBox Tavrel: WARNING -- read timeout error detected, but will assume that all bytes read.",
-                "ArchiveClose", "WaitOff"}
+        ? Lines{"ArchiveClose",
+                "MessageBox Tavrel: WARNING -- read timeout error detected, but will assume that all bytes read.",
+                "WaitOff"}
         : Lines{"ArchiveClose", "VisaError 149", "WaitOff"};
     Lines trace = port.Trace({"MessageBox", "ArchiveClose", "VisaError", "Error", "WaitOff"});
     EXPECT_EQ(trace, tail);
@@ -464,6 +492,22 @@ TEST_F(Transfers, ArchiveTimeOutIsAcceptedOnlyPastTwoMillionBytes) {
       EXPECT_EQ(port.EventsOf("VisaError")[0].detail.rfind("MF/Slot-10\r\n", 0), 0u);
     }
   }
+}
+
+TEST_F(Transfers, AnInterruptedArchiveStopsAtTheNextBlockAndWritesNothing) {
+  const auto image = MakeImage({.modelWord = 0x0101, .serial = kB001234, .size = 0x40000});
+  mf.WriteFlash(0, 10, image);
+  Start();
+  const std::string path = start / "ARCHIVE/cut.LOD";
+  RequestInterruption(SIGINT);
+  EXPECT_EQ(Module(10).ArchiveInstToFile(path, RecordOf(10)), 0);
+  ClearInterruption();
+  EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{197}));
+  EXPECT_EQ(port.EventsOf("ArchiveBlocks").back().code, 0u);  // one block read, no more
+  EXPECT_TRUE(FilesIn(start / "ARCHIVE").empty());
+  // The module can be spoken to again.
+  EXPECT_EQ(Module(10).ArchiveInstToFile(path, RecordOf(10)), 1) << port.Transcript();
+  EXPECT_EQ(BodyOf(path), ArchiveReply(image));
 }
 
 TEST_F(Transfers, RestoreRoundTripIntoTheSameModule) {

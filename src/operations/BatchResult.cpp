@@ -1,0 +1,70 @@
+#include "operations/BatchResult.h"
+
+#include <algorithm>
+
+namespace tavrel {
+
+BatchResult::BatchResult(const std::vector<SelectedModule>& modules) {
+  entries_.reserve(modules.size());
+  for (const SelectedModule& m : modules) entries_.push_back({m.deviceIndex});
+}
+
+BatchResult::~BatchResult() {
+  for (Entry& e : entries_)
+    if (!e.settled) Ui().ReportModuleOutcome(e.deviceIndex, ModuleOutcome::Skipped, {});
+  Ui().SetCurrentModule(-1);
+}
+
+void BatchResult::Concern(const SelectedModule& module) { Ui().SetCurrentModule(module.deviceIndex); }
+
+void BatchResult::Complete(const SelectedModule& module, const std::string& note) {
+  Settle(module, ModuleOutcome::Complete, note);
+}
+
+void BatchResult::Fail(const SelectedModule& module, const std::string& note) {
+  Settle(module, ModuleOutcome::Failed, note);
+}
+
+void BatchResult::Skip(const SelectedModule& module, const std::string& note) {
+  Settle(module, ModuleOutcome::Skipped, note);
+}
+
+void BatchResult::Settle(const SelectedModule& module, ModuleOutcome outcome,
+                         const std::string& note) {
+  Entry* e = Find(module);
+  if (e == nullptr || e->settled) return;
+  e->settled = true;
+  e->outcome = outcome;
+  Ui().ReportModuleOutcome(e->deviceIndex, outcome, note);
+}
+
+bool BatchResult::Attempted() const {
+  return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+    return e.settled && e.outcome != ModuleOutcome::Skipped;
+  });
+}
+
+bool BatchResult::AllComplete() const {
+  return std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+    return e.settled && e.outcome == ModuleOutcome::Complete;
+  });
+}
+
+bool BatchResult::Settled(const SelectedModule& module) const {
+  const Entry* e = Find(module);
+  return e != nullptr && e->settled;
+}
+
+BatchResult::Entry* BatchResult::Find(const SelectedModule& module) {
+  for (Entry& e : entries_)
+    if (e.deviceIndex == module.deviceIndex) return &e;
+  return nullptr;
+}
+
+const BatchResult::Entry* BatchResult::Find(const SelectedModule& module) const {
+  for (const Entry& e : entries_)
+    if (e.deviceIndex == module.deviceIndex) return &e;
+  return nullptr;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,49 @@
+// What became of each highlighted module of a firmware command. A command
+// over several modules is complete only when every one of them is: a
+// module that failed, or one the user asked for that was left out, makes
+// the whole run "did not complete".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "operations/SelectedModules.h"
+#include "platform/UiPort.h"
+
+namespace tavrel {
+
+class BatchResult {
+ public:
+  explicit BatchResult(const std::vector<SelectedModule>& modules);
+  // Modules still open are reported as skipped: the run ended before them.
+  ~BatchResult();
+  BatchResult(const BatchResult&) = delete;
+  BatchResult& operator=(const BatchResult&) = delete;
+
+  // What is shown from now on concerns this module.
+  void Concern(const SelectedModule& module);
+  // Its part ended; the first word on a module is the one that counts.
+  void Complete(const SelectedModule& module, const std::string& note = {});
+  void Fail(const SelectedModule& module, const std::string& note = {});
+  void Skip(const SelectedModule& module, const std::string& note = {});
+
+  // Some module was worked on (completed or failed).
+  bool Attempted() const;
+  // Every module completed.
+  bool AllComplete() const;
+  bool Settled(const SelectedModule& module) const;
+
+ private:
+  struct Entry {
+    int deviceIndex;
+    bool settled = false;
+    ModuleOutcome outcome = ModuleOutcome::Skipped;
+  };
+  void Settle(const SelectedModule& module, ModuleOutcome outcome, const std::string& note);
+  Entry* Find(const SelectedModule& module);
+  const Entry* Find(const SelectedModule& module) const;
+
+  std::vector<Entry> entries_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,42 @@
+#include "operations/RecoveryQuestion.h"
+
+#include "instrument/ErrorReporting.h"
+#include "instrument/FileMatch.h"
+#include "instrument/Instrument.h"
+#include "lodfile/FileHeader.h"
+#include "lodfile/StdioFile.h"
+#include "modules/Position.h"
+#include "operations/SelectedModules.h"
+#include "platform/UiPort.h"
+
+namespace tavrel {
+
+namespace {
+constexpr unsigned kErrOpenFile = 151;
+}  // namespace
+
+Recovery AskRecovery(const SelectedModule& module, const std::string& archive) {
+  const CInstrument& device = *module.device;
+  if (!HoldsNoValidImage(device.serialnumber, device.modelCode)) return Recovery::NotNeeded;
+  CFileHeader header;
+  {
+    UniqueFile file = OpenFile(archive, "rb");
+    if (!file) {
+      ShowErrorWithText(kErrOpenFile, archive.c_str());
+      return Recovery::Failed;
+    }
+    if (!header.ReadHeader(file.get())) return Recovery::Failed;
+  }
+  MessageBoxContent box;
+  box.text = "The instrument holds no valid firmware. Restore " + archive + " (model " +
+             std::to_string(header.GetModelID()) + ", serial number " +
+             header.GetSerialNumber() + ") into " +
+             SlotName(device.framenum, device.slotnum) + "?";
+  box.caption = kRecoveryCaption;
+  box.buttons = MessageButtons::YesNo;
+  box.icon = MessageIcon::Exclamation;
+  box.ownedByMainWindow = true;
+  return Ui().ShowMessageBox(box) == kResultYes ? Recovery::Confirmed : Recovery::Declined;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,70 @@
+#include "platform/ReplacingFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace tavrel {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// After a rename, the folder's entry reaches the disk only with the folder.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+TargetKind KindOfTarget(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return TargetKind::Missing;
+  if (S_ISLNK(st.st_mode)) return TargetKind::Link;
+  if (S_ISREG(st.st_mode)) return TargetKind::Regular;
+  return TargetKind::Other;
+}
+
+bool ReplacingFile::Begin(const std::string& target) {
+  target_ = target;
+  const std::string name = std::filesystem::path(target).filename().string();
+  // Hidden and not ending in .LOD: a file left by a killed process is never
+  // taken for an archive.
+  return temp_.Create(FolderOf(target), "." + name + ".part-");
+}
+
+bool ReplacingFile::Finish() {
+  std::FILE* stream = temp_.Stream("w+b");
+  bool ok = stream != nullptr && std::fflush(stream) == 0;
+  ok = ok && ::fsync(temp_.Descriptor()) == 0;
+  ok = ok && ::fchmod(temp_.Descriptor(), NewFileMode()) == 0;
+  return temp_.Close() && ok;
+}
+
+bool ReplacingFile::Commit() {
+  if (temp_.Path().empty()) return false;
+  if (::rename(temp_.Path().c_str(), target_.c_str()) != 0) {
+    temp_.Remove();
+    return false;
+  }
+  temp_.Keep();  // it is the target now
+  SyncFolder(FolderOf(target_));
+  return true;
+}
+
+}  // namespace tavrel
