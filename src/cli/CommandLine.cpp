@@ -161,10 +161,10 @@ void CheckArchivesAreDistinct(const CliOptions& o) {
   }
   for (std::size_t i = 0; i < archives.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j)
-      if (SameFile(archives[i], archives[j]))
+      if (IsSameFile(archives[i], archives[j]))
         Fail(archives[i] + ": the same archive file for two modules");
     for (const std::string& f : firmware)
-      if (SameFile(archives[i], f))
+      if (IsSameFile(archives[i], f))
         Fail(archives[i] + ": the archive file would overwrite the firmware file " + f);
   }
 }

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Interruption.h"
 #include "platform/MainWindowDisabled.h"
+#include "platform/RegularFile.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
 #include "visa/VisaLibrary.h"
@@ -39,6 +40,7 @@ constexpr unsigned kErrWriteFailed = 148;
 constexpr unsigned kErrSetAttribute = 150;
 constexpr unsigned kErrOpenFile = 151;
 constexpr unsigned kErrReadFile = 163;
+constexpr unsigned kErrNotRegularFile = 187;
 constexpr unsigned kErrBurnFailed = 168;
 constexpr unsigned kErrBurnInterrupted = 198;
 
@@ -56,9 +58,14 @@ std::unique_ptr<char[]> AllocateSendBuffer(std::size_t& size) {
 
 int CInstrument::ArchiveFileToInst(const std::string& path, int mode, int accessLevel) {
   try {
-    UniqueFile file = OpenFile(path, "rb");
+    FileOpenError openError = FileOpenError::None;
+    UniqueFile file = OpenRegularFile(path, &openError);
     if (!file) {
-      ShowError(kErrOpenFile);
+      // A FIFO or a device would never end: it is refused, never read.
+      if (openError == FileOpenError::NotRegular)
+        ShowErrorWithText(kErrNotRegularFile, path.c_str());
+      else
+        ShowError(kErrOpenFile);
       return 0;
     }
     {

@@ -74,6 +74,16 @@ constexpr Entry kTable[] = {
     {185, "The firmware LOD file is damaged.  The firmware will not be loaded."},
     {186, "This text is too long for the header of a .LOD file.\n\nA header line holds at "
           "most 124 characters, its name and colon included."},
+    {187, "This is not a regular file."},
+    {188, "The firmware image does not start at the instrument's image base.  The firmware "
+          "will not be loaded."},
+    {189, "The .LOD file cannot be the .HEX file it is built from.\n\nChoose another name for "
+          "the .LOD file."},
+    {190, "This text holds a line break or another control character.\n\nThe header of a "
+          ".LOD file cannot hold it."},
+    {191, "This text is empty or holds only blanks.\n\nThe header of a .LOD file needs a "
+          "value here."},
+    {192, "The model ID number cannot be 0.\n\nReenter the value."},
     // Messages of the archive, load and batch safeguards.
     {196, "The firmware read from the instrument is incomplete.\n\nNo archive was written; a file "
           "that was there before is unchanged."},

@@ -1,8 +1,11 @@
 #include "lodfile/BuildLodFile.h"
 
+#include <stdio.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <new>
+#include <string>
 
 #include "instrument/ErrorReporting.h"
 #include "lodfile/BuildLodForm.h"
@@ -10,6 +13,8 @@
 #include "lodfile/FileHeader.h"
 #include "lodfile/StdioFile.h"
 #include "lodfile/TextModeReader.h"
+#include "platform/FileIdentity.h"
+#include "platform/RegularFile.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
 
@@ -22,6 +27,8 @@ constexpr unsigned kErrWriteLod = 135;
 constexpr unsigned kErrOpenFile = 151;
 constexpr unsigned kErrReadFile = 163;
 constexpr unsigned kErrWriteFile = 170;
+constexpr unsigned kErrNotRegularFile = 187;
+constexpr unsigned kErrOutputIsInput = 189;
 
 bool FailWithPath(unsigned code, const std::string& path) {
   ShowErrorWithText(code, path.c_str());
@@ -43,14 +50,26 @@ CFileHeader HeaderFor(const BuildLodForm& form) {
   return header;
 }
 
-bool CopyHexText(const BuildLodForm& form, const CopyBuffer& buffer) {
-  UniqueFile input = OpenFile(form.InputPath(), "rb");
-  if (!input) return FailWithPath(kErrOpenFile, form.InputPath());
+// The header's text, made before the output is touched so that a header
+// that cannot be written leaves the old file in place.
+bool HeaderText(const CFileHeader& header, std::string& text) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  UniqueFile memory(::open_memstream(&buffer, &size));
+  if (!memory) throw std::bad_alloc();
+  const bool ok = header.WriteHeader(memory.get());
+  memory.reset();  // sets buffer and size
+  if (ok) text.assign(buffer, size);
+  std::free(buffer);
+  return ok;
+}
+
+bool CopyHexText(const BuildLodForm& form, std::FILE* input, const CopyBuffer& buffer) {
   UniqueFile output = OpenFile(form.OutputPath(), "ab");
   if (!output) return FailWithPath(kErrOpenFile, form.OutputPath());
 
   ScopedWaitCursor wait;
-  TextModeReader reader(input.get());
+  TextModeReader reader(input);
   for (;;) {
     const std::size_t got = reader.Read(buffer.data.get(), buffer.size);
     if (got > 0 && std::fwrite(buffer.data.get(), 1, got, output.get()) != got)
@@ -72,23 +91,37 @@ void BuildLodFileCommand() {
 
 bool WriteLodFromHex(const BuildLodForm& form) {
   try {
-    const CFileHeader header = HeaderFor(form);
+    std::string headerText;
+    if (!HeaderText(HeaderFor(form), headerText)) return false;
 
-    ::unlink(form.OutputPath().c_str());  // the build replaces the file
-    UniqueFile output = OpenFile(form.OutputPath(), "ab");
-    if (!output) return FailWithPath(kErrOpenFile, form.OutputPath());
-    if (!header.WriteHeader(output.get())) return false;
-    if (!CloseFile(output)) {
-      ShowError(kErrWriteLod);
+    // The input is opened, and told apart from the output, before the
+    // output is replaced: the build never destroys what it reads.
+    FileOpenError why = FileOpenError::None;
+    UniqueFile input = OpenRegularFile(form.InputPath(), &why);
+    if (!input)
+      return FailWithPath(why == FileOpenError::NotRegular ? kErrNotRegularFile : kErrOpenFile,
+                          form.InputPath());
+    if (IsSameFile(form.OutputPath(), form.InputPath())) {
+      ShowError(kErrOutputIsInput);
       return false;
     }
-
+    if (!IsRegularOrMissing(form.OutputPath()))
+      return FailWithPath(kErrNotRegularFile, form.OutputPath());
     const CopyBuffer buffer = AllocateCopyBuffer();
     if (!buffer) {
       ShowError(kErrOutOfMemory);
       return false;
     }
-    return CopyHexText(form, buffer);
+
+    ::unlink(form.OutputPath().c_str());  // the build replaces the file
+    UniqueFile output = OpenFile(form.OutputPath(), "ab");
+    if (!output) return FailWithPath(kErrOpenFile, form.OutputPath());
+    if (std::fwrite(headerText.data(), 1, headerText.size(), output.get()) != headerText.size() ||
+        !CloseFile(output)) {
+      ShowError(kErrWriteLod);
+      return false;
+    }
+    return CopyHexText(form, input.get(), buffer);
   } catch (const std::bad_alloc&) {
     ShowError(kErrOutOfMemory);
     return false;

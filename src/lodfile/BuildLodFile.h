@@ -13,7 +13,9 @@ void BuildLodFileCommand();
 // Writes the .LOD file that an accepted form describes: the header, then the
 // HEX file's text read as text (CR LF to LF, up to a Ctrl-Z). Replaces an
 // existing output file; an output file already begun stays after a later
-// failure. False after the failure's message.
+// failure. Nothing is written when the header cannot be, when the HEX file
+// is not a regular file that opens, or when the output is the HEX file itself
+// or exists and is not a regular file. False after the failure's message.
 bool WriteLodFromHex(const BuildLodForm& form);
 
 }  // namespace tavrel

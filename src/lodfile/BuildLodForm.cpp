@@ -7,18 +7,33 @@
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
 #include "lodfile/VersionText.h"
+#include "platform/FileIdentity.h"
+#include "platform/RegularFile.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
 
 namespace {
 
+constexpr unsigned kErrOpenFile = 151;
 constexpr unsigned kErrHexMissing = 169;
-constexpr unsigned kErrHeaderLineTooLong = 186;
+constexpr unsigned kErrNotRegularFile = 187;
+constexpr unsigned kErrOutputIsInput = 189;
+constexpr unsigned kErrHeaderControlCharacter = 190;
+constexpr unsigned kErrModelIdZero = 192;
 
+bool HasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// A name holding a NUL cannot name a file: the system would take only its
+// beginning.
 bool FileExists(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return !HasNul(path) && ::stat(path.c_str(), &st) == 0;
+}
+
+bool FailWithText(unsigned code, const std::string& text) {
+  ShowErrorWithText(code, text.c_str());
+  return false;
 }
 
 }  // namespace
@@ -73,12 +88,13 @@ void BuildLodForm::DefineOptionStrings() {
 void BuildLodForm::OnHelp() const { Ui().ShowHelpTopic(kHelpContext); }
 
 bool BuildLodForm::HeaderLinesFit() const {
-  // The reader takes a line of at most 126 characters with its CR; a longer
-  // one would make a file that the program refuses to load.
+  // Every text must read back as typed: the reader takes a line of at most
+  // 126 characters with its CR, ends it at a line break and refuses an empty
+  // value; other control characters would not survive an editor either.
   auto fits = [](const std::string& key, const std::string& value) {
-    if (key.size() + 1 + value.size() <= kHeaderLineTextMax) return true;
-    ShowErrorWithText(kErrHeaderLineTooLong, key.c_str());
-    return false;
+    if (HasControlCharacter(value)) return FailWithText(kErrHeaderControlCharacter, key);
+    const unsigned code = HeaderLineProblem(key, value);
+    return code == 0 || FailWithText(code, key);
   };
   if (!fits("NOMENCLATURE", nomenclature_)) return false;
   if (optionsDefined_) {
@@ -90,16 +106,33 @@ bool BuildLodForm::HeaderLinesFit() const {
   return true;
 }
 
-bool BuildLodForm::OnOK() {
-  std::uint16_t modelId = 0;
-  if (!ParseOptionWord(modelIdText_, modelId)) return false;
-  int major = 0;
-  int minor = 0;
-  if (!ParseVersion(versionText_, major, minor)) return false;
+bool BuildLodForm::FilesUsable() const {
   if (!FileExists(inputPath_)) {
     ShowError(kErrHexMissing);
     return false;
   }
+  if (!IsRegularOrMissing(inputPath_)) return FailWithText(kErrNotRegularFile, inputPath_);
+  if (HasNul(outputPath_)) return FailWithText(kErrOpenFile, outputPath_);
+  // Building onto the HEX file would destroy it before it is read.
+  if (IsSameFile(outputPath_, inputPath_)) {
+    ShowError(kErrOutputIsInput);
+    return false;
+  }
+  if (!IsRegularOrMissing(outputPath_)) return FailWithText(kErrNotRegularFile, outputPath_);
+  return true;
+}
+
+bool BuildLodForm::OnOK() {
+  std::uint16_t modelId = 0;
+  if (!ParseOptionWord(modelIdText_, modelId)) return false;
+  if (modelId == 0) {  // a header with model ID 0 is refused when read
+    ShowError(kErrModelIdZero);
+    return false;
+  }
+  int major = 0;
+  int minor = 0;
+  if (!ParseVersion(versionText_, major, minor)) return false;
+  if (!FilesUsable()) return false;
   if (!HeaderLinesFit()) return false;
   modelId_ = modelId;
   versionMajor_ = major;

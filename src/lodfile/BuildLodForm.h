@@ -44,10 +44,13 @@ class BuildLodForm {
   // F1.
   void OnHelp() const;
 
-  // The checks in order, each showing its message: model ID (154, 155, 156),
-  // version (157, 158), the input file exists (169), and every header line
-  // short enough to be read back (186 with the line's key). True closes the
-  // dialog.
+  // The checks in order, each showing its message: model ID (154, 155,
+  // 156, 192 for 0), version (157, 158), the input file exists (169) and is
+  // a regular file (187 with its path), the output is not the input file,
+  // by identity (189), and is a regular file or missing (187 with its path),
+  // and every header text reads back as typed: no control character (190),
+  // not blank (191), its line short enough (186), each with the line's key.
+  // True closes the dialog.
   bool OnOK();
 
   // Accepted values, valid after OnOK returned true.
@@ -59,6 +62,7 @@ class BuildLodForm {
   const OptionGridModel& OptionStrings() const { return optionStrings_; }
 
  private:
+  bool FilesUsable() const;
   bool HeaderLinesFit() const;
 
   std::string modelIdText_;

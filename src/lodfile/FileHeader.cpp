@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "instrument/ErrorReporting.h"
 #include "lodfile/FirmwareImagePath.h"
@@ -78,7 +80,49 @@ bool SyntaxError() {
   return false;
 }
 
+constexpr unsigned kErrHeaderLineTooLong = 186;
+constexpr unsigned kErrHeaderControlCharacter = 190;
+constexpr unsigned kErrHeaderValueEmpty = 191;
+
+const std::string kNomenclatureKey = "NOMENCLATURE";
+
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 }  // namespace
+
+unsigned HeaderLineProblem(const std::string& key, const std::string& value) {
+  // A LF would end the line early; a NUL would end the text read back.
+  if (value.find_first_of(std::string("\n\0", 2)) != std::string::npos)
+    return kErrHeaderControlCharacter;
+  if (Trim(value).empty()) return kErrHeaderValueEmpty;
+  if (key.size() + 1 + value.size() > kHeaderLineTextMax) return kErrHeaderLineTooLong;
+  return 0;
+}
+
+bool HasControlCharacter(const std::string& text) {
+  for (char c : text)
+    if (IsControl(c)) return true;
+  return false;
+}
+
+std::string FitNomenclature(const std::string& text) {
+  std::string fitted = Trim(text);
+  std::size_t end = 0;
+  while (end < fitted.size() && !IsControl(fitted[end])) ++end;
+  fitted = Trim(fitted.substr(0, end));
+  const std::size_t room = kHeaderLineTextMax - kNomenclatureKey.size() - 1;
+  if (fitted.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && IsUtf8Continuation(fitted[cut])) --cut;
+    fitted = Trim(fitted.substr(0, cut));
+  }
+  return fitted;
+}
 
 CFileHeader::CFileHeader() = default;
 
@@ -209,7 +253,7 @@ bool CFileHeader::StoreLine(const std::string& line, bool& done, bool& valid) {
   return true;
 }
 
-bool CFileHeader::ReadHeader(std::FILE* file) {
+CFileHeader::ReadResult CFileHeader::Read(std::FILE* file) {
   try {
     std::string line;
     line.reserve(kHeaderLineLimit);
@@ -217,47 +261,63 @@ bool CFileHeader::ReadHeader(std::FILE* file) {
       const LineRead got = ReadHeaderLine(file, line);
       if (got == LineRead::Error) {
         ShowError(kErrReadFile);
-        return false;
+        return ReadResult::Reported;
       }
-      if (got == LineRead::End) return false;
-      if (line.empty()) return false;  // an empty line inside the header
+      if (got == LineRead::End) return ReadResult::Invalid;
+      if (line.empty()) return ReadResult::Invalid;  // an empty line inside the header
       bool done = false;
       bool valid = false;
-      if (!StoreLine(line, done, valid)) return false;
-      if (done) return valid;
+      if (!StoreLine(line, done, valid)) return ReadResult::Reported;
+      if (done) return valid ? ReadResult::Valid : ReadResult::Invalid;
     }
   } catch (const std::bad_alloc&) {
     ShowError(kErrOutOfMemory);
-    return false;
+    return ReadResult::Reported;
   }
 }
+
+bool CFileHeader::ReadHeader(std::FILE* file) { return Read(file) == ReadResult::Valid; }
 
 bool CFileHeader::WriteHeader(std::FILE* file) const {
   static const char* const kTypeNames[] = {"LOAD", "ARCHIVE", "BURN"};
   try {
-    auto put = [file](const std::string& key, const std::string& value) {
-      // The stream is binary on this system: the CR LF is written as such.
-      const std::string line = key + ":" + value + "\r\n";
-      return std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    std::vector<std::pair<std::string, std::string>> lines;
+    auto add = [&lines](std::string key, std::string value) {
+      lines.emplace_back(std::move(key), std::move(value));
     };
-    bool ok = put("MODEL_ID", std::to_string(uiModelID)) &&
-              put("NOMENCLATURE", pszNomenclature.value_or(std::string())) &&
-              put("BURN_FILE", pszBurnFile && !pszBurnFile->empty() ? *pszBurnFile : "NONE");
-    if (ok && theFileType != UNKNOWN_FILE) ok = put("FILE_TYPE", kTypeNames[theFileType]);
-    if (ok && theFileType == LOD_FILE) {
-      for (int n = 0; ok && n < kOptionCount; ++n) {
+    add("MODEL_ID", std::to_string(uiModelID));
+    add(kNomenclatureKey, pszNomenclature.value_or(std::string()));
+    add("BURN_FILE", pszBurnFile && !pszBurnFile->empty() ? *pszBurnFile : "NONE");
+    if (theFileType != UNKNOWN_FILE) add("FILE_TYPE", kTypeNames[theFileType]);
+    if (theFileType == LOD_FILE) {
+      for (int n = 0; n < kOptionCount; ++n) {
         const std::string& text = strOptionBits[static_cast<std::size_t>(n)];
-        if (!text.empty()) ok = put("OPTION_BIT" + std::to_string(n), text);
+        if (!text.empty()) add("OPTION_BIT" + std::to_string(n), text);
       }
     }
     // Lines that the reader may do without are left out when they would be
     // empty: an empty value would make the written header unreadable.
-    if (ok && szCreateDate[0] != '\0') ok = put("CREATE_DATE", szCreateDate.data());
-    if (ok && szCreateTime[0] != '\0') ok = put("CREATE_TIME", szCreateTime.data());
-    if (ok && szVersion[0] != '\0') ok = put("FW_VERSION", szVersion.data());
-    if (ok && szSerialNumber[0] != '\0')
-      ok = put("SERIAL_NUM", ScrambleSerialNumber(szSerialNumber.data()));
-    if (ok) ok = put("END_HEADER", "");
+    if (szCreateDate[0] != '\0') add("CREATE_DATE", szCreateDate.data());
+    if (szCreateTime[0] != '\0') add("CREATE_TIME", szCreateTime.data());
+    if (szVersion[0] != '\0') add("FW_VERSION", szVersion.data());
+    if (szSerialNumber[0] != '\0') add("SERIAL_NUM", ScrambleSerialNumber(szSerialNumber.data()));
+
+    // A header that cannot be read back is never begun.
+    for (const auto& [key, value] : lines) {
+      if (const unsigned code = HeaderLineProblem(key, value); code != 0) {
+        ShowErrorWithText(code, key.c_str());
+        return false;
+      }
+    }
+    add("END_HEADER", "");
+
+    bool ok = true;
+    for (const auto& [key, value] : lines) {
+      // The stream is binary on this system: the CR LF is written as such.
+      const std::string line = key + ":" + value + "\r\n";
+      ok = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+      if (!ok) break;
+    }
     // A buffered write shows its failure only when it reaches the file.
     if (ok) ok = std::fflush(file) == 0;
     if (!ok) ShowError(kErrWriteLod);

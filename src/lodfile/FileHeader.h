@@ -22,6 +22,21 @@ constexpr std::size_t kHeaderLineLimit = 126;
 // back as one line: with its CR and LF it must end before the limit cuts it.
 constexpr std::size_t kHeaderLineTextMax = kHeaderLineLimit - 2;
 
+// The message code for a KEY:value line that the reader would refuse or
+// read back otherwise than written, 0 when it reads back: 190 when the value
+// holds a line break or a NUL, 191 when it is empty after trimming blanks,
+// 186 when the line is longer than kHeaderLineTextMax. Each is shown with
+// the key beside it.
+unsigned HeaderLineProblem(const std::string& key, const std::string& value);
+// Whether text holds a control character (NUL, tab, line breaks, DEL...).
+bool HasControlCharacter(const std::string& text);
+
+// The longest beginning of text that one NOMENCLATURE line can carry and
+// the reader gives back unchanged: blanks at either end left out, up to the
+// first control character, at most kHeaderLineTextMax - 13 bytes without
+// splitting a UTF-8 character. Empty when nothing of text is left.
+std::string FitNomenclature(const std::string& text);
+
 class CFileHeader {
  public:
   static constexpr int kOptionCount = 16;
@@ -33,9 +48,16 @@ class CFileHeader {
   // byte. Returns IsValid() when the header ends; false on end of file, an
   // empty line or an error (syntax 184, read 163, both shown here).
   bool ReadHeader(std::FILE* file);
+  // The same, telling a header refused without a message (Invalid: end of
+  // file or an empty line before its end, or a complete header that is not
+  // valid) apart from one whose message was shown (Reported).
+  enum class ReadResult { Valid, Invalid, Reported };
+  ReadResult Read(std::FILE* file);
   bool IsValid() const;
   // Writes every header line, each ending in CR LF; message 135 and false
-  // when a line cannot be written. The stream stays open.
+  // when a line cannot be written. A line that would not read back as
+  // written (HeaderLineProblem) is refused with its message before anything
+  // is written. The stream stays open.
   bool WriteHeader(std::FILE* file) const;
   // Reads the header of the module type's standard image in FIRMWARE; false
   // without a message when there is no such file.

@@ -1,14 +1,19 @@
 #include "lodfile/Personalize.h"
 
 #include <new>
+#include <string_view>
 
 #include "instrument/ErrorReporting.h"
 #include "instrument/StringTable.h"
 #include "lodfile/BodyLineReader.h"
 #include "lodfile/FileHeader.h"
+#include "lodfile/HexConversions.h"
+#include "lodfile/LodBodyValidation.h"
 #include "lodfile/ParameterBlock.h"
 #include "lodfile/S3Records.h"
+#include "lodfile/SRecord.h"
 #include "lodfile/StdioFile.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 
 namespace tavrel {
@@ -20,6 +25,10 @@ constexpr unsigned kErrOpenFile = 151;
 constexpr unsigned kErrReadFile = 163;
 constexpr unsigned kErrWriteFile = 170;  // also what a failed read of the records has shown
 constexpr unsigned kErrTempFile = 178;
+constexpr unsigned kErrHeaderSyntax = 184;
+constexpr unsigned kErrDamagedBody = 185;
+constexpr unsigned kErrNotRegularFile = 187;
+constexpr unsigned kErrNotAtImageBase = 188;
 constexpr std::size_t kCopyBlock = 4096;
 
 void Put32(std::uint8_t* at, std::uint32_t value) {
@@ -34,38 +43,70 @@ void Put16(std::uint8_t* at, std::uint16_t value) {
   at[1] = static_cast<std::uint8_t>(value);
 }
 
-enum class Leading { Collected, Failed };
+bool Fail(unsigned code) {
+  ShowError(code);
+  return false;
+}
+
+// The image's first bytes as the leading records place them, by address.
+struct LeadingImage {
+  std::uint8_t bytes[kLeadingImageSize] = {};
+  bool covered[kLeadingImageSize] = {};
+  std::size_t run = 0;  // bytes from the base on, once collected
+
+  bool BlockCovered() const {
+    for (std::size_t i = 0; i < ParameterBlockLayout::kSize; ++i)
+      if (!covered[i]) return false;
+    return true;
+  }
+};
+
+// One S3 record of a checked body into image. Records may come in any
+// address order, but only into the buffer from the image base on.
+bool PlaceRecord(std::string_view text, std::uint32_t imageBase, LeadingImage& image) {
+  // "S3", count, eight address digits, data, checksum.
+  if (text.size() < 14) return Fail(kErrDamagedBody);
+  std::uint32_t address = 0;
+  for (std::size_t i = 4; i < 12; i += 2)
+    address = address << 8 | static_cast<std::uint32_t>(HexPairValue(text.data() + i));
+  const std::size_t count = (text.size() - 14) / 2;
+  if (count == 0) return true;
+  // Data below the base, or far past it before the block is complete: the
+  // image was made for another image base.
+  if (address < imageBase || address - imageBase >= kLeadingImageSize)
+    return Fail(kErrNotAtImageBase);
+  const std::size_t offset = address - imageBase;
+  // Records running past the buffer come from a different firmware build.
+  if (count > kLeadingImageSize - offset) return Fail(IDS_DIFFERENT_KESTREL);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int byte = HexPairValue(text.data() + 12 + 2 * i);
+    if (byte < 0) return Fail(kErrDamagedBody);
+    image.bytes[offset + i] = static_cast<std::uint8_t>(byte);
+    image.covered[offset + i] = true;
+  }
+  return true;
+}
 
 // Gathers the image's bytes from the first records until the parameter
-// block is covered.
-Leading CollectLeadingBytes(BodyLineReader& reader, std::uint32_t imageBase,
-                            std::uint8_t (&image)[kLeadingImageSize], std::size_t& collected) {
-  const std::uint32_t endAddress = imageBase + ParameterBlockLayout::kSize;
+// block is covered; they must be one run from the image base. The body was
+// checked before, so anything else found here means the file changed.
+bool CollectLeadingBytes(BodyLineReader& reader, std::uint32_t imageBase, LeadingImage& image) {
   BodyLineReader::Line line;
-  for (;;) {
+  while (!image.BlockCovered()) {
     const auto result = reader.Next(line);
-    if (result == BodyLineReader::Result::Error) {
-      ShowError(kErrWriteFile);
-      return Leading::Failed;
-    }
-    if (result == BodyLineReader::Result::End) return Leading::Failed;
-    // Records longer than this tool chain writes, or more data before the
-    // block than the buffer holds, come from a different firmware build.
-    const std::size_t asRead = line.length + (line.endsInLf ? 1 : 0);
-    if (line.overlong || collected + asRead / 2 >= kLeadingImageSize) {
-      ShowError(IDS_DIFFERENT_KESTREL);
-      return Leading::Failed;
-    }
-    std::uint32_t first = 0;
-    std::size_t count = 0;
-    if (!ParseS3Records(line.text.data(), line.text.size(), first, count, image + collected,
-                        kLeadingImageSize - collected))
-      return Leading::Failed;
-    if (count == 0) continue;  // too short to hold a record: no bytes, no address
-    collected += count;
-    const std::uint32_t current = first + static_cast<std::uint32_t>(count) - 1;
-    if (current >= endAddress) return Leading::Collected;
+    if (result == BodyLineReader::Result::Error) return Fail(kErrWriteFile);
+    if (result == BodyLineReader::Result::End || !line.endsInLf) return Fail(kErrDamagedBody);
+    const int type = line.overlong ? -1 : CheckSRecord(line.text);
+    if (type < 0) return Fail(kErrDamagedBody);
+    if (type == 0) continue;  // a header record (srec_cat writes one): not image data
+    // The body ends before the block: the image does not start at the base.
+    if (type != 3) return Fail(kErrNotAtImageBase);
+    if (!PlaceRecord(line.text, imageBase, image)) return false;
   }
+  while (image.run < kLeadingImageSize && image.covered[image.run]) ++image.run;
+  for (std::size_t i = image.run; i < kLeadingImageSize; ++i)
+    if (image.covered[i]) return Fail(kErrNotAtImageBase);  // a gap after the block
+  return true;
 }
 
 void PatchParameterBlock(std::uint8_t (&image)[kLeadingImageSize], int accessLevel,
@@ -110,46 +151,44 @@ bool PersonalizeLodFile(std::uint32_t imageBase, int accessLevel, const std::str
                         TempFile& personalized, std::uint16_t optionWord,
                         std::uint32_t serialNumber) {
   try {
-    UniqueFile source = OpenFile(sourcePath, "rb");
+    FileOpenError why = FileOpenError::None;
+    UniqueFile source = OpenRegularFile(sourcePath, &why);
     if (!source) {
-      ShowErrorWithText(kErrOpenFile, sourcePath.c_str());
+      ShowErrorWithText(why == FileOpenError::NotRegular ? kErrNotRegularFile : kErrOpenFile,
+                        sourcePath.c_str());
       return false;
     }
     CFileHeader header;
-    if (!header.ReadHeader(source.get())) return false;
+    const auto read = header.Read(source.get());
+    if (read == CFileHeader::ReadResult::Invalid) return Fail(kErrHeaderSyntax);
+    if (read != CFileHeader::ReadResult::Valid) return false;
+
+    // The whole body is sound before any of it is used.
+    const long bodyStart = std::ftell(source.get());
+    if (bodyStart < 0) return Fail(kErrReadFile);
+    if (!ValidateLodBody(source.get())) return false;
+    if (std::fseek(source.get(), bodyStart, SEEK_SET) != 0) return Fail(kErrReadFile);
 
     BodyLineReader reader(source.get());
-    std::uint8_t image[kLeadingImageSize] = {};
-    std::size_t collected = 0;
-    if (CollectLeadingBytes(reader, imageBase, image, collected) != Leading::Collected)
-      return false;
+    LeadingImage image;
+    if (!CollectLeadingBytes(reader, imageBase, image)) return false;
 
     // Deleted on every way out until it is handed over.
     TempFile temp;
-    if (!temp.Create(GetTempDirectory(), "QZ")) {
-      ShowError(kErrTempFile);
-      return false;
-    }
+    if (!temp.Create(GetTempDirectory(), "QZ")) return Fail(kErrTempFile);
     std::FILE* target = temp.Stream("wb");
-    if (target == nullptr) {
-      ShowError(kErrTempFile);
-      return false;
-    }
+    if (target == nullptr) return Fail(kErrTempFile);
     if (!header.WriteHeader(target)) return false;
 
-    PatchParameterBlock(image, accessLevel, optionWord, serialNumber);
-    if (!WriteS3Records(target, image, collected, imageBase)) return false;
+    PatchParameterBlock(image.bytes, accessLevel, optionWord, serialNumber);
+    if (!WriteS3Records(target, image.bytes, image.run, imageBase)) return Fail(kErrWriteFile);
 
     if (!CopyRest(reader, source.get(), target)) return false;
-    if (!temp.Close()) {
-      ShowError(kErrWriteFile);
-      return false;
-    }
+    if (!temp.Close()) return Fail(kErrWriteFile);
     personalized = std::move(temp);
     return true;
   } catch (const std::bad_alloc&) {
-    ShowError(kErrOutOfMemory);
-    return false;
+    return Fail(kErrOutOfMemory);
   }
 }
 

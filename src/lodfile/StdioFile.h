@@ -1,28 +1,5 @@
-// A stdio stream that closes itself on every way out.
+// The stdio stream handle the .LOD code uses; it lives with the platform
+// layer so that the file openers there can hand it out too.
 #pragma once
 
-#include <cstdio>
-#include <memory>
-#include <string>
-
-namespace tavrel {
-
-struct StdioCloser {
-  void operator()(std::FILE* file) const {
-    if (file != nullptr) std::fclose(file);
-  }
-};
-
-using UniqueFile = std::unique_ptr<std::FILE, StdioCloser>;
-
-inline UniqueFile OpenFile(const std::string& path, const char* mode) {
-  return UniqueFile(std::fopen(path.c_str(), mode));
-}
-
-// Closes now and tells whether everything buffered reached the file.
-inline bool CloseFile(UniqueFile& file) {
-  std::FILE* raw = file.release();
-  return raw == nullptr || std::fclose(raw) == 0;
-}
-
-}  // namespace tavrel
+#include "platform/StdioFile.h"

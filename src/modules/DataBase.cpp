@@ -7,6 +7,7 @@
 #include "instrument/ErrorReporting.h"
 #include "modules/DatRecord.h"
 #include "platform/PathLookup.h"
+#include "platform/RegularFile.h"
 
 namespace tavrel {
 
@@ -18,10 +19,7 @@ constexpr unsigned kReadError = 129;
 constexpr unsigned kOutOfMemory = 130;
 constexpr unsigned kCannotOpen = 131;
 constexpr unsigned kSyntaxError = 132;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+constexpr unsigned kNotRegularFile = 187;
 
 }  // namespace
 
@@ -63,9 +61,14 @@ bool CDataBase::Grow() {
 
 bool CDataBase::Load(const std::string& path) {
   const std::string resolved = ResolveCaseInsensitive("", path);
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(resolved.c_str(), "r"));
+  FileOpenError openError = FileOpenError::None;
+  UniqueFile file = OpenRegularFile(resolved, &openError);
   if (!file) {
-    ShowError(kCannotOpen);
+    // A FIFO, a device or a folder named TAVREL.DAT is never read.
+    if (openError == FileOpenError::NotRegular)
+      ShowErrorWithText(kNotRegularFile, resolved.c_str());
+    else
+      ShowError(kCannotOpen);
     return false;
   }
   for (;;) {

@@ -12,7 +12,7 @@ constexpr unsigned kErrFileInUse = 200;
 
 bool AnySame(const std::vector<std::string>& paths, const std::string& path) {
   return std::any_of(paths.begin(), paths.end(),
-                     [&](const std::string& p) { return SameFile(p, path); });
+                     [&](const std::string& p) { return IsSameFile(p, path); });
 }
 }  // namespace
 

@@ -7,12 +7,14 @@
 #include "lodfile/StdioFile.h"
 #include "modules/Position.h"
 #include "operations/SelectedModules.h"
+#include "platform/RegularFile.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
 
 namespace {
 constexpr unsigned kErrOpenFile = 151;
+constexpr unsigned kErrNotRegularFile = 187;
 }  // namespace
 
 Recovery AskRecovery(const SelectedModule& module, const std::string& archive) {
@@ -20,9 +22,11 @@ Recovery AskRecovery(const SelectedModule& module, const std::string& archive) {
   if (!HoldsNoValidImage(device.serialnumber, device.modelCode)) return Recovery::NotNeeded;
   CFileHeader header;
   {
-    UniqueFile file = OpenFile(archive, "rb");
+    FileOpenError openError = FileOpenError::None;
+    UniqueFile file = OpenRegularFile(archive, &openError);
     if (!file) {
-      ShowErrorWithText(kErrOpenFile, archive.c_str());
+      ShowErrorWithText(openError == FileOpenError::NotRegular ? kErrNotRegularFile : kErrOpenFile,
+                        archive.c_str());
       return Recovery::Failed;
     }
     if (!header.ReadHeader(file.get())) return Recovery::Failed;

@@ -9,25 +9,20 @@ namespace tavrel {
 
 namespace {
 
-std::string Normalised(const std::string& path) {
-  std::error_code ec;
-  // Resolves the links of the part that exists, so a missing file in a
-  // linked folder still compares equal to its real path.
-  std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
-  if (ec) p = std::filesystem::absolute(path, ec).lexically_normal();
-  return p.string();
+std::filesystem::path Normalised(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return (absolute.empty() ? std::filesystem::path(path) : absolute).lexically_normal();
 }
 
 }  // namespace
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa;
-  struct stat sb;
-  const bool hasA = ::stat(a.c_str(), &sa) == 0;
-  const bool hasB = ::stat(b.c_str(), &sb) == 0;
-  if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  if (hasA != hasB) return false;
-  return Normalised(a) == Normalised(b);
+bool IsSameFile(const std::string& first, const std::string& second) {
+  struct stat a;
+  struct stat b;
+  if (::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0)
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return Normalised(first) == Normalised(second);
 }
 
 }  // namespace tavrel

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,16 @@ std::string WithCrLf(const std::string& text) {
   }
   return out;
 }
+
+// The messages of the build dialog's checks that name a header line.
+const std::map<unsigned, std::string> kTexts = {
+    {186, "This text is too long for the header of a .LOD file.\n\nA header line holds at most "
+          "124 characters, its name and colon included."},
+    {190, "This text holds a line break or another control character.\n\nThe header of a .LOD "
+          "file cannot hold it."},
+    {191, "This text is empty or holds only blanks.\n\nThe header of a .LOD file needs a value "
+          "here."},
+};
 
 class BuildLodTest : public ::testing::Test {
  protected:
@@ -186,7 +199,16 @@ TEST_F(BuildLodTest, ChecksOnOkInOrder) {
       {"hex file missing", "5", "1.2", missing, longName, {169}, ""},
       {"nomenclature too long", "5", "1.2", hex_, longName, {186}, "NOMENCLATURE"},
       {"longest nomenclature", "5", "1.2", hex_, longest, {}, ""},
-      {"model ID 0", "0", "255.255", hex_, "M", {}, ""},
+      {"model ID 0", "0", "255.255", hex_, "M", {192}, ""},
+      {"model ID x0", "x0", "1.2", missing, longName, {192}, ""},
+      {"nomenclature with a line break", "5", "1.2", hex_, "One\nTwo", {190}, "NOMENCLATURE"},
+      {"nomenclature with a CR", "5", "1.2", hex_, "One\r", {190}, "NOMENCLATURE"},
+      {"nomenclature with a NUL", "5", "1.2", hex_, std::string("A\0B", 3), {190},
+       "NOMENCLATURE"},
+      {"nomenclature with a tab", "5", "1.2", hex_, "A\tB", {190}, "NOMENCLATURE"},
+      {"nomenclature of blanks", "5", "1.2", hex_, "   ", {191}, "NOMENCLATURE"},
+      {"line break in a long nomenclature", "5", "1.2", hex_, longName + "\n", {190},
+       "NOMENCLATURE"},
   };
   for (const auto& c : cases) {
     ScriptedPort port;
@@ -206,10 +228,25 @@ TEST_F(BuildLodTest, ChecksOnOkInOrder) {
       ASSERT_EQ(port.Events().size(), 1u);
       EXPECT_EQ(port.Events()[0].kind, "ErrorText");
       EXPECT_EQ(port.Events()[0].detail, c.detail);
-      EXPECT_EQ(port.Events()[0].text,
-                "This text is too long for the header of a .LOD file.\n\nA header line holds "
-                "at most 124 characters, its name and colon included.");
+      EXPECT_EQ(port.Events()[0].text, kTexts.at(c.codes.at(0)));
     }
+  }
+}
+
+TEST_F(BuildLodTest, BlankOrBrokenOptionDescriptionsAreRefused) {
+  const struct {
+    std::string text;
+    unsigned code;
+  } cases[] = {{" \t", 190}, {"    ", 191}, {"two\nlines", 190}, {std::string("a\0b", 3), 190}};
+  for (const auto& c : cases) {
+    ScriptedPort port;
+    BuildLodForm form = AcceptedForm(Script());
+    port.AnswerOptionStrings({{{4, "fine"}, {11, c.text}}, true});
+    form.DefineOptionStrings();
+    EXPECT_FALSE(form.OnOK()) << c.code;
+    EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{c.code});
+    ASSERT_EQ(port.EventsOf("ErrorText").size(), 1u);
+    EXPECT_EQ(port.EventsOf("ErrorText")[0].detail, "OPTION_BIT11");
   }
 }
 
@@ -230,15 +267,15 @@ TEST_F(BuildLodTest, TheLongestAcceptedHeaderLoads) {
   ScriptedPort port;
   auto s = Script();
   s.nomenclature = std::string(kHeaderLineTextMax - 13, 'N');
-  s.modelId = "0";
+  s.modelId = "1";
   BuildLodForm form = AcceptedForm(s);
   ASSERT_TRUE(form.OnOK());
   ASSERT_TRUE(WriteLodFromHex(form));
   UniqueFile file = OpenFile(lod_, "rb");
   CFileHeader header;
-  // Everything reads back; only the model ID 0 makes the header invalid.
-  EXPECT_FALSE(header.ReadHeader(file.get()));
+  EXPECT_TRUE(header.ReadHeader(file.get()));
   EXPECT_TRUE(port.Events().empty());
+  EXPECT_EQ(header.GetModelID(), 1u);
   EXPECT_STREQ(header.GetNomenclature(), s.nomenclature.c_str());
 }
 
@@ -287,18 +324,93 @@ TEST_F(BuildLodTest, FailuresNameTheirPath) {
     EXPECT_EQ(port.Events()[0].detail, s.outputPath);
   }
   {
-    // A folder opens but cannot be read.
+    // A header that cannot be written leaves the old output as it was.
     ScriptedPort port;
+    WriteWholeFile(lod_, "an older file");
     auto s = Script();
-    s.inputPath = dir_.Path();
-    BuildLodForm form = AcceptedForm(s);
-    ASSERT_TRUE(form.OnOK());
+    s.nomenclature = "two\nlines";
+    BuildLodForm form = AcceptedForm(s);  // OK not pressed: WriteLodFromHex checks again
     EXPECT_FALSE(WriteLodFromHex(form));
-    ASSERT_EQ(port.Events().size(), 1u);
-    EXPECT_EQ(port.Events()[0].code, 163u);
-    EXPECT_EQ(port.Events()[0].detail, dir_.Path());
-    EXPECT_EQ(port.WaitCursorDepth(), 0);
-    EXPECT_NE(ReadWholeFile(lod_).find("END_HEADER:\r\n"), std::string::npos);  // stays
+    EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{190});
+    EXPECT_EQ(ReadWholeFile(lod_), "an older file");
+  }
+}
+
+// The output named as the HEX file itself, directly or through a link: OK
+// refuses it, and the build itself writes nothing.
+TEST_F(BuildLodTest, NeverBuildsOntoItsOwnHexFile) {
+  const std::string hexBytes = ReadWholeFile(hex_);
+  ASSERT_EQ(::symlink(hex_.c_str(), dir_.File("LINK.LOD").c_str()), 0);
+  ASSERT_EQ(::link(hex_.c_str(), dir_.File("HARD.LOD").c_str()), 0);
+  const std::string before = dir_.Listing();
+  const std::string sameNames[] = {hex_, dir_.File("LINK.LOD"), dir_.File("HARD.LOD"),
+                                   dir_.Path() + "/./sub/../FIRMWARE.HEX"};
+  std::filesystem::create_directory(dir_.File("sub"));
+  for (const std::string& output : sameNames) {
+    SCOPED_TRACE(output);
+    auto s = Script();
+    s.outputPath = output;
+    {
+      ScriptedPort port;
+      BuildLodForm form = AcceptedForm(s);
+      EXPECT_FALSE(form.OnOK());
+      ASSERT_EQ(port.Events().size(), 1u);
+      EXPECT_EQ(port.Events()[0].code, 189u);
+      EXPECT_EQ(port.Events()[0].text,
+                "The .LOD file cannot be the .HEX file it is built from.\n\nChoose another name "
+                "for the .LOD file.");
+    }
+    {
+      ScriptedPort port;
+      EXPECT_FALSE(WriteLodFromHex(AcceptedForm(s)));
+      EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{189});
+    }
+    {
+      ScriptedPort port;  // the dialog stays open: OK refused
+      port.AnswerBuildDialog(s);
+      BuildLodFileCommand();
+      EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{189});
+    }
+    EXPECT_EQ(ReadWholeFile(hex_), hexBytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("LINK.LOD")));
+  }
+  std::filesystem::remove(dir_.File("sub"));
+  EXPECT_EQ(dir_.Listing(), before);
+}
+
+// A FIFO without a writer, an endless device or a folder is refused with
+// its path, as HEX file and as output, without waiting on anything.
+TEST_F(BuildLodTest, OnlyRegularFiles) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir_.File("folder");
+  std::filesystem::create_directory(folder);
+  WriteWholeFile(lod_, "an older file");
+  struct Case {
+    std::string input, output, refused;
+  };
+  const Case cases[] = {
+      {fifo, lod_, fifo},          {"/dev/zero", lod_, "/dev/zero"}, {folder, lod_, folder},
+      {hex_, fifo, fifo},          {hex_, "/dev/null", "/dev/null"}, {hex_, folder, folder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input + " -> " + c.output);
+    auto s = Script();
+    s.inputPath = c.input;
+    s.outputPath = c.output;
+    for (bool throughOk : {true, false}) {
+      ScriptedPort port;
+      BuildLodForm form = AcceptedForm(s);
+      EXPECT_FALSE(throughOk ? form.OnOK() : WriteLodFromHex(form));
+      ASSERT_EQ(port.Events().size(), 1u);
+      EXPECT_EQ(port.Events()[0].kind, "ErrorText");
+      EXPECT_EQ(port.Events()[0].code, 187u);
+      EXPECT_EQ(port.Events()[0].text, "This is not a regular file.");
+      EXPECT_EQ(port.Events()[0].detail, c.refused);
+    }
+    EXPECT_EQ(ReadWholeFile(lod_), "an older file");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
   }
 }
 

@@ -280,12 +280,84 @@ TEST(CFileHeader, WriteFailureShows135) {
 
 TEST(CFileHeader, LongestWrittenLineStillReadsBack) {
   // "NOMENCLATURE:" is 13 characters.
-  for (std::size_t text : {kHeaderLineTextMax, kHeaderLineTextMax + 1}) {
+  CFileHeader header = ExampleLoadHeader();
+  header.SetNomenclature(std::string(kHeaderLineTextMax - 13, 'N').c_str());
+  CFileHeader back;
+  std::vector<unsigned> codes;
+  EXPECT_TRUE(Read(Written(header), back, codes));
+  EXPECT_STREQ(back.GetNomenclature(), header.GetNomenclature());
+}
+
+// WriteHeader refuses, before writing anything, every line that would not
+// read back as written; the message names the line's key.
+TEST(CFileHeader, NeverWritesALineItsReaderRefuses) {
+  struct Case {
+    const char* name;
+    void (*change)(CFileHeader&);
+    unsigned code;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"one character too long",
+       [](CFileHeader& h) { h.SetNomenclature(std::string(kHeaderLineTextMax - 12, 'N').c_str()); },
+       186, "NOMENCLATURE"},
+      {"line break", [](CFileHeader& h) { h.SetNomenclature("two\nlines"); }, 190, "NOMENCLATURE"},
+      {"NUL in an option", [](CFileHeader& h) { h.SetOptionString(3, std::string("a\0b", 3)); },
+       190, "OPTION_BIT3"},
+      {"blank option", [](CFileHeader& h) { h.SetOptionString(5, " \t "); }, 191, "OPTION_BIT5"},
+      {"blank nomenclature", [](CFileHeader& h) { h.SetNomenclature("  "); }, 191, "NOMENCLATURE"},
+      {"no nomenclature", [](CFileHeader& h) { h.SetNomenclature(nullptr); }, 191, "NOMENCLATURE"},
+      {"line break in the burn file", [](CFileHeader& h) { h.SetBurnFile("A\nB"); }, 190,
+       "BURN_FILE"},
+  };
+  for (const auto& c : cases) {
+    ScriptedPort port;
     CFileHeader header = ExampleLoadHeader();
-    header.SetNomenclature(std::string(text - 13, 'N').c_str());
+    c.change(header);
+    UniqueFile file(std::tmpfile());
+    EXPECT_FALSE(header.WriteHeader(file.get())) << c.name;
+    ASSERT_EQ(port.Events().size(), 1u) << c.name;
+    EXPECT_EQ(port.Events()[0].kind, "ErrorText");
+    EXPECT_EQ(port.Events()[0].code, c.code) << c.name;
+    EXPECT_EQ(port.Events()[0].detail, c.key) << c.name;
+    EXPECT_EQ(std::ftell(file.get()), 0L) << c.name;
+  }
+}
+
+TEST(FitNomenclature, CutsToTheLongestTextOneLineReadsBack) {
+  const std::size_t room = kHeaderLineTextMax - 13;
+  const std::string longName = "Dual Channel Arbitrary Waveform Generator " + std::string(200, 'x');
+  // "é" is two bytes: the cut does not split it.
+  const std::string accented = std::string(room - 1, 'e') + "\xC3\xA9" + "tail";
+  struct Case {
+    std::string text;
+    std::string fitted;
+  };
+  const Case cases[] = {
+      {longName, longName.substr(0, room)},
+      {std::string(room, 'n'), std::string(room, 'n')},
+      {accented, std::string(room - 1, 'e')},
+      {"  Padded  ", "Padded"},
+      {"First line\nSecond line", "First line"},
+      {std::string("Before\0after", 12), "Before"},
+      {std::string(room - 1, 'w') + "  more", std::string(room - 1, 'w')},
+      {"\tTabbed\t", "Tabbed"},
+      {"\x01", ""},
+      {"   ", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string fitted = FitNomenclature(c.text);
+    EXPECT_EQ(fitted, c.fitted) << c.text;
+    if (fitted.empty()) continue;
+    // Written and read back unchanged.
+    CFileHeader header = ExampleLoadHeader();
+    header.SetNomenclature(fitted.c_str());
     CFileHeader back;
     std::vector<unsigned> codes;
-    EXPECT_EQ(Read(Written(header), back, codes), text == kHeaderLineTextMax) << text;
+    ASSERT_TRUE(Read(Written(header), back, codes)) << c.text;
+    EXPECT_TRUE(codes.empty());
+    EXPECT_EQ(std::string(back.GetNomenclature()), c.fitted);
   }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "lodfile/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "lodfile/S3Records.h"
+#include "lodfile/SRecord.h"
 #include "lodfile/StdioFile.h"
 
 namespace tavrel {
@@ -46,6 +51,28 @@ std::uint32_t Get32(const std::uint8_t* at) {
          at[3];
 }
 
+void Put32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = std::uint8_t(value >> (24 - 8 * i));
+}
+
+const std::string kEnd = "S70504200000D6\n";
+
+// Every data byte of a body by its address; a byte written twice fails.
+std::map<std::uint32_t, std::uint8_t> ImageOf(const std::string& body) {
+  std::map<std::uint32_t, std::uint8_t> image;
+  for (const std::string& line : Lines(body)) {
+    const std::string record = line.substr(0, line.size() - 1);
+    EXPECT_GE(CheckSRecord(record), 0) << record;
+    if (record.compare(0, 2, "S3") != 0) continue;
+    std::uint32_t address = std::uint32_t(std::stoul(record.substr(4, 8), nullptr, 16));
+    for (std::size_t at = 12; at + 2 < record.size(); at += 2, ++address)
+      EXPECT_TRUE(image.emplace(address, std::uint8_t(std::stoul(record.substr(at, 2), nullptr, 16)))
+                      .second)
+          << "twice: " << address;
+  }
+  return image;
+}
+
 class PersonalizeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,14 +93,33 @@ class PersonalizeTest : public ::testing::Test {
       ::unsetenv("TMPDIR");
   }
 
-  // The source: the header, the image as 16-byte records, an end record.
-  std::string Body() const {
-    std::string body;
+  // The image as 16-byte records from base on.
+  std::vector<std::string> Records(std::uint32_t base = kBase) const {
+    std::vector<std::string> records;
     for (std::size_t at = 0; at < image_.size(); at += 16)
-      body += S3Record(kBase + std::uint32_t(at),
-                       std::vector<std::uint8_t>(image_.begin() + long(at),
-                                                 image_.begin() + long(at + 16)));
-    return body + "S70504200000D6\n";
+      records.push_back(S3Record(base + std::uint32_t(at),
+                                 std::vector<std::uint8_t>(image_.begin() + long(at),
+                                                           image_.begin() + long(at + 16))));
+    return records;
+  }
+  // The source: the header, the image as 16-byte records, an end record.
+  std::string Body() const { return ImageAt(kBase); }
+  std::string ImageAt(std::uint32_t base) const {
+    std::string body;
+    for (const auto& record : Records(base)) body += record;
+    return body + kEnd;
+  }
+  // The image with the parameter block as personalised at level 1.
+  std::map<std::uint32_t, std::uint8_t> Expected(std::uint16_t option) const {
+    using L = ParameterBlockLayout;
+    std::vector<std::uint8_t> bytes = image_;
+    Put32(bytes.data() + L::kSerialNumber, kSerialB001234);
+    bytes[L::kOptionWord] = std::uint8_t(option >> 8);
+    bytes[L::kOptionWord + 1] = std::uint8_t(option);
+    Put32(bytes.data() + L::kCheckWord, ParameterCheckWord(kSerialB001234, option));
+    std::map<std::uint32_t, std::uint8_t> image;
+    for (std::size_t i = 0; i < bytes.size(); ++i) image[kBase + std::uint32_t(i)] = bytes[i];
+    return image;
   }
   std::string Source(const std::string& body) {
     const std::string path = dir_.File("source.lod");
@@ -150,29 +196,61 @@ TEST_F(PersonalizeTest, WritesSerialOptionsAndCheckWordAndCopiesTheRest) {
   }
 }
 
-TEST_F(PersonalizeTest, FailuresLeaveNoTemporaryFile) {
+TEST_F(PersonalizeTest, FailuresShowTheirMessageAndLeaveNoTemporaryFile) {
   std::vector<std::uint8_t> big = PatternBytes(120);
-  std::string notFitting;  // 120 + 120 bytes below the base, then more
+  std::string belowBase;  // 120 + 120 bytes below the base, then more
   for (std::uint32_t at = kBase - 240; at < kBase + 120; at += 120)
-    notFitting += S3Record(at, big);
-  const std::string body = Body();
+    belowBase += S3Record(at, big);
+  const std::vector<std::string> records = Records();
+  auto join = [](const std::vector<std::string>& lines, std::size_t from = 0) {
+    std::string text;
+    for (std::size_t i = from; i < lines.size(); ++i) text += lines[i];
+    return text;
+  };
+  const std::string rest = join(records, 5) + kEnd;
+  // A record's checksum off by one: the record's text is otherwise sound.
+  auto damaged = [&records, &join](std::size_t index) {
+    std::vector<std::string> lines = records;
+    std::string& line = lines[index];
+    char& last = line[line.size() - 2];
+    last = last == '0' ? '1' : '0';
+    return join(lines) + kEnd;
+  };
+  const std::string body = join(records) + kEnd;
   struct Case {
     const char* name;
     std::string content;  // whole file
     std::vector<unsigned> codes;
   };
   const Case cases[] = {
-      {"leading records do not fit", kHeader + notFitting + "S70504200000D6\n", {32793}},
-      {"250-byte records", kHeader + S3Record(kBase, PatternBytes(250)) + "S70504200000D6\n",
+      {"damaged first record", kHeader + damaged(0), {185}},
+      {"damaged tenth record", kHeader + damaged(9), {185}},
+      {"not hexadecimal", kHeader + "S315042000000G" + body.substr(14), {185}},
+      {"truncated in the block", kHeader + body.substr(0, 47 * 3), {185}},
+      {"truncated after the block", kHeader + join(records).substr(0, 47 * 12 + 20), {185}},
+      {"no end record", kHeader + join(records), {185}},
+      {"S3 record without an address", kHeader + "S302AB52\n" + body, {185}},
+      {"data below the image base", kHeader + belowBase + kEnd, {188}},
+      {"image for a higher base", kHeader + ImageAt(kBase + 0x10000), {188}},
+      {"image for a lower base", kHeader + ImageAt(kBase - 0x40), {188}},
+      {"end record before the block", kHeader + join({records[0], records[1]}) + kEnd, {188}},
+      {"a gap after the block",
+       kHeader + join({records[0], records[1], records[2], records[6], records[3], records[4]}) +
+           rest,
+       {188}},
+      {"250-byte records", kHeader + S3Record(kBase, PatternBytes(250)) + kEnd, {185}},
+      {"record past the buffer",
+       kHeader + join({records[0], records[1], records[2], records[3]}) +
+           S3Record(kBase + 0xF8, PatternBytes(16)) + rest,
        {32793}},
-      {"S0 first",
-       kHeader + "S0220000687474703A2F2F737265636F72642E736F75726365666F7267652E6E65742F1D\n" +
-           body,
-       {}},
-      {"end of file in the block", kHeader + body.substr(0, 47 * 3), {}},
-      {"not hexadecimal", kHeader + "S315042000000G" + body.substr(14), {}},
       {"bad header", "MODEL_ID :5\r\n" + kHeader + body, {184}},
-      {"invalid header", "FILE_TYPE:LOAD\r\nEND_HEADER:\r\n" + body, {}},
+      {"invalid header", "FILE_TYPE:LOAD\r\nEND_HEADER:\r\n" + body, {184}},
+      {"header without its end", kHeader.substr(0, kHeader.size() - 13), {184}},
+      // Read as it stands, but a NUL cannot be written back into a header.
+      {"header value with a NUL",
+       std::string("MODEL_ID:4660\r\nNOMENCLATURE:A\0B\r\nFILE_TYPE:LOAD\r\nEND_HEADER:\r\n", 62) +
+           body,
+       {190}},
   };
   for (const auto& c : cases) {
     ScriptedPort port;
@@ -180,10 +258,118 @@ TEST_F(PersonalizeTest, FailuresLeaveNoTemporaryFile) {
     WriteWholeFile(source, c.content);
     TempFile personalized;
     EXPECT_FALSE(PersonalizeLodFile(kBase, 1, source, personalized, 1, kSerialB001234)) << c.name;
-    EXPECT_EQ(port.ErrorCodes(), c.codes) << c.name;
+    EXPECT_EQ(port.ErrorCodes(), c.codes) << c.name << "\n" << port.Transcript();
+    EXPECT_EQ(port.WaitCursorDepth(), 0);
     EXPECT_FALSE(personalized.IsOpen());
     EXPECT_TRUE(personalized.Path().empty());
     EXPECT_EQ(TempFiles(), "") << c.name;
+  }
+}
+
+TEST_F(PersonalizeTest, NotAtTheImageBaseIsExplained) {
+  ScriptedPort port;
+  const std::string source = Source(ImageAt(kBase + 0x10000));
+  TempFile personalized;
+  EXPECT_FALSE(PersonalizeLodFile(kBase, 1, source, personalized, 1, kSerialB001234));
+  ASSERT_EQ(port.Events().size(), 1u);
+  EXPECT_EQ(port.Events()[0].text,
+            "The firmware image does not start at the instrument's image base.  The firmware "
+            "will not be loaded.");
+}
+
+// The leading records in any address order, and S0 records among them,
+// give the same personalised image.
+TEST_F(PersonalizeTest, PlacesTheLeadingRecordsByTheirAddresses) {
+  const std::vector<std::string> records = Records();
+  const std::string s0 = "S0220000687474703A2F2F737265636F72642E736F75726365666F7267652E6E65742F1D\n";
+  auto body = [&records](const std::vector<std::size_t>& order, const std::string& before) {
+    std::string text = before;
+    for (std::size_t i : order) text += records[i];
+    for (std::size_t i = order.size(); i < records.size(); ++i) text += records[i];
+    return text + kEnd;
+  };
+  struct Case {
+    const char* name;
+    std::string body;
+    std::size_t copiedFrom;  // first source line copied unchanged
+  };
+  const Case cases[] = {
+      {"in order", body({0, 1, 2, 3, 4}, ""), 5},
+      {"S0 first", body({0, 1, 2, 3, 4}, s0), 6},
+      {"out of order", body({2, 0, 4, 1, 3}, ""), 5},
+      {"last block byte first", body({4, 3, 2, 1, 0}, s0), 6},
+      {"one record of the block late", body({0, 1, 2, 5, 3, 4}, ""), 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPort port;
+    const std::string source = Source(c.body);
+    TempFile personalized;
+    ASSERT_TRUE(PersonalizeLodFile(kBase, 1, source, personalized, 0x00A5, kSerialB001234))
+        << port.Transcript();
+    EXPECT_TRUE(port.Events().empty()) << port.Transcript();
+    const std::string text = ReadWholeFile(personalized.Path());
+    ASSERT_EQ(text.substr(0, kHeader.size()), kHeader);
+    const std::string outBody = text.substr(kHeader.size());
+    EXPECT_EQ(outBody.find("S0"), std::string::npos);
+    // The block's records are written afresh from the base, the rest as read.
+    const auto inLines = Lines(c.body);
+    const std::string copied = [&] {
+      std::string t;
+      for (std::size_t i = c.copiedFrom; i < inLines.size(); ++i) t += inLines[i];
+      return t;
+    }();
+    ASSERT_GE(outBody.size(), copied.size());
+    EXPECT_EQ(outBody.substr(outBody.size() - copied.size()), copied);
+    EXPECT_EQ(ImageOf(outBody), Expected(0x00A5)) << outBody;
+  }
+}
+
+TEST_F(PersonalizeTest, TakesAFileWrittenBySrecCat) {
+  const std::string binary = dir_.File("image.bin");
+  WriteWholeFile(binary, std::string(image_.begin(), image_.end()));
+  const std::string records = dir_.File("image.s3");
+  std::string output;
+  char base[16];
+  std::snprintf(base, sizeof base, "0x%X", kBase);
+  // The S0 header record is srec_cat's default; the count record is left
+  // out (modules refuse S5).
+  ASSERT_EQ(test::RunCommand("srec_cat '" + binary + "' -binary -offset " + base + " -o '" +
+                                 records + "' -address-length=4 -disable=data-count " +
+                                 "-execution-start-address=" + base,
+                             output),
+            0)
+      << output;
+  const std::string body = ReadWholeFile(records);
+  ASSERT_EQ(body.substr(0, 2), "S0");
+  ScriptedPort port;
+  const std::string source = Source(body);
+  TempFile personalized;
+  ASSERT_TRUE(PersonalizeLodFile(kBase, 3, source, personalized, 0x00A5, kSerialB001234))
+      << port.Transcript();
+  const std::string text = ReadWholeFile(personalized.Path());
+  EXPECT_EQ(ImageOf(text.substr(kHeader.size())), Expected(0x00A5));
+  UniqueFile file = OpenFile(personalized.Path(), "rb");
+  CFileHeader header;
+  ASSERT_TRUE(header.ReadHeader(file.get()));
+  EXPECT_TRUE(ValidateLodBody(file.get())) << port.Transcript();
+}
+
+// Neither a FIFO without a writer nor an endless device is read: both are
+// refused at once with their path.
+TEST_F(PersonalizeTest, OnlyARegularFileIsPersonalized) {
+  const std::string fifo = dir_.File("fifo.lod");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir_.Path()}) {
+    ScriptedPort port;
+    TempFile personalized;
+    EXPECT_FALSE(PersonalizeLodFile(kBase, 1, path, personalized, 1, kSerialB001234));
+    ASSERT_EQ(port.Events().size(), 1u) << path;
+    EXPECT_EQ(port.Events()[0].kind, "ErrorText");
+    EXPECT_EQ(port.Events()[0].code, 187u);
+    EXPECT_EQ(port.Events()[0].text, "This is not a regular file.");
+    EXPECT_EQ(port.Events()[0].detail, path);
+    EXPECT_EQ(TempFiles(), "");
   }
 }
 
