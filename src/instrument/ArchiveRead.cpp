@@ -77,8 +77,11 @@ int CInstrument::ArchiveInstToFile(const std::string& path, const CModuleRecord*
     header.SetFileType(ARCHIVE_FILE);
     header.SetVersion(fwmajor_ver, fwminor_ver);
     header.SetModelID(modelCode);
+    // Cut to what one header line holds, so that every archive can be
+    // restored whatever the database says.
     const char* name = record != nullptr ? record->Nomenclature() : nullptr;
-    header.SetNomenclature(name != nullptr ? name : "Unknown");
+    const std::string fitted = FitNomenclature(name != nullptr ? name : "");
+    header.SetNomenclature(fitted.empty() ? "Unknown" : fitted.c_str());
 
     // A folder, a FIFO or a device is never written into; a link is
     // replaced by the archive, not followed.

@@ -62,9 +62,9 @@ class FaultMatrix : public DemoFixture {
   }
 
  protected:
-  // The module's writes: the scan, "ERASE", "EVMSG?", "BURN ", then the
-  // first block of the body.
-  static constexpr int kBurnBlockWrite = 6;
+  // The module's write that carries the first block of the body: after
+  // those of the scan, "ERASE", "EVMSG?" and "BURN ".
+  static constexpr int kBurnBlockWrite = 8;
 };
 
 // One user action under one fault: what was set up, what was run, and what
@@ -269,8 +269,8 @@ TEST_F(FaultMatrix, BuildRefusesToWriteOverItsOwnHexFile) {
 TEST_F(FaultMatrix, RecoverAModuleWhoseBurnFailedPastTheErase) {
   ASSERT_EQ(Run({"archive", "-m", "MF/Slot-1", "-f", "ARCHIVE/D.LOD"}).status, 0);
   const std::string good = Flash("MF/Slot-1");
-  // The module takes the erase, then its third write (the first block of
-  // the body) fails: its image is gone.
+  // The module takes the erase, then the write of the body's first block
+  // fails: its image is gone.
   Fault("MF/Slot-1", {"fail-write", std::to_string(kBurnBlockWrite)});
   CliResult r = Run({"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
   ASSERT_EQ(r.status, 1) << r.err;
