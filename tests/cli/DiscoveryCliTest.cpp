@@ -234,7 +234,8 @@ TEST_F(CliOnSim, AccessCodeIsAskedOnlyAfterTheStartUpChecks) {
     SCOPED_TRACE(marker);
     NamedMarker held(marker);
     ASSERT_TRUE(held.Held());
-    const CliResult r = Run({"--level", "service", "--password-stdin", "list"}, "moonfox\n");
+    // A wrong code is not even looked at: start-up has ended before.
+    const CliResult r = Run({"--level", "service", "--password-stdin", "list"}, "wrong\n");
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_FALSE(Has(r.err, "access code")) << r.err;
   }

@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "instrument/Instrument.h"
 #include "modules/DataBase.h"
+#include "visa/VisaLibrary.h"
 
 namespace tavrel {
 namespace {
@@ -73,8 +74,9 @@ TEST_F(Replies, ParameterBlockThatIsNoneIsError172) {
     port.ClearEvents();
     Start("        faults:\n          replies:\n            \"ARCH? base,len\": " + c.reply + "\n");
     EXPECT_EQ(port.ErrorCodes(), c.codes) << port.Transcript();
-    if (c.codes == std::vector<unsigned>{172})
+    if (c.codes == std::vector<unsigned>{172}) {
       EXPECT_EQ(port.EventsOf("Error")[0].text, "Internal Error");
+    }
     const CInstrument* d = Module();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->debugMode, 1);
@@ -163,7 +165,9 @@ TEST_F(Replies, EachSetAttributeFailure) {
     ASSERT_NE(Module(), nullptr);
     EXPECT_EQ(Module()->debugMode, c.debugMode);
     // In its debugger, the block was not read.
-    if (c.debugMode) EXPECT_EQ(Module()->fwmajor_ver, 0xFFFF);
+    if (c.debugMode) {
+      EXPECT_EQ(Module()->fwmajor_ver, 0xFFFF);
+    }
   }
 }
 

@@ -280,7 +280,8 @@ frames:
     std::vector<std::string> shown;
     for (const auto& b : port.boxes) shown.push_back(b.caption + " / " + b.text);
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(port.ErrorCodes(), c.found ? std::vector<unsigned>{} : std::vector<unsigned>{137, 137});
+    const std::vector<unsigned> codes = c.found ? std::vector<unsigned>{} : std::vector<unsigned>{137, 137};
+    EXPECT_EQ(port.ErrorCodes(), codes);
     EXPECT_EQ(g_DevArray.GetCount(), 0);  // shutdown forgot them
   }
 }
