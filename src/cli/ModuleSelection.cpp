@@ -55,7 +55,7 @@ bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentL
       const std::string candidates = PositionsWithSlot(spec->slot, lines, devices);
       if (!candidates.empty()) {
         error = "position " + request.position +
-                " does not say which frame: this system has several; give " + candidates;
+                " does not say which frame; this system has several frames: give " + candidates;
         return false;
       }
     }

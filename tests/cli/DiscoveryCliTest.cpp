@@ -109,8 +109,8 @@ TEST_F(CliOnSim, BareSlotOnASystemOfSeveralFramesNamesBothPositions) {
   Mainframe("frames:\n" + Frame(1, Module(3, "B001001")) + Frame(0, Module(3, "B001002")));
   const CliResult r = Run({"checksum", "-m", "3"});
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_TRUE(Has(r.err, "tavrel-cli: position 3 does not say which frame: this system has "
-                         "several; give MF/Slot-3 or Exp-1/Slot-3"))
+  EXPECT_TRUE(Has(r.err, "tavrel-cli: position 3 does not say which frame; this system has "
+                         "several frames: give MF/Slot-3 or Exp-1/Slot-3"))
       << r.err;
 }
 
