@@ -98,7 +98,7 @@ ViStatus SimModule::CountAccess(const AccessFault& fault, std::uint32_t& counter
 std::uint16_t SimModule::ResponseRegister() const {
   if (!desc_.IsMessageBased()) return 0;
   std::uint16_t value = kDirDor;
-  if (!desc_.faults.noWriteReady) value |= kWriteReady;
+  if (!desc_.faults.noWriteReady && std::chrono::steady_clock::now() >= writeReadyAt_) value |= kWriteReady;
   if (dataLowValid_) value |= kReadReady;
   if (!wordSerialError_ && !desc_.faults.errStuckClear) value |= kErrNot;
   return value;
@@ -140,6 +140,8 @@ ViStatus SimModule::Out16(ViUInt16 space, ViBusAddress offset, ViUInt16 value) {
 }
 
 void SimModule::WordSerialCommand(std::uint16_t command) {
+  if (desc_.faults.writeReadyDelayMs > 0)
+    writeReadyAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(desc_.faults.writeReadyDelayMs);
   wordSerialError_ = false;
   dataLowValid_ = true;
   switch (command) {
@@ -192,6 +194,11 @@ ViStatus SimModule::Read(std::uint8_t* buffer, std::uint32_t max, const ReadSett
   if (!desc_.IsMessageBased()) return VI_ERROR_NSUP_OPER;
   if (ViStatus s = CountAccess(desc_.faults.read, reads_); s != VI_SUCCESS) return s;
   if (!hasReply_) return VI_ERROR_TMO;
+  if (reply_.empty()) {
+    // A reply of no bytes: the read ends at once with nothing.
+    hasReply_ = false;
+    return VI_SUCCESS;
+  }
   while (count < max) {
     if (replyPos_ >= replyLimit_) return VI_ERROR_TMO;  // stalled, or END not honoured
     const auto byte = static_cast<std::uint8_t>(reply_[replyPos_++]);
@@ -223,6 +230,22 @@ void SimModule::Clear() {
   reply_.clear();
 }
 
+ViStatus SimModule::SetAttributeAllowed(ViAttr attribute) {
+  const SetAttributeFault& fault = desc_.faults.setAttribute;
+  if (!fault.Active() || fault.attribute != attribute) return VI_SUCCESS;
+  return fault.access.Hits(++attributeSettings_) ? VI_ERROR_NSUP_ATTR_STATE : VI_SUCCESS;
+}
+
+bool SimModule::ReplaceReply(const std::string& command) {
+  const auto fault = desc_.faults.replies.find(command);
+  if (fault == desc_.faults.replies.end()) return false;
+  reply_ = fault->second.Reply();
+  replyPos_ = 0;
+  replyLimit_ = reply_.size();
+  hasReply_ = true;
+  return true;
+}
+
 void SimModule::Reply(std::string text, std::int64_t stallAfter) {
   reply_ = std::move(text);
   replyPos_ = 0;
@@ -242,6 +265,13 @@ void SimModule::Dispatch(std::string command) {
   const std::string word = command.substr(0, space);
   const std::string arguments = space == std::string::npos ? "" : command.substr(space + 1);
   const bool debug = desc_.mode == Mode::Debug;
+
+  // A replaced reply stands in for whatever the module would answer.
+  if (arguments.empty() && (word == "ID?" || word == "CHKS?" || word == "EVMSG?") && ReplaceReply(word)) {
+    if (word == "EVMSG?") events_.Take();
+    return;
+  }
+  if (word == "ARCH?" && !arguments.empty() && ReplaceReply("ARCH? base,len")) return;
 
   if (word == "ID?" && arguments.empty()) {
     if (!desc_.faults.noIdReply) Reply(IdentityText(desc_));

@@ -2,6 +2,7 @@
 // registers, its message commands, its flash and its faults.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ class SimModule {
                 std::uint32_t& count);
   // Device clear: drops the pending input and reply.
   void Clear();
+  // Whether a session may set this attribute now (the fail_set_attribute
+  // fault counts every setting of its attribute).
+  ViStatus SetAttributeAllowed(ViAttr attribute);
 
  private:
   ViStatus CountAccess(const AccessFault& fault, std::uint32_t& counter);
@@ -48,6 +52,9 @@ class SimModule {
   void WordSerialCommand(std::uint16_t command);
 
   void Dispatch(std::string command);
+  // The replaced reply of a command that has a replies fault; false when
+  // the command has none.
+  bool ReplaceReply(const std::string& command);
   void Reply(std::string text, std::int64_t stallAfter = -1);
   void Archive(const std::string& arguments);
   void Erase(const std::string& arguments);
@@ -71,8 +78,8 @@ class SimModule {
   std::string reply_;
   std::size_t replyPos_ = 0;
   std::size_t replyLimit_ = 0;  // a stalled reply stops here
-  bool replyStalls_ = false;   // the fault holds back END, even after the last byte
-  bool hasReply_ = false;
+  bool replyStalls_ = false;  // the fault holds back END, even after the last byte
+  bool hasReply_ = false;     // also for an empty reply, which a read ends at once
 
   std::uint16_t dataLow_ = 0;
   bool dataLowValid_ = false;
@@ -89,7 +96,8 @@ class SimModule {
     bool badRecordReported = false, outsideReported = false, verifyReported = false;
   } burn_;
 
-  std::uint32_t writes_ = 0, reads_ = 0, registerAccesses_ = 0;
+  std::uint32_t writes_ = 0, reads_ = 0, registerAccesses_ = 0, attributeSettings_ = 0;
+  std::chrono::steady_clock::time_point writeReadyAt_{};  // write_ready_delay fault
 };
 
 }  // namespace tavrel::sim

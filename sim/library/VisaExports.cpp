@@ -243,7 +243,10 @@ SIM_EXPORT ViStatus viGetAttribute(ViObject vi, ViAttr attr, void* value) {
 
 SIM_EXPORT ViStatus viSetAttribute(ViObject vi, ViAttr attr, ViAttrState value) {
   Guard guard(Sessions().Mutex());
-  if (InstrumentSession* s = Sessions().Instrument(vi)) return tavrel::sim::SetInstrumentAttribute(*s, attr, value);
+  if (InstrumentSession* s = Sessions().Instrument(vi)) {
+    if (ViStatus f = s->module->SetAttributeAllowed(attr); f != VI_SUCCESS) return f;
+    return tavrel::sim::SetInstrumentAttribute(*s, attr, value);
+  }
   if (ManagerSession* m = Sessions().Manager(vi)) return tavrel::sim::SetManagerAttribute(*m, attr, value);
   return Sessions().Exists(vi) ? VI_ERROR_NSUP_ATTR : VI_ERROR_INV_OBJECT;
 }

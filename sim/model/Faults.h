@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace tavrel::sim {
@@ -18,6 +19,37 @@ struct AccessFault {
   bool operator==(const AccessFault&) const = default;
 };
 
+// A command's reply replaced by other text: the text repeated up to length
+// bytes when length is larger than it (an over-long reply), else as it is.
+// An empty text without a length is a reply of no bytes at all.
+struct ReplyFault {
+  std::string text;
+  std::uint32_t length = 0;
+
+  std::string Reply() const {
+    if (length <= text.size() || text.empty()) return text;
+    std::string reply;
+    while (reply.size() < length) reply += text;
+    reply.resize(length);
+    return reply;
+  }
+  bool operator==(const ReplyFault&) const = default;
+};
+
+// The commands whose reply a ReplyFault can replace; "ARCH? base,len" is
+// the query of a flash range (the parameter block).
+inline constexpr const char* kReplyFaultCommands[] = {"ID?", "CHKS?", "EVMSG?", "ARCH? base,len"};
+
+// viSetAttribute of one attribute fails (VI_ERROR_NSUP_ATTR_STATE) on the
+// counted settings of it.
+struct SetAttributeFault {
+  std::uint32_t attribute = 0;  // 0: no fault
+  AccessFault access;
+
+  bool Active() const { return attribute != 0 && access.Active(); }
+  bool operator==(const SetAttributeFault&) const = default;
+};
+
 struct Faults {
   bool noWriteReady = false;  // Write Ready never rises in the Response register
   bool errStuckClear = false; // ERR* stays clear: every word-serial command looks failed
@@ -29,6 +61,9 @@ struct Faults {
   std::string burnEvent;      // a burn raises this event when it ends
   std::int64_t archiveStallAfter = -1;  // "ARCH?" reply stops after this many bytes
   bool heldByOther = false;   // another application holds the module locked
+  std::map<std::string, ReplyFault> replies;  // by command, see kReplyFaultCommands
+  SetAttributeFault setAttribute;             // viSetAttribute
+  std::uint32_t writeReadyDelayMs = 0;  // Write Ready rises this long after a word-serial command
 
   bool Any() const { return !(*this == Faults{}); }
   bool operator==(const Faults&) const = default;

@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "model/AttributeName.h"
 #include "model/SerialText.h"
 #include "modules/SerialNumber.h"
 
@@ -103,10 +105,59 @@ class Reader {
     return fault;
   }
 
+  ReplyFault ReadReplyFault(const YAML::Node& node, const std::string& key) const {
+    ReplyFault fault;
+    if (node.IsScalar()) {
+      fault.text = node.Scalar();
+      return fault;
+    }
+    OnlyKeys(node, key, {"text", "length"});
+    if (node["text"]) fault.text = Text(node["text"], key + ".text");
+    if (node["length"])
+      fault.length = static_cast<std::uint32_t>(Number(node["length"], key + ".length", 0x100000));
+    if (fault.length > 0 && fault.text.empty()) Fail(node, key + ": a length needs a text to repeat");
+    return fault;
+  }
+
+  std::map<std::string, ReplyFault> ReadReplies(const YAML::Node& node) const {
+    if (!node.IsMap()) Fail(node, "replies must be a mapping");
+    std::map<std::string, ReplyFault> replies;
+    for (const auto& entry : node) {
+      const std::string command = entry.first.IsScalar() ? entry.first.Scalar() : std::string();
+      if (std::none_of(std::begin(kReplyFaultCommands), std::end(kReplyFaultCommands),
+                       [&](const char* c) { return command == c; }))
+        Fail(entry.first, "replies: '" + command + "' is not one of ID?, CHKS?, EVMSG?, ARCH? base,len");
+      replies[command] = ReadReplyFault(entry.second, "replies." + command);
+    }
+    return replies;
+  }
+
+  SetAttributeFault ReadSetAttributeFault(const YAML::Node& node) const {
+    const std::string key = "fail_set_attribute";
+    SetAttributeFault fault;
+    const YAML::Node name = node.IsScalar() ? node : node["attribute"];
+    if (!node.IsScalar()) OnlyKeys(node, key, {"attribute", "nth", "persistent"});
+    if (!name) Fail(node, key + ": attribute is missing");
+    const auto attribute = AttributeFromText(Text(name, key + ".attribute"));
+    if (!attribute) Fail(name, key + ": '" + name.Scalar() + "' is not " + AttributeNamesHelp());
+    fault.attribute = *attribute;
+    // The attribute alone: every setting of it fails.
+    fault.access = AccessFault{1, false, true};
+    if (!node.IsScalar() && node["nth"]) {
+      fault.access.nth = static_cast<std::uint32_t>(Number(node["nth"], key + ".nth", 0xFFFFFFFFu));
+      fault.access.persistent = false;
+      if (fault.access.nth == 0) Fail(node["nth"], key + ".nth: counts start at 1");
+    }
+    if (!node.IsScalar() && node["persistent"])
+      fault.access.persistent = Flag(node["persistent"], key + ".persistent");
+    return fault;
+  }
+
   Faults ReadFaults(const YAML::Node& node) const {
     OnlyKeys(node, "faults",
              {"no_write_ready", "err_stuck_clear", "no_id_reply", "fail_write", "fail_read",
-              "fail_register", "erase_event", "burn_event", "archive_stall_after", "held_by_other"});
+              "fail_register", "erase_event", "burn_event", "archive_stall_after", "held_by_other",
+              "replies", "fail_set_attribute", "write_ready_delay"});
     Faults f;
     if (node["no_write_ready"]) f.noWriteReady = Flag(node["no_write_ready"], "no_write_ready");
     if (node["err_stuck_clear"]) f.errStuckClear = Flag(node["err_stuck_clear"], "err_stuck_clear");
@@ -120,6 +171,11 @@ class Reader {
       f.archiveStallAfter = static_cast<std::int64_t>(
           Number(node["archive_stall_after"], "archive_stall_after", 0x7FFFFFFF));
     if (node["held_by_other"]) f.heldByOther = Flag(node["held_by_other"], "held_by_other");
+    if (node["replies"]) f.replies = ReadReplies(node["replies"]);
+    if (node["fail_set_attribute"]) f.setAttribute = ReadSetAttributeFault(node["fail_set_attribute"]);
+    if (node["write_ready_delay"])
+      f.writeReadyDelayMs = static_cast<std::uint32_t>(
+          Number(node["write_ready_delay"], "write_ready_delay", 600000));
     return f;
   }
 
@@ -301,6 +357,27 @@ void EmitFaults(YAML::Emitter& out, const Faults& f) {
   if (f.archiveStallAfter >= 0)
     out << YAML::Key << "archive_stall_after" << YAML::Value << f.archiveStallAfter;
   if (f.heldByOther) out << YAML::Key << "held_by_other" << YAML::Value << true;
+  if (!f.replies.empty()) {
+    out << YAML::Key << "replies" << YAML::Value << YAML::BeginMap;
+    for (const auto& [command, reply] : f.replies) {
+      out << YAML::Key << YAML::DoubleQuoted << command << YAML::Value;
+      if (reply.length == 0) {
+        out << YAML::DoubleQuoted << reply.text;
+      } else {
+        out << YAML::Flow << YAML::BeginMap << YAML::Key << "text" << YAML::Value << YAML::DoubleQuoted
+            << reply.text << YAML::Key << "length" << YAML::Value << reply.length << YAML::EndMap;
+      }
+    }
+    out << YAML::EndMap;
+  }
+  if (f.setAttribute.Active()) {
+    out << YAML::Key << "fail_set_attribute" << YAML::Value << YAML::Flow << YAML::BeginMap;
+    out << YAML::Key << "attribute" << YAML::Value << AttributeText(f.setAttribute.attribute);
+    out << YAML::Key << "nth" << YAML::Value << f.setAttribute.access.nth;
+    if (f.setAttribute.access.persistent) out << YAML::Key << "persistent" << YAML::Value << true;
+    out << YAML::EndMap;
+  }
+  if (f.writeReadyDelayMs > 0) out << YAML::Key << "write_ready_delay" << YAML::Value << f.writeReadyDelayMs;
   out << YAML::EndMap;
 }
 

@@ -163,5 +163,103 @@ TEST_F(FaultTest, RealTimeoutsWaitTheSessionTimeout) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 }
 
+TEST_F(FaultTest, RepliesOfNamedCommandsAreReplaced) {
+  std::string overLong;
+  while (overLong.size() < 5000) overLong += "S3";
+  struct Case {
+    std::vector<std::string> fault;
+    std::string command;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {{"reply", "ID?", "DEBUGGER 9.9 SPECIAL"}, "ID?", "DEBUGGER 9.9 SPECIAL"},
+      {{"reply", "CHKS?", "Bad,0BAD"}, "CHKS?", "Bad,0BAD"},
+      {{"reply", "EVMSG?", "E", "--length", "112"}, "EVMSG?", std::string(112, 'E')},
+      {{"reply", "ARCH? base,len", "garbage"}, "ARCH? 0x4020000,0x4d", "garbage"},
+      {{"reply", "ARCH? base,len", "S3", "--length", "5000"}, "ARCH? 0x4020000,0x4d", overLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Fault(c.fault);
+    const ViSession vi = Slot2();
+    EXPECT_EQ(Query(vi, c.command), c.reply);
+    // The other commands keep their own replies.
+    if (c.command != "ID?") EXPECT_EQ(Query(vi, "ID?"), "DEBUGGER 1.6");
+    std::string output;
+    ASSERT_EQ(RunCommand({ToolPath(), "clear-faults", dir_, "MF/Slot-2"}, &output), 0) << output;
+    Visa().viClose(rm_);
+    rm_ = VI_NULL;
+  }
+}
+
+TEST_F(FaultTest, EmptyReplyEndsTheReadAtOnceWithNothing) {
+  Fault({"reply", "ARCH? base,len"});
+  const ViSession vi = Slot2();
+  EXPECT_EQ(Send(vi, "ARCH? 0x4020000,0x4d"), VI_SUCCESS);
+  ViByte buffer[16];
+  ViUInt32 got = 99;
+  EXPECT_EQ(Visa().viRead(vi, buffer, sizeof buffer, &got), VI_SUCCESS);
+  EXPECT_EQ(got, 0u);
+  // Once: the next read has nothing to end.
+  EXPECT_EQ(Visa().viRead(vi, buffer, sizeof buffer, &got), VI_ERROR_TMO);
+}
+
+TEST_F(FaultTest, SetAttributeFailsForTheNamedAttribute) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::vector<ViStatus> statuses;  // of four settings of the time-out
+  };
+  const ViStatus bad = VI_ERROR_NSUP_ATTR_STATE;
+  const Case cases[] = {
+      {{}, {bad, bad, bad, bad}},
+      {{"--nth", "2"}, {VI_SUCCESS, bad, VI_SUCCESS, VI_SUCCESS}},
+      {{"--nth", "2", "--persistent"}, {VI_SUCCESS, bad, bad, bad}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> fault{"fail-set-attribute", "VI_ATTR_TMO_VALUE"};
+    fault.insert(fault.end(), c.flags.begin(), c.flags.end());
+    Fault(fault);
+    const ViSession vi = Slot2();
+    std::vector<ViStatus> statuses;
+    for (int i = 0; i < 4; ++i) {
+      statuses.push_back(Visa().viSetAttribute(vi, VI_ATTR_TMO_VALUE, 1000));
+      // Other attributes are not counted and still set.
+      EXPECT_EQ(Visa().viSetAttribute(vi, VI_ATTR_SEND_END_EN, VI_TRUE), VI_SUCCESS);
+    }
+    EXPECT_EQ(statuses, c.statuses);
+    Visa().viClose(rm_);
+    rm_ = VI_NULL;
+  }
+  std::string output;
+  EXPECT_NE(RunCommand({ToolPath(), "fault", dir_, "MF/Slot-2", "fail-set-attribute", "VI_ATTR_NONE"}, &output), 0);
+  EXPECT_NE(output.find("'VI_ATTR_NONE' is not VI_ATTR_TMO_VALUE"), std::string::npos) << output;
+}
+
+TEST_F(FaultTest, WriteReadyRisesOnlyAfterTheDelay) {
+  Fault({"write-ready-delay", "1000"});
+  const ViSession vi = Slot2();
+  EXPECT_NE(In16(vi, 0x0A) & 0x0200, 0);  // nothing asked yet
+  EXPECT_EQ(Out16(vi, 0x0E, 0xC4FF), VI_SUCCESS);
+  const auto asked = std::chrono::steady_clock::now();
+  bool low = false;
+  while ((In16(vi, 0x0A) & 0x0200) == 0) low = true;
+  EXPECT_TRUE(low);
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
+}
+
+TEST_F(FaultTest, NewFaultsSurviveTheDescription) {
+  Fault({"reply", "EVMSG?", "Burn error"});
+  Fault({"fail-set-attribute", "VI_ATTR_SEND_END_EN", "--nth", "3"});
+  Fault({"write-ready-delay", "2500"});
+  const Mainframe mf = Dir().Load();
+  const ModuleDesc* m = mf.Find(0, 2);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->faults.replies.at("EVMSG?").text, "Burn error");
+  EXPECT_EQ(m->faults.setAttribute.attribute, VI_ATTR_SEND_END_EN);
+  EXPECT_EQ(m->faults.setAttribute.access.nth, 3u);
+  EXPECT_FALSE(m->faults.setAttribute.access.persistent);
+  EXPECT_EQ(m->faults.writeReadyDelayMs, 2500u);
+}
+
 }  // namespace
 }  // namespace tavrel::sim::test

@@ -91,6 +91,30 @@ TEST_F(MainframeToolTest, VilkListsOnlyWhatTheResourceManagerWrote) {
   Visa().viClose(list);
 }
 
+// The resource manager stand-in can fail the ways a real one does.
+TEST_F(MainframeToolTest, ResmanStandInEndsAsTold) {
+  struct Case {
+    std::vector<std::string> flags;
+    int status;  // RunCommand's: -1 when a signal ended it
+    bool config;
+  };
+  const Case cases[] = {
+      {{}, 0, true},
+      {{"--exit", "1"}, 1, true},
+      {{"--signal", "9"}, -1, true},
+      {{"--no-config"}, 0, false},
+      {{"--hang", "1", "--exit", "3"}, 3, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ + "/visa.ini");
+    std::vector<std::string> argv{ToolPath(), "resman", "+T", "--dir", dir_};
+    argv.insert(argv.end(), c.flags.begin(), c.flags.end());
+    std::string output;
+    EXPECT_EQ(RunCommand(argv, &output), c.status) << output;
+    EXPECT_EQ(std::filesystem::exists(dir_ + "/visa.ini"), c.config);
+  }
+}
+
 TEST_F(MainframeToolTest, PlainControllerIsNoVilk) {
   EXPECT_EQ(tavrel::VtlIsaVilk(LibraryPath()), 0);
 }

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#include <algorithm>
+#include <iterator>
+
+#include "model/AttributeName.h"
 #include "model/MainframeFile.h"
 
 namespace tavrel::sim {
@@ -19,7 +23,8 @@ std::uint32_t Count(const FaultArguments& a) {
 
 std::string FaultKindsHelp() {
   return "no-write-ready | err-stuck-clear | no-id-reply | fail-write N | fail-read N | fail-register N | "
-         "erase-event TEXT | burn-event TEXT | archive-stall N | held-by-other";
+         "erase-event TEXT | burn-event TEXT | archive-stall N | held-by-other | reply COMMAND [TEXT] [--length N] | "
+         "fail-set-attribute ATTRIBUTE [--nth N] [--persistent] | write-ready-delay MS";
 }
 
 void ApplyFault(ModuleDesc& m, const FaultArguments& a) {
@@ -37,6 +42,19 @@ void ApplyFault(ModuleDesc& m, const FaultArguments& a) {
     (k == "erase-event" ? f.eraseEvent : f.burnEvent) = a.value;
   } else if (k == "archive-stall") {
     f.archiveStallAfter = Count(a);
+  } else if (k == "reply") {
+    if (std::none_of(std::begin(kReplyFaultCommands), std::end(kReplyFaultCommands),
+                     [&](const char* c) { return a.value == c; }))
+      throw DescriptionError("reply: '" + a.value + "' is not one of ID?, CHKS?, EVMSG?, 'ARCH? base,len'");
+    if (a.length > 0 && a.text.empty()) throw DescriptionError("reply: --length needs a text to repeat");
+    f.replies[a.value] = ReplyFault{a.text, a.length};
+  } else if (k == "fail-set-attribute") {
+    const auto attribute = AttributeFromText(a.value);
+    if (!attribute) throw DescriptionError("fail-set-attribute: '" + a.value + "' is not " + AttributeNamesHelp());
+    f.setAttribute.attribute = *attribute;
+    f.setAttribute.access = a.nth == 0 ? AccessFault{1, false, true} : AccessFault{a.nth, false, a.persistent};
+  } else if (k == "write-ready-delay") {
+    f.writeReadyDelayMs = Count(a);
   } else {
     throw DescriptionError("unknown fault '" + k + "'; one of: " + FaultKindsHelp());
   }

@@ -1,6 +1,7 @@
 // `tavrel-sim fault`: gives one module one fault.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/Mainframe.h"
@@ -10,6 +11,9 @@ namespace tavrel::sim {
 struct FaultArguments {
   std::string kind;
   std::string value;
+  std::string text;          // reply: the reply text
+  std::uint32_t length = 0;  // reply: repeat the text to this many bytes
+  std::uint32_t nth = 0;     // fail-set-attribute: only the Nth setting (0: every one)
   bool timeout = false;
   bool persistent = false;
 };

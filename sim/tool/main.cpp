@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -83,14 +84,30 @@ int HoldMainframeApp() {
   HoldUntilKilled();
 }
 
-int Resman(const std::string& dir) {
-  const SimDirectory directory = DirectoryArgument(dir);
-  const Mainframe mf = directory.Load();
-  std::vector<std::string> resources;
-  for (const ModuleDesc* m : mf.AllModules()) resources.push_back(ResourceName(mf, *m));
-  const std::string path = directory.VisaConfigPath(mf);
-  if (!WriteVisaConfig(path, resources)) throw DescriptionError(path + ": cannot be written");
-  return 0;
+// How the resource manager stand-in misbehaves, for the program's checks.
+struct ResmanBehaviour {
+  int exitStatus = 0;     // ends with this status after its work
+  int signal = 0;         // ends by this signal after its work
+  unsigned hangSeconds = 0;  // runs this long before its work
+  bool noConfig = false;  // writes no VISA configuration file
+};
+
+int Resman(const std::string& dir, const ResmanBehaviour& b) {
+  // Bounded, so a test's stand-in never outlives the test for long.
+  if (b.hangSeconds > 0) ::sleep(b.hangSeconds);
+  if (!b.noConfig) {
+    const SimDirectory directory = DirectoryArgument(dir);
+    const Mainframe mf = directory.Load();
+    std::vector<std::string> resources;
+    for (const ModuleDesc* m : mf.AllModules()) resources.push_back(ResourceName(mf, *m));
+    const std::string path = directory.VisaConfigPath(mf);
+    if (!WriteVisaConfig(path, resources)) throw DescriptionError(path + ": cannot be written");
+  }
+  if (b.signal > 0) {
+    std::signal(b.signal, SIG_DFL);
+    std::raise(b.signal);
+  }
+  return b.exitStatus;
 }
 
 }  // namespace
@@ -125,13 +142,25 @@ int main(int argc, char** argv) {
   auto* resman = app.add_subcommand("resman", "The resource manager: write the VISA configuration file");
   resman->add_option("flags", resmanFlags, "+T (accepted and ignored)");
   resman->add_option("--dir", dir, "Mainframe directory (default: TAVREL_SIM_DIR)");
+  ResmanBehaviour resmanBehaviour;
+  resman->add_option("--exit", resmanBehaviour.exitStatus, "End with this exit status")
+      ->check(CLI::Range(0, 255));
+  resman->add_option("--signal", resmanBehaviour.signal, "End killed by this signal (9: SIGKILL)")
+      ->check(CLI::Range(1, 64));
+  resman->add_option("--hang", resmanBehaviour.hangSeconds, "Run this many seconds before writing anything");
+  resman->add_flag("--no-config", resmanBehaviour.noConfig, "Write no VISA configuration file");
 
   FaultArguments fault;
   auto* faultCmd = app.add_subcommand("fault", "Give a module a fault");
   faultCmd->add_option("dir", dir, "Mainframe directory")->required();
   faultCmd->add_option("position", position, "MF/Slot-3, Exp-1/Slot-2, 0/3 or a resource name")->required();
   faultCmd->add_option("kind", fault.kind, FaultKindsHelp())->required();
-  faultCmd->add_option("value", fault.value, "N for the counted faults and archive-stall, the text for events");
+  faultCmd->add_option("value", fault.value,
+                       "N for the counted faults, archive-stall and write-ready-delay (ms), the text for events, "
+                       "the command for reply, the attribute for fail-set-attribute");
+  faultCmd->add_option("text", fault.text, "reply: the reply text (none: a reply of no bytes)");
+  faultCmd->add_option("--length", fault.length, "reply: repeat the text to this many bytes");
+  faultCmd->add_option("--nth", fault.nth, "fail-set-attribute: only the Nth setting fails (default: every one)");
   faultCmd->add_flag("--timeout", fault.timeout, "The counted access times out instead of failing");
   faultCmd->add_flag("--persistent", fault.persistent, "Every access from the Nth on fails");
 
@@ -154,7 +183,7 @@ int main(int argc, char** argv) {
     }
     if (holdLock->parsed()) return HoldLock(SimDirectory(dir), position);
     if (app.got_subcommand("hold-mainframe-app")) return HoldMainframeApp();
-    if (resman->parsed()) return Resman(dir);
+    if (resman->parsed()) return Resman(dir, resmanBehaviour);
     if (faultCmd->parsed() || clearFaults->parsed()) {
       const bool clear = clearFaults->parsed();
       SimDirectory(dir).Update([&](Mainframe& mf) {

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Globals.h"
+#include "app/StartupWarnings.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "modules/ScanningDlg.h"
@@ -27,7 +28,6 @@ CTavrelApp* g_currentApp = nullptr;
 
 constexpr char kInstanceMarker[] = "Tavrelmap";
 constexpr char kMainframeAppMarker[] = "XQV900map";
-constexpr std::uint32_t kResourceManagerWaitMs = 60000;
 constexpr std::uint32_t kResourceManagerPollMs = 20;
 
 int Message(const std::string& text, const std::string& caption, MessageButtons buttons,
@@ -70,7 +70,16 @@ CTavrelApp& theApp() {
 
 bool CTavrelApp::InitInstance() {
   Settings& settings = CurrentSettings();
-  settings = LoadSettings(SettingsPath(), std::cerr);
+  // Settings that were asked for but cannot be read would leave the access
+  // codes and paths at their defaults without a word.
+  const std::string settingsPath = SettingsPath();
+  if (const std::string problem = SettingsFileProblem(settingsPath, SettingsPathNamed());
+      !problem.empty()) {
+    Message("Unable to read the settings file " + settingsPath + ": " + problem, "Tavrel - Error",
+            MessageButtons::Ok, MessageIcon::Stop);
+    return false;
+  }
+  settings = LoadSettings(settingsPath, std::cerr);
 
   // One instance per machine.
   m_hInstanceMapping = NamedMarker(kInstanceMarker);
@@ -79,12 +88,15 @@ bool CTavrelApp::InitInstance() {
             MessageButtons::Ok, MessageIcon::Exclamation);
     return false;
   }
+  if (!m_hInstanceMapping.Held() && !GoOnWithoutInstanceMarker(m_hInstanceMapping.Problem()))
+    return false;
   // Never beside the mainframe's own application.
   if (NamedMarker::IsHeld(kMainframeAppMarker)) {
     Message("Please close the XQV900 app before starting this app!", "Tavrel - Error",
             MessageButtons::Ok, MessageIcon::Exclamation);
     return false;
   }
+  if (!StartupChecksPassed()) return false;
 
   if (::access(settings.firmwareDir.c_str(), R_OK) == 0) {
     g_szFirmwareDir = settings.firmwareDir;
@@ -146,11 +158,20 @@ int CTavrelApp::ExitInstance() {
   // Closing the resource manager ended every module session.
   g_DevArray.Reset();
   if (m_bIsVilk && m_bRemindPowerCycle) {
-    Message("Please don't forget!  To use the acquisition hardware, you MUST cycle the power.",
-            "Tavrel", MessageButtons::Ok, MessageIcon::None);
+    MessageBoxContent box;
+    box.text = "Please don't forget!  To use the acquisition hardware, you MUST cycle the power.";
+    box.caption = "Tavrel";
+    // The modules are in their debuggers: this is never a detail to hide.
+    box.mustBeSeen = true;
+    Ui().ShowMessageBox(box);
   }
   m_hInstanceMapping.Release();
   return 0;
+}
+
+bool CTavrelApp::GoOnWithoutInstanceMarker(const std::string& problem) {
+  return Message(InstanceMarkerQuestion(problem), "Tavrel - Warning", MessageButtons::YesNo,
+                 MessageIcon::Exclamation) == kResultYes;
 }
 
 bool CTavrelApp::RunResourceManager() {
@@ -163,9 +184,17 @@ bool CTavrelApp::RunResourceManager() {
     // The scan that follows reads the configuration it writes: let it finish
     // (keyboard input still flows) instead of scanning a system it has not
     // described yet.
+    const std::uint32_t waitMs = static_cast<std::uint32_t>(settings.resourceManagerWait) * 1000u;
     const std::uint32_t start = GetTickCount();
-    while (ProgramsRunning() && GetTickCount() - start < kResourceManagerWaitMs)
+    while (ProgramsRunning() && GetTickCount() - start < waitMs)
       WaitTicks(kResourceManagerPollMs, true);
+    // A scan of a system the resource manager did not describe shows a
+    // wrong list: say so before it.
+    const std::string trouble =
+        ResourceManagerTrouble(settings.resourceManager, settings.visaConfig,
+                               settings.resourceManagerWait, LastProgramOutcome());
+    if (!trouble.empty())
+      Message(trouble, "Tavrel - Warning", MessageButtons::Ok, MessageIcon::Exclamation);
     return true;
   }
   Message("Error running external app", "Tavrel", MessageButtons::Ok, MessageIcon::None);

@@ -65,6 +65,13 @@ class CTavrelApp {
   virtual bool CreateMainWindow() { return true; }
   // Installs the menu of an access level on the main frame.
   virtual void InstallLevelMenu(int /*level*/) {}
+  // The single-instance marker could not be made (problem says why):
+  // whether to go on all the same. The window asks the user.
+  virtual bool GoOnWithoutInstanceMarker(const std::string& problem);
+  // Called once start-up knows that no other copy and no mainframe
+  // application runs, before the firmware folder, the resource manager and
+  // the scan. False ends start-up.
+  virtual bool StartupChecksPassed() { return true; }
 
  private:
   // The stand-in that theApp() makes when no front end made an application:

@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "cli/InstanceMarker.h"
 #include "operations/InstrumentListRefresh.h"
 
 namespace tavrel::cli {
@@ -7,6 +8,11 @@ namespace tavrel::cli {
 bool CliApp::CreateMainWindow() {
   FillLists();
   return true;
+}
+
+bool CliApp::GoOnWithoutInstanceMarker(const std::string& problem) {
+  ReportUnusableMarker(problem);
+  return false;
 }
 
 }  // namespace tavrel::cli

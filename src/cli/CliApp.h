@@ -3,14 +3,23 @@
 // them for the commands and for printing; there is no menu to install.
 #pragma once
 
+#include <functional>
+
 #include "app/TavrelApp.h"
 
 namespace tavrel::cli {
 
 class CliApp : public CTavrelApp {
+ public:
+  // Run once start-up's own checks passed (the access code is asked here);
+  // false ends start-up.
+  std::function<bool()> onChecksPassed;
+
  protected:
   bool CreateMainWindow() override;
   void InstallLevelMenu(int /*level*/) override {}
+  bool GoOnWithoutInstanceMarker(const std::string& problem) override;
+  bool StartupChecksPassed() override { return !onChecksPassed || onChecksPassed(); }
 };
 
 }  // namespace tavrel::cli

@@ -210,7 +210,7 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
   } else {
     const bool alarming =
         content.icon == MessageIcon::Stop || content.icon == MessageIcon::Exclamation;
-    if (alarming || !behaviour_.quiet) ToStderr(m.title + ": " + m.text);
+    if (alarming || content.mustBeSeen || !behaviour_.quiet) ToStderr(m.title + ": " + m.text);
     shown_.push_back(std::move(m));
   }
   return kResultOk;

@@ -1,14 +1,10 @@
 #include "cli/InstrumentSession.h"
 
-#include <ostream>
-
 #include "cli/AccessCodeEntry.h"
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
 #include "operations/CommandDispatch.h"
 #include "operations/MenuTable.h"
-#include "platform/NamedMarker.h"
-#include "platform/Settings.h"
 
 namespace tavrel::cli {
 
@@ -34,28 +30,32 @@ InstrumentSession::~InstrumentSession() {
 
 int InstrumentSession::Start() {
   const int level = options_.level;
+  int refused = 0;
   // The code is asked, and checked, before the scan, which may take
-  // minutes; but not when another copy of the program runs, which start-up
-  // is about to say.
-  if (level > 0 && !NamedMarker::IsHeld("Tavrelmap")) {
+  // minutes; but only once start-up knows that no other copy of the program
+  // and no mainframe application runs, which would end it anyway.
+  app_.onChecksPassed = [this, level, &refused] {
+    if (level == 0) return true;
     if (!ReadAccessCode(options_.passwordStdin,
                         std::string("Access code (") + LevelName(level) + "): ", code_)) {
       port_.Say("no access code given", true);
-      return kExitNotComplete;
+      refused = kExitNotComplete;
+      return false;
     }
-    // Start-up loads the settings again and reports what is wrong in them.
-    std::ostream nowhere(nullptr);
-    CurrentSettings() = LoadSettings(SettingsPath(), nowhere);
     if (!AccessCodeOpensLevel(code_, level)) {
       port_.Say(std::string("the access code of level ") + LevelName(level) + " was not accepted",
                 true);
-      return kExitNotComplete;
+      refused = kExitNotComplete;
+      return false;
     }
-  }
+    return true;
+  };
 
   app_.m_strCommandLine = LevelSwitch(level);
   started_ = true;
-  if (!app_.InitInstance()) return kExitStartupEnded;
+  const bool running = app_.InitInstance();
+  app_.onChecksPassed = nullptr;
+  if (!running) return refused != 0 ? refused : kExitStartupEnded;
   if (level > 0) {
     // The same password command as the window's menu opens the level's
     // privileged commands.

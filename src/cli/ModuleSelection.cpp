@@ -26,6 +26,22 @@ std::string ShownPosition(const ListLine& line) {
   return columns.size() > 2 ? columns[2] : std::string();
 }
 
+// The listed positions in any frame with this slot ("MF/Slot-3 or
+// Exp-1/Slot-3"); empty when there are none.
+std::string PositionsWithSlot(int slot, const InstrumentLines& lines, const DevArray& devices) {
+  std::vector<std::string> found;
+  for (const auto* list : {&lines.supported, &lines.unsupported}) {
+    for (const ListLine& line : *list) {
+      const CInstrument* device = devices.GetDevice(line.deviceIndex);
+      if (device != nullptr && device->slotnum == slot) found.push_back(ShownPosition(line));
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < found.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == found.size() ? " or " : ", ") + found[i];
+  return text;
+}
+
 }  // namespace
 
 bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentLines& lines,
@@ -34,6 +50,15 @@ bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentL
   selected.clear();
   for (const ModuleRequest& request : requests) {
     const auto spec = ParsePosition(request.position);
+    if (spec && !spec->hasFrame && lines.multiFrame) {
+      // A bare slot names a module only where one frame makes it plain.
+      const std::string candidates = PositionsWithSlot(spec->slot, lines, devices);
+      if (!candidates.empty()) {
+        error = "position " + request.position +
+                " does not say which frame; this system has several frames: give " + candidates;
+        return false;
+      }
+    }
     const int entry =
         spec ? FindEntry(*spec, lines.supported, lines.multiFrame, devices) : -1;
     if (entry < 0) {

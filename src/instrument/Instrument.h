@@ -87,6 +87,9 @@ class CInstrument {
   // reported). count receives the bytes read whatever the outcome. The
   // reply is not terminated: buffer needs maxCount + 1 bytes.
   int ReadMsg(char* buffer, std::int16_t maxCount, std::uint16_t& count);
+  static constexpr int kReplyLongerThanBuffer = -11;  // ReadMsg's result for a longer reply
+  // Reads away what is left of a reply longer than its buffer (bounded).
+  void DiscardRestOfReply();
   // 0 Write Ready seen, -1 failure (reported).
   int WaitWriteReady(std::uint16_t& response);
   // 0 success, -1 failure. answer may be null when no reply is wanted.
@@ -99,14 +102,16 @@ class CInstrument {
   int TestForDebugMode();
   // 1 when "*CLS" went out without an error status.
   int ClearStatus();
-  // The first 77 image bytes into block (kParameterBlockSize bytes).
+  // The first 77 image bytes into block (kParameterBlockSize bytes); a reply
+  // without them all is 172.
   int ReadParameterBlock(std::uint8_t* block);
   // Firmware version and model code from the parameter block.
   int ReadBlockIdentity();
   // 1 when the module reports a good checksum; checksumText (at least
   // kChecksumTextSize bytes) receives the text after the first comma.
   int QueryChecksum(char* checksumText);
-  // 1 when a reply was read into eventText (at least kEventTextSize bytes).
+  // 1 when a reply was read into eventText (at least kEventTextSize bytes);
+  // a longer reply is cut to fit.
   int QueryEventMessage(char* eventText);
   // Erases the range that the .LOD body at the file's position describes.
   // length receives the erase length. 1 erased without event.

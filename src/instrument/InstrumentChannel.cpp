@@ -83,9 +83,11 @@ int CInstrument::ReadMsg(char* buffer, std::int16_t maxCount, std::uint16_t& cou
   ViUInt32 received = 0;
   const ViStatus status = Visa().viRead(session, reinterpret_cast<ViPBuf>(buffer),
                                         static_cast<ViUInt32>(maxCount), &received);
-  count = static_cast<std::uint16_t>(received);
+  // A library that reports more than it was given room for must not make
+  // the caller terminate the text past its buffer.
+  count = static_cast<std::uint16_t>(received < static_cast<ViUInt32>(maxCount) ? received : maxCount);
   if (status == VI_SUCCESS) return 0;
-  if (status == VI_SUCCESS_MAX_CNT) return -11;
+  if (status == VI_SUCCESS_MAX_CNT) return kReplyLongerThanBuffer;
   return -1;
 }
 

@@ -19,6 +19,9 @@ constexpr ViUInt32 kIdentityTimeoutMs = 5000;
 constexpr std::size_t kIdentityReplySize = 1024;
 constexpr std::uint32_t kDebugRestartMs = 3000;
 constexpr char kEmptyQueue[] = "No events to report - queue empty";
+// At most 64 KiB of an over-long reply are read away.
+constexpr std::size_t kDiscardChunk = 1024;
+constexpr int kDiscardChunks = 64;
 
 ViStatus WriteText(ViSession session, const char* text, ViUInt32& written) {
   written = 0;
@@ -120,13 +123,25 @@ int CInstrument::QueryEventMessage(char* eventText) {
   }
   std::uint16_t count = 0;
   constexpr std::int16_t kMax = static_cast<std::int16_t>(kEventTextSize - 1);
-  if (ReadMsg(eventText, kMax, count) < 0) {
+  const int result = ReadMsg(eventText, kMax, count);
+  if (result < 0 && result != kReplyLongerThanBuffer) {
     eventText[0] = '\0';
     ShowError(161);
     return 0;
   }
   eventText[count < kMax ? count : kMax] = '\0';
+  // A longer event text is still the module's answer: it is shown cut to
+  // the buffer, and the rest is read away so the next reply starts clean.
+  if (result == kReplyLongerThanBuffer) DiscardRestOfReply();
   return 1;
+}
+
+void CInstrument::DiscardRestOfReply() {
+  char rest[kDiscardChunk];
+  for (int chunk = 0; chunk < kDiscardChunks; ++chunk) {
+    std::uint16_t count = 0;
+    if (ReadMsg(rest, static_cast<std::int16_t>(sizeof rest), count) != kReplyLongerThanBuffer) return;
+  }
 }
 
 int SetDebugMode(ViSession session) {

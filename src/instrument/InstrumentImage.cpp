@@ -49,13 +49,17 @@ int CInstrument::ReadParameterBlock(std::uint8_t* block) {
     ShowError(149);
     return 0;
   }
-  reply[count] = '\0';
+  const std::size_t length = count < kArchiveReplySize ? count : kArchiveReplySize;
+  reply[length] = '\0';
   // The reply's records may cover more than the block; every byte lands at
   // its offset from the first record, and the block keeps the first 78.
   std::uint8_t image[kArchiveReplySize] = {};
   std::uint32_t firstAddress = 0;
   std::size_t byteCount = 0;
-  if (!ParseS3Records(reply, count, firstAddress, byteCount, image, sizeof image)) {
+  // An empty, short or garbled reply is no parameter block: zeros in its
+  // place would pass for a block and match the prototype line.
+  if (!ParseS3Records(reply, length, firstAddress, byteCount, image, sizeof image) ||
+      byteCount < ParameterBlockLayout::kSize) {
     ShowError(172);
     return 0;
   }

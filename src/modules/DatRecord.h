@@ -9,7 +9,7 @@
 
 namespace tavrel {
 
-// Longest line read at once; the rest of a longer line is read as the next.
+// Longest line the reader takes; a longer one is a syntax error.
 constexpr int kDatLineLength = 1022;
 
 // The line without leading and trailing blanks, tabs, CR, LF, VT and FF.

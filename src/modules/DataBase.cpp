@@ -1,6 +1,6 @@
 #include "modules/DataBase.h"
 
-#include <array>
+#include <string>
 #include <memory>
 #include <new>
 
@@ -25,21 +25,54 @@ constexpr unsigned kNotRegularFile = 187;
 
 CDataBase::CDataBase() : m_records(kGrowBy) {}
 
-CDataBase::ReadResult CDataBase::ReadRecord(std::FILE* file, CModuleRecord& record) {
-  std::array<char, 1024> line{};
-  for (;;) {
-    if (std::fgets(line.data(), kDatLineLength + 1, file) == nullptr) {
-      if (std::ferror(file)) {
-        ShowError(kReadError);
-        return ReadResult::Error;
-      }
-      return ReadResult::End;
+namespace {
+
+enum class LineRead { Line, TooLong, End, Error };
+
+// One line of at most kDatLineLength characters into `line`, its end taken
+// off. A line that goes on past that with more than blanks is too long: its
+// tail is read up to the line end and dropped, never taken as a record.
+LineRead ReadDatLine(std::FILE* file, std::string& line) {
+  line.clear();
+  bool tooLong = false;
+  bool any = false;
+  for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
+    any = true;
+    if (c == '\n') return tooLong ? LineRead::TooLong : LineRead::Line;
+    if (line.size() < static_cast<std::size_t>(kDatLineLength)) {
+      line.push_back(static_cast<char>(c));
+    } else if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') {
+      tooLong = true;
     }
-    const std::string_view text = TrimDatLine(line.data());
+  }
+  if (std::ferror(file)) return LineRead::Error;
+  if (!any) return LineRead::End;
+  return tooLong ? LineRead::TooLong : LineRead::Line;
+}
+
+}  // namespace
+
+CDataBase::ReadResult CDataBase::ReadRecord(std::FILE* file, CModuleRecord& record, int& lineNumber) {
+  std::string line;
+  for (;;) {
+    const LineRead read = ReadDatLine(file, line);
+    if (read == LineRead::Error) {
+      ShowError(kReadError);
+      return ReadResult::Error;
+    }
+    if (read == LineRead::End) return ReadResult::End;
+    ++lineNumber;
+    const std::string where = "Line " + std::to_string(lineNumber);
+    if (read == LineRead::TooLong) {
+      ShowErrorWithText(kSyntaxError, where.c_str());
+      return ReadResult::Error;
+    }
+    // A NUL byte ends the line, as it ends a C string.
+    const std::string_view text = TrimDatLine(std::string_view(line.c_str()));
     if (text.empty()) continue;
     try {
       if (!ParseDatRecord(text, record)) {
-        ShowError(kSyntaxError);
+        ShowErrorWithText(kSyntaxError, where.c_str());
         return ReadResult::Error;
       }
     } catch (const std::bad_alloc&) {
@@ -71,9 +104,10 @@ bool CDataBase::Load(const std::string& path) {
       ShowError(kCannotOpen);
     return false;
   }
+  int lineNumber = 0;
   for (;;) {
     CModuleRecord record;
-    switch (ReadRecord(file.get(), record)) {
+    switch (ReadRecord(file.get(), record, lineNumber)) {
       case ReadResult::End: return true;
       case ReadResult::Error: return false;
       case ReadResult::Record: break;

@@ -34,7 +34,8 @@ class CDataBase {
 
  private:
   enum class ReadResult { Record, End, Error };
-  ReadResult ReadRecord(std::FILE* file, CModuleRecord& record);
+  // lineNumber counts the lines read so far; a syntax error names it.
+  ReadResult ReadRecord(std::FILE* file, CModuleRecord& record, int& lineNumber);
   bool Grow();
 
   std::vector<CModuleRecord> m_records;  // every slot, counted or not

@@ -49,7 +49,7 @@ class DevArray {
 
  private:
   // Takes one resource of the find list; false when the array is full (the
-  // scan then ends).
+  // walk then ends, after message 138).
   bool TakeResource(const char* name, CScanningDlg& dialog, ScanPass pass);
   // Record for a resource: its record of an earlier scan when there is one
   // (same session), else a fresh one.

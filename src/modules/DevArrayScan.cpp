@@ -46,6 +46,8 @@ int DevArray::Scan(CScanningDlg& dialog, ScanPass pass) {
     if (record.isOpen) heldSessions_.push_back(record);
     record = CInstrument();
   }
+  // Decided by every device this scan finds, not left from an earlier one.
+  bMultiFrame = 0;
 
   ViFindList list = VI_NULL;
   ViUInt32 matches = 0;
@@ -61,13 +63,15 @@ int DevArray::Scan(CScanningDlg& dialog, ScanPass pass) {
     return 0;
   }
   {
+    // A full array ends the walk; the devices taken are matched and sorted
+    // all the same, so the lists never show them half described.
     FindListCloser closer(list);
-    if (!TakeResource(name, dialog, pass)) return 0;
-    for (ViUInt32 remaining = matches > 0 ? matches - 1 : 0; remaining != 0; --remaining) {
+    bool room = TakeResource(name, dialog, pass);
+    for (ViUInt32 remaining = matches > 0 ? matches - 1 : 0; room && remaining != 0; --remaining) {
       WaitTicks(kPauseBetweenResourcesMs, true);
       std::memset(name, 0, sizeof name);
       if (Visa().viFindNext(list, name) != VI_SUCCESS) break;
-      if (!TakeResource(name, dialog, pass)) return 0;
+      room = TakeResource(name, dialog, pass);
     }
   }
   if (!MatchDevices()) return 0;
@@ -122,7 +126,8 @@ bool DevArray::MatchDevices() {
       }
       if (device.locked && manufacturer == MAKER_VXI_ID) device.ReadSerialNumber();
     }
-    bMultiFrame = device.framenum > 0 ? 1 : 0;
+    // Any device outside the main frame makes every position need its frame.
+    if (device.framenum > 0) bMultiFrame = 1;
   }
   return true;
 }

@@ -7,24 +7,27 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace tavrel {
 
 namespace {
 
-// A folder in /tmp has a name anyone can guess: use it only when it is a
-// real directory of ours that nobody else can write to.
-bool IsPrivateDirectory(const std::string& dir) {
+// A folder anyone can guess the name of (or that the environment names) is
+// used only when it is a real directory of ours that nobody else can write
+// to; otherwise another user could hold or fake our markers.
+std::string FolderProblem(const std::string& dir) {
+  // The folder the environment names may be a link; the one in /tmp not.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const bool named = runtime != nullptr && dir == runtime;
   struct stat st;
-  if (::lstat(dir.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-std::string MarkerPath(const std::string& name) {
-  const std::string dir = NamedMarker::Directory();
-  if (dir.empty()) return {};
-  return dir + "/" + name;
+  if ((named ? ::stat(dir.c_str(), &st) : ::lstat(dir.c_str(), &st)) != 0)
+    return dir + ": " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
+  if (st.st_uid != ::getuid()) return dir + " belongs to another user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return dir + " is not private (others may write to it)";
+  return {};
 }
 
 }  // namespace
@@ -34,16 +37,25 @@ std::string NamedMarker::Directory() {
   if (runtime != nullptr && *runtime != '\0') return runtime;
   std::string dir = "/tmp/tavrel-" + std::to_string(::getuid());
   ::mkdir(dir.c_str(), 0700);
-  return IsPrivateDirectory(dir) ? dir : std::string();
+  return dir;
 }
 
+std::string NamedMarker::DirectoryProblem() { return FolderProblem(Directory()); }
+
 NamedMarker::NamedMarker(const std::string& name) {
-  const std::string path = MarkerPath(name);
-  if (path.empty()) return;
+  const std::string dir = Directory();
+  problem_ = FolderProblem(dir);
+  if (!problem_.empty()) return;
+  const std::string path = dir + "/" + name;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
+  if (fd < 0) {
+    problem_ = path + ": " + std::strerror(errno);
+    return;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    heldElsewhere_ = (errno == EWOULDBLOCK);
+    const int error = errno;
+    heldElsewhere_ = (error == EWOULDBLOCK);
+    if (!heldElsewhere_) problem_ = path + ": " + std::strerror(error);
     ::close(fd);
     return;
   }
@@ -53,13 +65,16 @@ NamedMarker::NamedMarker(const std::string& name) {
 NamedMarker::~NamedMarker() { Release(); }
 
 NamedMarker::NamedMarker(NamedMarker&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), heldElsewhere_(other.heldElsewhere_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      heldElsewhere_(other.heldElsewhere_),
+      problem_(std::move(other.problem_)) {}
 
 NamedMarker& NamedMarker::operator=(NamedMarker&& other) noexcept {
   if (this != &other) {
     Release();
     fd_ = std::exchange(other.fd_, -1);
     heldElsewhere_ = other.heldElsewhere_;
+    problem_ = std::move(other.problem_);
   }
   return *this;
 }
@@ -73,8 +88,9 @@ void NamedMarker::Release() {
 }
 
 bool NamedMarker::IsHeld(const std::string& name) {
-  const std::string path = MarkerPath(name);
-  if (path.empty()) return false;
+  const std::string dir = Directory();
+  if (!FolderProblem(dir).empty()) return false;
+  const std::string path = dir + "/" + name;
   // No file means no holder; the probe creates nothing.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <sstream>
 #include <vector>
@@ -17,6 +18,17 @@ namespace {
 std::vector<pid_t>& Children() {
   static std::vector<pid_t> children;
   return children;
+}
+
+// The last program started and, once it has ended, its wait status.
+struct LastProgram {
+  pid_t pid = -1;
+  bool ended = false;
+  int status = 0;
+};
+LastProgram& Last() {
+  static LastProgram last;
+  return last;
 }
 }  // namespace
 
@@ -44,6 +56,7 @@ int StartProgramHidden(const std::string& commandLine) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc == 0) {
     Children().push_back(pid);
+    Last() = LastProgram{pid, false, 0};
     return 33;
   }
   switch (rc) {
@@ -61,6 +74,10 @@ void ReapFinishedPrograms() {
   for (auto it = kids.begin(); it != kids.end();) {
     int status = 0;
     pid_t r = ::waitpid(*it, &status, WNOHANG);
+    if (r == *it && *it == Last().pid) {
+      Last().ended = true;
+      Last().status = status;
+    }
     if (r == *it || (r < 0 && errno == ECHILD)) it = kids.erase(it);
     else ++it;
   }
@@ -69,6 +86,19 @@ void ReapFinishedPrograms() {
 bool ProgramsRunning() {
   ReapFinishedPrograms();
   return !Children().empty();
+}
+
+ProgramOutcome LastProgramOutcome() {
+  ReapFinishedPrograms();
+  const LastProgram& last = Last();
+  if (last.pid < 0) return {};
+  if (!last.ended) {
+    // Collected by someone else: it is gone, how it ended is not known.
+    const bool ours = std::find(Children().begin(), Children().end(), last.pid) != Children().end();
+    return ours ? ProgramOutcome{ProgramOutcome::Kind::Running, 0} : ProgramOutcome{};
+  }
+  if (WIFSIGNALED(last.status)) return {ProgramOutcome::Kind::Signalled, WTERMSIG(last.status)};
+  return {ProgramOutcome::Kind::Exited, WIFEXITED(last.status) ? WEXITSTATUS(last.status) : 0};
 }
 
 }  // namespace tavrel

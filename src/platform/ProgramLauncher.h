@@ -17,4 +17,12 @@ void ReapFinishedPrograms();
 // Whether a program started here is still running.
 bool ProgramsRunning();
 
+// How the program that StartProgramHidden started last stands now.
+struct ProgramOutcome {
+  enum class Kind { Running, Exited, Signalled, None };
+  Kind kind = Kind::None;  // None: nothing was started
+  int value = 0;           // exit status or signal number
+};
+ProgramOutcome LastProgramOutcome();
+
 }  // namespace tavrel

@@ -1,9 +1,11 @@
 #include "platform/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,9 +65,29 @@ int AccessCodeLevel(const std::string& key) {
 }
 
 std::string SettingsPath() {
-  const char* env = std::getenv("TAVREL_CONFIG");
-  if (env != nullptr && *env != '\0') return env;
+  if (SettingsPathNamed()) return std::getenv("TAVREL_CONFIG");
   return "/etc/tavrel/tavrel.conf";
+}
+
+bool SettingsPathNamed() {
+  const char* env = std::getenv("TAVREL_CONFIG");
+  return env != nullptr && *env != '\0';
+}
+
+std::string SettingsFileProblem(const std::string& path, bool named) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    if (error == ENOENT && !named) return {};
+    return std::strerror(error);
+  }
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  // A pipe or device would hold start-up up or feed it anything.
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
 }
 
 Settings LoadSettings(const std::string& path, std::ostream& warnings) {
@@ -94,6 +116,15 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings) {
     else if (key == "firmware_dir") s.firmwareDir = value;
     else if (key == "resource_manager") s.resourceManager = value;
     else if (key == "visa_config") s.visaConfig = value;
+    else if (key == "resource_manager_wait") {
+      char* end = nullptr;
+      const long seconds = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || seconds < 1 || seconds > 3600)
+        warnings << "tavrel: " << path << ":" << number
+                 << ": resource_manager_wait must be 1 to 3600 seconds; 60 used\n";
+      else
+        s.resourceManagerWait = static_cast<int>(seconds);
+    }
     else if (int level = AccessCodeLevel(key); level != 0) {
       s.accessCodeHash[level] = value;
       // The value itself is never echoed: it may be a code typed in clear.

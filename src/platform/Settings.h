@@ -14,6 +14,8 @@ struct Settings {
   std::string firmwareDir = "/opt/xqv900/firmware";
   std::string resourceManager = "/opt/xqv900/system/resman +T";
   std::string visaConfig = "/etc/visa/visa.ini";
+  // How long start-up waits for the resource manager to finish, seconds.
+  int resourceManagerWait = 60;
   // Salted hashes of the access codes of levels 1 (service), 2
   // (manufacturing) and 3 (engineering); index 0 is unused.
   std::array<std::string, 4> accessCodeHash;
@@ -29,6 +31,13 @@ int AccessCodeLevel(const std::string& key);
 
 // TAVREL_CONFIG, else /etc/tavrel/tavrel.conf.
 std::string SettingsPath();
+// Whether the path came from TAVREL_CONFIG (then it must exist).
+bool SettingsPathNamed();
+
+// Why the settings file at path cannot be read ("No such file or
+// directory", "it is a folder", ...); empty when it can, and when it is
+// missing but was not named.
+std::string SettingsFileProblem(const std::string& path, bool named);
 
 // Reads the file at path (a missing file gives the defaults). Unknown keys
 // and malformed lines are reported on `warnings` and ignored; an access-code

@@ -47,6 +47,8 @@ struct MessageBoxContent {
   MessageIcon icon = MessageIcon::None;
   bool ownedByMainWindow = false;
   bool systemModal = false;
+  // Shown even where only errors are (a front end told to be quiet).
+  bool mustBeSeen = false;
 };
 
 enum class FileDialogMode { Open, Save };

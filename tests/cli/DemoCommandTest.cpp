@@ -147,7 +147,8 @@ TEST_F(DemoCommandTest, PositionsOutsideTheUpperListAreUsageErrors) {
   } cases[] = {
       {"MF/Slot-3", "position MF/Slot-3 is a module not supported for firmware loading"},
       {"Exp-1/Slot-9", "position Exp-1/Slot-9 names no module of the list"},
-      {"1", "this system has several frames: give MF/Slot-1 or Exp-N/Slot-1"},
+      {"1", "position 1 does not say which frame; this system has several frames: give "
+            "MF/Slot-1 or Exp-1/Slot-1"},
   };
   for (const Case& c : cases) {
     const CliResult r = Run({"checksum", "-m", c.position});

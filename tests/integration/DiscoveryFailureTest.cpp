@@ -198,7 +198,7 @@ TEST_F(DiscoveryTest, NoInstrumentsIsAWarning) {
   EXPECT_EQ(g_DevArray.GetCount(), 0);
 }
 
-TEST_F(DiscoveryTest, SixtyFifthVxiResourceEndsTheScanUnmatchedAndUnsorted) {
+TEST_F(DiscoveryTest, SixtyFifthVxiResourceKeepsTheFirst64MatchedAndSorted) {
   // The controller and 64 modules; frames listed from the highest down.
   std::string yaml = "frames:\n";
   for (int frame = 5; frame >= 0; --frame) {
@@ -220,15 +220,21 @@ TEST_F(DiscoveryTest, SixtyFifthVxiResourceEndsTheScanUnmatchedAndUnsorted) {
             "instruments and try again");
   ASSERT_EQ(g_DevArray.GetCount(), 64);
   EXPECT_EQ(port.EventsOf("ScanCount").back().code, 64u);
-  // In the order found, not sorted: the controller, then frame 5 first.
+  EXPECT_EQ(g_DevArray.IsMultiFrame(), 1);
+  // Sorted by position: the controller, frame 0 (slots 1 to 3 were found;
+  // slot 4 was the 65th), then frames 1 to 5.
   EXPECT_EQ(g_DevArray.GetDevice(0)->slotnum, -1);
-  EXPECT_EQ(g_DevArray.GetDevice(1)->framenum, 5);
+  EXPECT_EQ(g_DevArray.GetDevice(1)->framenum, 0);
   EXPECT_EQ(g_DevArray.GetDevice(1)->slotnum, 1);
-  EXPECT_EQ(g_DevArray.GetDevice(63)->framenum, 0);
-  EXPECT_EQ(g_DevArray.GetDevice(63)->slotnum, 3);
-  for (int i = 0; i < 64; ++i) {
-    EXPECT_EQ(g_DevArray.IsSupported(i), 0) << i;
-    EXPECT_EQ(g_DevArray.GetRecord(i), nullptr) << i;
+  EXPECT_EQ(g_DevArray.GetDevice(3)->slotnum, 3);
+  EXPECT_EQ(g_DevArray.GetDevice(4)->framenum, 1);
+  EXPECT_EQ(g_DevArray.GetDevice(63)->framenum, 5);
+  EXPECT_EQ(g_DevArray.GetDevice(63)->slotnum, 12);
+  EXPECT_EQ(IndexAt(0, 4), -1);
+  for (int i = 1; i < 64; ++i) {
+    EXPECT_EQ(g_DevArray.IsSupported(i), 1) << i;
+    EXPECT_NE(g_DevArray.GetRecord(i), nullptr) << i;
+    EXPECT_EQ(g_DevArray.GetNewVersionMajor(i), 3) << i;
   }
 }
 

@@ -273,8 +273,9 @@ TEST_F(TwoFrames, RescanKeepsOneSessionPerResource) {
   EXPECT_EQ(IndexAt(0, 3), 1);
 }
 
-// The multi-frame flag follows the last device matched, not the largest frame.
-TEST_F(DiscoveryTest, MultiFrameFlagFromTheLastDeviceMatched) {
+// Any device outside the main frame makes the system one of several frames,
+// also when the last one matched is in the main frame.
+TEST_F(DiscoveryTest, MultiFrameFlagFromAnyDeviceOutsideTheMainFrame) {
   constexpr char kFrameOneFirst[] = R"(frames:
   - number: 1
     interface: VXI
@@ -295,7 +296,7 @@ TEST_F(DiscoveryTest, MultiFrameFlagFromTheLastDeviceMatched) {
   OpenVisa();
   Scan();
   ASSERT_EQ(g_DevArray.GetCount(), 3);
-  EXPECT_EQ(g_DevArray.IsMultiFrame(), 0);
+  EXPECT_EQ(g_DevArray.IsMultiFrame(), 1);
   // Frame 1, slot 2 (key 15) sorts after frame 0, slot 12 (key 12).
   EXPECT_EQ(g_DevArray.GetDevice(1)->slotnum, 12);
   EXPECT_EQ(g_DevArray.GetDevice(2)->framenum, 1);

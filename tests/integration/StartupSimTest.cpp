@@ -228,5 +228,87 @@ TEST_F(StartupOnSim, VilkControllerSwitchesModulesToTheirDebuggersAndScansTwice)
             "Please don't forget!  To use the acquisition hardware, you MUST cycle the power.");
 }
 
+// The resource manager's failures are said before the scan, on each of its
+// two runs; the scan goes on.
+TEST_F(StartupOnSim, ResourceManagerFailuresAreReported) {
+  constexpr char kVilkRegisterOnly[] = R"(controller:
+  kind: vilk
+frames:
+  - number: 0
+    interface: VXI
+    modules:
+      - slot: 6
+        manufacturer_id: 3000
+        model_code: 0x20
+        device_class: register
+)";
+  struct Case {
+    const char* name;
+    std::string flags;
+    std::string trouble;  // after "The resource manager (COMMAND)"; empty: none
+    bool found;           // the scans see the module
+  };
+  const Case cases[] = {
+      {"a sound run", "", "", true},
+      {"exit status 1", " --exit 1", " ended with exit status 1.", true},
+      {"killed", " --signal 9", " was ended by signal 9 (Killed).", true},
+      {"no configuration file", " --no-config", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimMainframe mf(kVilkRegisterOnly);
+    const std::string command = test::SimTool() + " resman +T --dir " + mf.Dir() + c.flags;
+    world.Set("vxi_support_library", test::SimLibrary());
+    world.Set("visa_config", mf.Path("visa.ini"));
+    world.Set("resource_manager", command);
+    port.boxes.clear();
+    port.ClearEvents();
+    port.AnswerMessageBox(kResultYes);
+
+    FrontEnd app;
+    ASSERT_TRUE(app.InitInstance()) << port.Transcript();
+    app.ExitInstance();
+    std::vector<std::string> expected = {"Tavrel / Proceeding past this point will require the system power to recycled!\n  Continue?"};
+    std::string warning = c.trouble.empty() ? "" : "The resource manager (" + command + ")" + c.trouble;
+    if (!c.found) warning = "The VISA configuration file " + mf.Path("visa.ini") +
+                            " is missing after the resource manager ran.";
+    if (!warning.empty()) {
+      expected.push_back("Tavrel - Warning / " + warning);
+      expected.push_back("Tavrel - Warning / " + warning);
+    }
+    expected.push_back("Tavrel / Please don't forget!  To use the acquisition hardware, you MUST cycle the power.");
+    std::vector<std::string> shown;
+    for (const auto& b : port.boxes) shown.push_back(b.caption + " / " + b.text);
+    EXPECT_EQ(shown, expected);
+    const std::vector<unsigned> codes = c.found ? std::vector<unsigned>{} : std::vector<unsigned>{137, 137};
+    EXPECT_EQ(port.ErrorCodes(), codes);
+    EXPECT_EQ(g_DevArray.GetCount(), 0);  // shutdown forgot them
+  }
+}
+
+// One wait of its own length: the resource manager still runs when the
+// wait (the resource_manager_wait setting, 60 s unless set) is over.
+TEST_F(StartupOnSim, ResourceManagerRunningPastTheWaitIsReported) {
+  SimMainframe mf("controller:\n  kind: vilk\nframes: []\n");
+  // It ends on its own soon after the test.
+  const std::string command = test::SimTool() + " resman +T --dir " + mf.Dir() + " --hang 4";
+  world.Set("vxi_support_library", test::SimLibrary());
+  world.Set("visa_config", mf.Path("visa.ini"));
+  world.Set("resource_manager", command);
+  world.Set("resource_manager_wait", "1");
+  port.AnswerMessageBox(kResultYes);
+  FrontEnd app;
+  ASSERT_TRUE(app.InitInstance()) << port.Transcript();
+  app.ExitInstance();
+  ASSERT_GE(port.boxes.size(), 3u) << port.Transcript();
+  const std::string late = "The resource manager (" + command +
+                           ") was still running after the 1-second wait; the scan goes on without "
+                           "waiting for it.";
+  EXPECT_EQ(port.boxes[1].caption, "Tavrel - Warning");
+  EXPECT_EQ(port.boxes[1].text, late);
+  EXPECT_EQ(port.boxes[1].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(port.boxes[2].text, late);
+}
+
 }  // namespace
 }  // namespace tavrel

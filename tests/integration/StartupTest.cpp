@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+
+#include "ScopedEnv.h"
 
 #include "RecordingPort.h"
 #include "StartupWorld.h"
@@ -161,13 +164,94 @@ TEST_F(Startup, VilkRunsTheResourceManagerBeforeTheDatabaseAndRemindsAfterAVisaF
   port.AnswerMessageBox(kResultYes);
   EXPECT_FALSE(Run());
   EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{131});
-  ASSERT_EQ(port.boxes.size(), 3u) << port.Transcript();
-  EXPECT_EQ(port.boxes[1].text, "Unable to open resource manager session");
-  EXPECT_EQ(port.boxes[2].text,
+  ASSERT_EQ(port.boxes.size(), 4u) << port.Transcript();
+  // The script writes no VISA configuration: said before the scan.
+  EXPECT_EQ(port.boxes[1].caption, "Tavrel - Warning");
+  EXPECT_EQ(port.boxes[1].text, "The VISA configuration file " + world.Base() +
+                                    "/visa.ini is missing after the resource manager ran.");
+  EXPECT_EQ(port.boxes[2].text, "Unable to open resource manager session");
+  EXPECT_EQ(port.boxes[3].text,
             "Please don't forget!  To use the acquisition hardware, you MUST cycle the power.");
+  EXPECT_TRUE(port.boxes[3].mustBeSeen);
   // Started, not waited for: give it a moment to write its line.
   for (int i = 0; i < 200 && test::CountLines(log) < 1; ++i) ::usleep(10000);
   EXPECT_EQ(test::CountLines(log), 1);
+}
+
+// Settings that were asked for but cannot be read end start-up, naming the
+// path; the default file may be missing.
+TEST_F(Startup, UnreadableSettingsEndStartUp) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string reason;  // empty: start-up goes on
+  };
+  const std::string folder = world.Base() + "/conf.d";
+  ::mkdir(folder.c_str(), 0700);
+  const Case cases[] = {
+      {"a folder", folder, "it is a folder"},
+      {"a missing file", world.Base() + "/missing.conf", "No such file or directory"},
+      {"a pipe", "/dev/null", "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.boxes.clear();
+    test::ScopedEnv config("TAVREL_CONFIG", c.path.c_str());
+    EXPECT_FALSE(Run());
+    ASSERT_EQ(port.boxes.size(), 1u) << port.Transcript();
+    EXPECT_EQ(port.boxes[0].caption, "Tavrel - Error");
+    EXPECT_EQ(port.boxes[0].text, "Unable to read the settings file " + c.path + ": " + c.reason);
+    EXPECT_EQ(port.boxes[0].icon, MessageIcon::Stop);
+    EXPECT_FALSE(NamedMarker::IsHeld("Tavrelmap"));
+  }
+}
+
+// A marker folder that cannot be used is said, and the window asks whether
+// to go on rather than pretend to be the only copy.
+TEST_F(Startup, UnusableMarkerFolderIsAskedAbout) {
+  const std::string run = world.MarkerDir();
+  struct Case {
+    const char* name;
+    std::function<bool()> make;  // false: cannot be set up here
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"not private", [&] { return ::chmod(run.c_str(), 0777) == 0; },
+       run + " is not private (others may write to it)"},
+      {"another user's",
+       [&] { return ::chmod(run.c_str(), 0700) == 0 && ::chown(run.c_str(), 65534, 65534) == 0; },
+       run + " belongs to another user"},
+      {"missing", [&] { return ::rmdir(run.c_str()) == 0; },
+       run + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.make()) {
+      ADD_FAILURE() << "cannot set up the marker folder";
+      continue;
+    }
+    for (int answer : {kResultNo, kResultYes}) {
+      port.boxes.clear();
+      port.AnswerMessageBox(answer);
+      const bool started = Run();
+      ASSERT_FALSE(port.boxes.empty());
+      EXPECT_EQ(port.boxes[0].caption, "Tavrel - Warning");
+      EXPECT_EQ(port.boxes[0].buttons, MessageButtons::YesNo);
+      EXPECT_EQ(port.boxes[0].text, "The single-instance marker cannot be used: " + c.problem +
+                                        ".\n\nAnother copy of Tavrel may be running unnoticed.  "
+                                        "Continue?");
+      if (answer == kResultNo) {
+        EXPECT_FALSE(started);
+        EXPECT_EQ(port.boxes.size(), 1u) << port.Transcript();
+      } else {
+        // Past the question start-up goes on (and here ends at the VISA
+        // library, which this world does not have).
+        EXPECT_EQ(BoxTexts().back(), "Fatal Error / Unable to open resource manager session");
+      }
+    }
+    port.ClearAnswers();
+  }
+  ::mkdir(run.c_str(), 0700);
 }
 
 }  // namespace

@@ -99,13 +99,17 @@ TEST(DataBaseLoad, DatTexts) {
       {"a line without commas stops the load, earlier records stay",
        "3000,A,1,P1\nno commas here\n3000,B,2,P2\n", false, {132},
        {{3000, "A", 1, "P1", std::nullopt, 0}}},
-      {"a longer line is cut at 1022, the rest is the next line", LongLineThenRecord(), true, {},
-       {{3000, "Name", 5, kX1010, std::nullopt, 0}, {4000, "Other", 6, "Q", std::nullopt, 0}}},
+      {"a line longer than 1022 is a syntax error, the records above it stay",
+       "1000,A,1,P1\n" + LongLineThenRecord(), false, {132},
+       {{1000, "A", 1, "P1", std::nullopt, 0}}},
       {"a line of exactly 1022 characters", LineOfExactly1022(), true, {},
        {{3000, "Name", 5, kX1010, std::nullopt, 0}, {3001, "Next", 7, "R", std::nullopt, 0}}},
-      {"the cut rest of a line can be a syntax error",
-       "3000,Name,5," + std::string(1010, 'X') + "tail without commas\n", false, {132},
-       {{3000, "Name", 5, kX1010, std::nullopt, 0}}},
+      {"blanks past 1022 characters are trimmed, not a longer line",
+       LineOfExactly1022().insert(1022, "  \t\r"), true, {},
+       {{3000, "Name", 5, kX1010, std::nullopt, 0}, {3001, "Next", 7, "R", std::nullopt, 0}}},
+      {"the tail of a long line is never read as a record",
+       "3000,Name,5," + std::string(1100, 'X') + ",4000,Tail,6,Q\n3001,Next,7,R\n", false, {132},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +124,31 @@ TEST(DataBaseLoad, DatTexts) {
       ExpectRecord(*db.Record(static_cast<int>(i)), c.records[i], "record " + std::to_string(i));
     EXPECT_EQ(db.Record(db.Count()), nullptr);
     EXPECT_EQ(db.Record(-1), nullptr);
+  }
+}
+
+TEST(DataBaseLoad, SyntaxErrorsNameTheirLine) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string detail;
+  } cases[] = {
+      {"too few commas on the first line", "3000,Name,5\n", "Line 1"},
+      {"blank lines count", "\n3000,A,1,P\n   \n\nno commas\n", "Line 5"},
+      {"a line of 1100 characters after a record",
+       "3000,A,1,P\n3000,B,2," + std::string(1090, 'Q') + "\n3000,C,3,R\n", "Line 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScriptedPort port;
+    CDataBase db;
+    EXPECT_FALSE(db.Load(dir.Write("TAVREL.DAT", c.text)));
+    ASSERT_EQ(port.ErrorCodes(), std::vector<unsigned>{132});
+    const test::PortEvent& e = port.Events()[0];
+    EXPECT_EQ(e.title, "Tavrel - Error");
+    EXPECT_EQ(e.text, "Syntax error in file 'TAVREL.DAT'");
+    EXPECT_EQ(e.detail, c.detail);
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,41 @@ TEST_F(NamedMarkerTest, MarkerFileIsNotFollowedThroughALink) {
   NamedMarker marker("Tavrelmap");
   EXPECT_FALSE(marker.Held());
   EXPECT_FALSE(std::filesystem::exists(runtime / "elsewhere"));
+  // Refused, and said so: not mistaken for a marker held elsewhere.
+  EXPECT_FALSE(marker.HeldElsewhere());
+  EXPECT_EQ(marker.Problem().rfind(runtime / "Tavrelmap: ", 0), 0u) << marker.Problem();
+}
+
+// A folder that cannot hold markers is never used, and the marker says why.
+TEST_F(NamedMarkerTest, FolderThatCannotHoldMarkersIsNamed) {
+  const std::string folder = runtime.Path();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string problem;
+  } cases[] = {
+      {"usable", [] {}, ""},
+      {"not private", [&] { ::chmod(folder.c_str(), 0770); },
+       folder + " is not private (others may write to it)"},
+      {"a file", [&] {
+         std::filesystem::remove_all(folder);
+         std::fclose(std::fopen(folder.c_str(), "w"));
+       },
+       folder + " is not a folder"},
+      {"missing", [&] { std::filesystem::remove_all(folder); },
+       folder + ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    EXPECT_EQ(NamedMarker::DirectoryProblem(), c.problem);
+    NamedMarker marker("Tavrelmap");
+    EXPECT_EQ(marker.Held(), c.problem.empty());
+    EXPECT_FALSE(marker.HeldElsewhere());
+    EXPECT_EQ(marker.Problem(), c.problem);
+    EXPECT_FALSE(NamedMarker::IsHeld("XQV900map"));
+  }
+  std::filesystem::create_directory(folder);  // for the fixture to remove
 }
 
 }  // namespace

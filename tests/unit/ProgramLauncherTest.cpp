@@ -58,5 +58,49 @@ TEST(StartProgramHidden, StartsWithItsArgumentsWithoutShellAndDoesNotWait) {
   ReapFinishedPrograms();
 }
 
+// How the last program started ended: its exit status or signal, or that
+// it still runs.
+TEST(StartProgramHidden, OutcomeOfTheLastProgram) {
+  TempDir dir;
+  const std::string fifo = dir / "hold";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    std::string script;
+    ProgramOutcome::Kind kind;
+    int value;
+  } cases[] = {
+      {"exit 0", "exit 0\n", ProgramOutcome::Kind::Exited, 0},
+      {"exit 3", "exit 3\n", ProgramOutcome::Kind::Exited, 3},
+      {"killed", "kill -9 $$\n", ProgramOutcome::Kind::Signalled, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = dir.Write("prog", "#!/bin/sh\n" + c.script);
+    ::chmod(script.c_str(), 0700);
+    ASSERT_GT(StartProgramHidden(script), 31);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (LastProgramOutcome().kind == ProgramOutcome::Kind::Running &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const ProgramOutcome outcome = LastProgramOutcome();
+    EXPECT_EQ(outcome.kind, c.kind);
+    EXPECT_EQ(outcome.value, c.value);
+  }
+  // Running until the fifo gets a writer.
+  const std::string waiter = dir.Write("wait", "#!/bin/sh\nread x < " + fifo + "\n");
+  ::chmod(waiter.c_str(), 0700);
+  ASSERT_GT(StartProgramHidden(waiter), 31);
+  EXPECT_EQ(LastProgramOutcome().kind, ProgramOutcome::Kind::Running);
+  const int fd = OpenWhenRead(fifo);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, "x\n", 2), 2);
+  ::close(fd);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ProgramsRunning() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(LastProgramOutcome().kind, ProgramOutcome::Kind::Exited);
+}
+
 }  // namespace
 }  // namespace tavrel

@@ -67,6 +67,38 @@ TEST(Settings, EveryKeyIsRead) {
   EXPECT_EQ(s.accessCodeHash[3], h3);
 }
 
+TEST(Settings, ResourceManagerWaitInSeconds) {
+  const struct {
+    const char* value;
+    int seconds;
+    bool warned;
+  } cases[] = {{"5", 5, false}, {"3600", 3600, false}, {"0", 60, true},
+               {"3601", 60, true}, {"5s", 60, true}, {"", 60, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TempDir dir;
+    std::ostringstream warnings;
+    const Settings s = LoadSettings(
+        dir.Write("tavrel.conf", std::string("resource_manager_wait = ") + c.value + "\n"), warnings);
+    EXPECT_EQ(s.resourceManagerWait, c.seconds);
+    EXPECT_EQ(!warnings.str().empty(), c.warned) << warnings.str();
+  }
+  EXPECT_EQ(Settings().resourceManagerWait, 60);
+}
+
+// What start-up refuses to read: anything but a readable regular file, and
+// a missing file only when TAVREL_CONFIG named it.
+TEST(Settings, FileProblems) {
+  TempDir dir;
+  const std::string file = dir.Write("tavrel.conf", "firmware_dir = /srv\n");
+  const std::string missing = dir / "missing.conf";
+  EXPECT_EQ(SettingsFileProblem(file, true), "");
+  EXPECT_EQ(SettingsFileProblem(missing, false), "");
+  EXPECT_EQ(SettingsFileProblem(missing, true), "No such file or directory");
+  EXPECT_EQ(SettingsFileProblem(dir.Path(), false), "it is a folder");
+  EXPECT_EQ(SettingsFileProblem("/dev/null", true), "it is not a regular file");
+}
+
 TEST(Settings, UnknownKeysAndOddLinesAreReportedAndIgnored) {
   TempDir dir;
   const std::string path = dir.Write("tavrel.conf",

@@ -1,0 +1,23 @@
+// The texts start-up shows when something it relies on went wrong without
+// stopping it: the resource manager's run, the single-instance marker.
+#pragma once
+
+#include <string>
+
+#include "platform/ProgramLauncher.h"
+
+namespace tavrel {
+
+// What went wrong with the resource manager's run, one sentence a line:
+// its exit status, the signal that ended it, its still running after the
+// wait, the VISA configuration file missing after it finished. Empty when
+// nothing did.
+std::string ResourceManagerTrouble(const std::string& commandLine, const std::string& visaConfig,
+                                   int waitSeconds, const ProgramOutcome& outcome);
+
+// "The single-instance marker cannot be used: <problem>."
+std::string InstanceMarkerProblem(const std::string& problem);
+// The question the window asks then.
+std::string InstanceMarkerQuestion(const std::string& problem);
+
+}  // namespace tavrel
