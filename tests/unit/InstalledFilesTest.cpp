@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "TempDir.h"
@@ -47,6 +47,14 @@ std::string ShippedSettingsText() {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// "# key =" or "# key = value", the key in lower case and underscores.
+bool IsCommentedKey(const std::string& line) {
+  if (line.rfind("# ", 0) != 0) return false;
+  std::size_t i = 2;
+  while (i < line.size() && (std::islower(static_cast<unsigned char>(line[i])) || line[i] == '_')) ++i;
+  return i > 2 && line.compare(i, 2, " =") == 0;
+}
+
 void ExpectDefaults(const Settings& s) {
   const Settings defaults;
   EXPECT_EQ(s.visaLibrary, defaults.visaLibrary);
@@ -65,12 +73,10 @@ TEST(ShippedSettingsFile, HoldsOnlyCommentsAndEveryKeyWithItsDefault) {
   const std::string text = ShippedSettingsText();
   std::istringstream lines(text);
   std::string line, uncommented;
-  const std::regex keyLine(R"(^# ([a-z_]+) =(.*)$)");
   int keys = 0;
   while (std::getline(lines, line)) {
     EXPECT_TRUE(line.empty() || line[0] == '#') << line;
-    std::smatch m;
-    if (std::regex_match(line, m, keyLine)) {
+    if (IsCommentedKey(line)) {
       ++keys;
       uncommented += line.substr(2) + "\n";
     }
