@@ -34,12 +34,19 @@ SimDirectory DirectoryArgument(const std::string& given) {
   throw DescriptionError("no mainframe directory: give one or set TAVREL_SIM_DIR");
 }
 
-// This program's own path and the library beside it (build/bin, build/lib).
+// This program's own path and the library that goes with it: where the
+// install rules put it relative to the binary folder, else beside it in the
+// build folder (build/bin, build/lib).
 void OwnPaths(std::string& tool, std::string& library) {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   tool = ec ? "tavrel-sim" : self.string();
-  library = ec ? "libtavrel-vxisim.so" : (self.parent_path().parent_path() / "lib" / "libtavrel-vxisim.so").string();
+  library = "libtavrel-vxisim.so";
+  if (ec) return;
+  const fs::path installed =
+      (self.parent_path() / TAVREL_SIM_LIBDIR_FROM_BINDIR / library).lexically_normal();
+  library = fs::exists(installed, ec) ? installed.string()
+                                      : (self.parent_path().parent_path() / "lib" / library).string();
 }
 
 int Init(const std::string& dir, bool force, bool demo) {
@@ -115,6 +122,8 @@ int Resman(const std::string& dir, const ResmanBehaviour& b) {
 int main(int argc, char** argv) {
   CLI::App app{"Sets up, shows and drives a simulated VXI mainframe (the state directory of libtavrel-vxisim.so)."};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("tavrel-sim ") + TAVREL_VERSION,
+                       "Print the version and exit");
 
   std::string dir, position;
   bool force = false;

@@ -12,6 +12,7 @@
 #include "modules/DevArray.h"
 #include "modules/ScanningDlg.h"
 #include "platform/Clock.h"
+#include "platform/InstalledData.h"
 #include "platform/PathLookup.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Settings.h"
@@ -53,6 +54,11 @@ CTavrelApp::CTavrelApp() : previous_(g_currentApp) {
   g_currentApp = this;
   g_szStartDir = CurrentDirectory();
   g_szHelpPath = ResolveCaseInsensitive(g_szStartDir, "tavrel.hlp");
+  // The start directory's own help file wins; else the installed one.
+  if (::access(g_szHelpPath.c_str(), R_OK) != 0) {
+    const std::string installed = InstalledDataFile("tavrel.hlp");
+    if (!installed.empty()) g_szHelpPath = installed;
+  }
 }
 
 CTavrelApp::CTavrelApp(StandIn) {}

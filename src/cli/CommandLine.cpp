@@ -250,6 +250,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
                "tavrel-cli"};
   app.require_subcommand(1);
   app.set_help_all_flag("--help-all", "Help on every command");
+  app.set_version_flag("--version", std::string("tavrel-cli ") + TAVREL_VERSION,
+                       "Print the version and exit");
 
   std::string levelName = "standard";
   app.add_option("--level", levelName, std::string("Access level: ") + kLevelHelp)

@@ -1,5 +1,6 @@
 // tavrel: the Qt front end.
 #include <QApplication>
+#include <iostream>
 
 #include "app/CommandLine.h"
 #include "ui/QtPort.h"
@@ -9,6 +10,24 @@ int main(int argc, char** argv) {
   // The access level comes from the command line as the user typed it,
   // before Qt takes its own options out.
   const std::string commandLine = tavrel::CommandLineText(argc, argv);
+  // Only these two whole command lines are answered here; every other one
+  // selects the access level as before.
+  if (commandLine == "--version") {
+    std::cout << "tavrel " TAVREL_VERSION "\n";
+    return 0;
+  }
+  if (commandLine == "--help") {
+    std::cout << "Usage: tavrel [-R | -Q | -K]\n"
+                 "Loads, archives, restores and checks the firmware of the VXI modules in XQV900\n"
+                 "mainframes.\n\n"
+                 "  -R         open the service menu\n"
+                 "  -Q         open the manufacturing menu\n"
+                 "  -K         open the engineering menu\n"
+                 "  --help     print this help and exit\n"
+                 "  --version  print the version and exit\n\n"
+                 "Settings: $TAVREL_CONFIG, else /etc/tavrel/tavrel.conf. See tavrel(1).\n";
+    return 0;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavrel"));
 
