@@ -62,6 +62,7 @@ void ExpectDefaults(const Settings& s) {
   EXPECT_EQ(s.firmwareDir, defaults.firmwareDir);
   EXPECT_EQ(s.resourceManager, defaults.resourceManager);
   EXPECT_EQ(s.visaConfig, defaults.visaConfig);
+  EXPECT_EQ(s.resourceManagerWait, defaults.resourceManagerWait);
   for (int level = 1; level <= 3; ++level)
     EXPECT_EQ(s.accessCodeHash[level], defaults.accessCodeHash[level]) << level;
 }
@@ -87,8 +88,8 @@ TEST(ShippedSettingsFile, HoldsOnlyCommentsAndEveryKeyWithItsDefault) {
   ExpectDefaults(LoadSettings(dir.Write("uncommented.conf", uncommented), warnings));
   EXPECT_EQ(warnings.str(), "");
   // visa_library, vxi_support_library, firmware_dir, resource_manager,
-  // visa_config and the three access codes.
-  EXPECT_EQ(keys, 8) << uncommented;
+  // resource_manager_wait, visa_config and the three access codes.
+  EXPECT_EQ(keys, 9) << uncommented;
 }
 
 }  // namespace
