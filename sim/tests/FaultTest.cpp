@@ -184,7 +184,9 @@ TEST_F(FaultTest, RepliesOfNamedCommandsAreReplaced) {
     const ViSession vi = Slot2();
     EXPECT_EQ(Query(vi, c.command), c.reply);
     // The other commands keep their own replies.
-    if (c.command != "ID?") EXPECT_EQ(Query(vi, "ID?"), "DEBUGGER 1.6");
+    if (c.command != "ID?") {
+      EXPECT_EQ(Query(vi, "ID?"), "DEBUGGER 1.6");
+    }
     std::string output;
     ASSERT_EQ(RunCommand({ToolPath(), "clear-faults", dir_, "MF/Slot-2"}, &output), 0) << output;
     Visa().viClose(rm_);

@@ -249,7 +249,7 @@ TEST_F(FaultMatrix, BuildRefusesToWriteOverItsOwnHexFile) {
   const std::string hex = image.substr(image.find("END_HEADER:\r\n") + 13);
   dir_.Write("IN.HEX", hex);
   fs::create_symlink(dir_ / "IN.HEX", dir_ / "LINK.LOD");
-  for (const std::string output : {dir_ / "IN.HEX", dir_ / "LINK.LOD"}) {
+  for (const std::string& output : {dir_ / "IN.HEX", dir_ / "LINK.LOD"}) {
     SCOPED_TRACE(output);
     const CliResult r = Run({"--level", "engineering", "--password-stdin", "build-lod",
                              "--model-id", "x451", "--nomenclature", "XQV4051", "--version",

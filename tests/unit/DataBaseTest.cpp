@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <optional>
@@ -165,13 +166,20 @@ TEST(DataBaseLoad, MissingFileIsReportedAndLeavesTheDatabaseEmpty) {
   EXPECT_EQ(db.Find(3000, 5), nullptr);
 }
 
-TEST(DataBaseLoad, UnreadableFileIsAReadError) {
-  // A directory opens but cannot be read as text.
+TEST(DataBaseLoad, OnlyARegularFileIsRead) {
+  // A folder or a FIFO named as the database is refused with its path,
+  // never read (a FIFO without a writer would hang start-up).
   TempDir dir;
-  ScriptedPort port;
-  CDataBase db;
-  EXPECT_FALSE(db.Load(dir.Path()));
-  EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{129});
+  ASSERT_EQ(::mkfifo((dir / "fifo.DAT").c_str(), 0600), 0);
+  for (const std::string& path : {dir.Path(), dir / "fifo.DAT"}) {
+    SCOPED_TRACE(path);
+    ScriptedPort port;
+    CDataBase db;
+    EXPECT_FALSE(db.Load(path));
+    EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{187});
+    ASSERT_EQ(port.EventsOf("ErrorText").size(), 1u);
+    EXPECT_EQ(port.EventsOf("ErrorText")[0].detail, path);
+  }
 }
 
 TEST(DataBaseLoad, NameMatchedWithoutCaseButExactNameFirst) {
