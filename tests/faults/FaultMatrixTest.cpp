@@ -161,6 +161,15 @@ TEST_F(FaultMatrix, EveryCaseEndsWithTheRightWordsStatusAndState) {
         "Load of firmware did not complete."},
        {},
        Strings{}},
+      {"a register error during the scan, then Load",
+       // The 10th register access is a serial-number query: the module
+       // lists without its serial number.
+       [](FaultMatrix& t) { t.Fault("MF/Slot-1", {"fail-register", "10"}); },
+       {"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"},
+       1,
+       {"MF/Slot-1: Tavrel - Error [199]", "MF/Slot-1: serial number could not be read"},
+       {"MF/Slot-1"},
+       Strings{}},
       {"an archive target that is a dangling link",
        [](FaultMatrix& t) { fs::create_symlink(t.InDemo("nowhere.LOD"), t.InDemo("ARCHIVE/L.LOD")); },
        {"archive", "-m", "MF/Slot-1", "-f", "ARCHIVE/L.LOD"},
