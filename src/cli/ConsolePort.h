@@ -91,6 +91,7 @@ class ConsolePort : public UiPort {
   void EnableMainWindow(bool enable) override { mainWindowEnabled_ = enable; }
   void UpdateMainWindow() override;
   void PumpKeyboardMessages() override {}  // no window takes keystrokes
+  bool TakesKeystrokes() override { return false; }
   void ShowHelpTopic(int /*topic*/) override {}
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;

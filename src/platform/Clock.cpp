@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,11 +17,19 @@ std::uint32_t GetTickCount() {
 void PumpKeyboardMessages() { Ui().PumpKeyboardMessages(); }
 
 void WaitTicks(std::uint32_t milliseconds, bool pump) {
-  const std::uint32_t start = GetTickCount();
-  // Unsigned difference keeps working across the counter's wrap-around.
-  while (GetTickCount() - start < milliseconds) {
-    if (pump) PumpKeyboardMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  // Nothing to pump: one sleep, no wake-ups that cost CPU.
+  if (!pump || !Ui().TakesKeystrokes()) {
+    std::this_thread::sleep_until(deadline);
+    return;
+  }
+  // Keystrokes are taken often enough to feel immediate, and the wait
+  // still ends at its deadline, not a turn later.
+  constexpr std::chrono::milliseconds kPumpInterval{10};
+  for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
+    PumpKeyboardMessages();
+    std::this_thread::sleep_until(std::min(deadline, now + kPumpInterval));
   }
 }
 

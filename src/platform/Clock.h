@@ -11,8 +11,9 @@ std::uint32_t GetTickCount();
 // Dispatches the waiting keyboard messages through the port.
 void PumpKeyboardMessages();
 
-// Waits the given milliseconds by the tick counter, pumping keyboard
-// messages on every turn when asked. Yields the processor between turns.
+// Waits the given milliseconds by the steady clock, pumping keyboard
+// messages every few milliseconds when asked and the port takes keystrokes;
+// otherwise one sleep to the deadline.
 void WaitTicks(std::uint32_t milliseconds, bool pump);
 
 // Sleeps without handling any message.

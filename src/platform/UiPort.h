@@ -113,6 +113,9 @@ class UiPort {
   virtual void UpdateMainWindow() = 0;  // repaint at once
   // Dispatches only the keyboard messages that are waiting.
   virtual void PumpKeyboardMessages() = 0;
+  // Whether pumping has anything to do. A front end without a window says
+  // no, and a wait is then one sleep to its deadline.
+  virtual bool TakesKeystrokes() { return true; }
 
   // Help engine: open a numbered topic of the help file.
   virtual void ShowHelpTopic(int topic) = 0;

@@ -118,6 +118,8 @@ class ScriptedPort : public UiPort {
   void EnableMainWindow(bool enable) override;
   void UpdateMainWindow() override;
   void PumpKeyboardMessages() override { ++keyboardPumps_; }
+  bool TakesKeystrokes() override { return takesKeystrokes_; }
+  void SetTakesKeystrokes(bool takes) { takesKeystrokes_ = takes; }
   void ShowHelpTopic(int topic) override;
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
@@ -150,6 +152,7 @@ class ScriptedPort : public UiPort {
   std::vector<PortEvent> events_;
   std::vector<FileDialogRequest> fileRequests_;
   int keyboardPumps_ = 0;
+  bool takesKeystrokes_ = true;
   int waitCursor_ = 0;
   bool mainEnabled_ = true;
   int helpContextInLastError_ = 0;

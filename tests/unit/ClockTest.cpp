@@ -22,6 +22,14 @@ TEST(WaitTicks, LastsItsTicksAndPumpsOnlyWhenAsked) {
 
   PumpKeyboardMessages();
   EXPECT_GT(port.KeyboardPumps(), 1);
+
+  // A front end without a window: the wait is as long, and nothing pumps.
+  port.SetTakesKeystrokes(false);
+  const int pumps = port.KeyboardPumps();
+  start = GetTickCount();
+  WaitTicks(15, true);
+  EXPECT_GE(GetTickCount() - start, 15u);
+  EXPECT_EQ(port.KeyboardPumps(), pumps);
 }
 
 }  // namespace
