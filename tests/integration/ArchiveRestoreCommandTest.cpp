@@ -11,15 +11,9 @@
 namespace tavrel {
 namespace {
 
+using test::ReadText;
 using test::Serial;
 using Strings = std::vector<std::string>;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ArchiveRestore : public test::CommandWorld {};
 

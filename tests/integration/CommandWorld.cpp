@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "app/Globals.h"
 #include "modules/DataBase.h"
@@ -72,6 +73,13 @@ std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, 
 }
 
 }  // namespace
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 CommandWorld::CommandWorld()
     : mf(kMainframe),

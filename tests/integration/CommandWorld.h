@@ -28,6 +28,9 @@ constexpr std::uint32_t Serial(char letter, std::uint32_t number) {
   return static_cast<std::uint32_t>(letter - 'A') << 27 | 31u << 22 | number;
 }
 
+// The whole content of a file.
+std::string ReadText(const std::string& path);
+
 // The port of these tests: also runs a check when a load progress dialog
 // opens (the moment a module's flash is about to be written).
 class CommandPort : public RecordingPort {

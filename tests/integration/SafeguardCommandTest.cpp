@@ -2,12 +2,10 @@
 // mainframe: nothing a user relies on is lost, and a run reads complete
 // only when every module it was asked for is.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "CommandWorld.h"
 #include "operations/InstrumentListRefresh.h"
@@ -17,15 +15,9 @@
 namespace tavrel {
 namespace {
 
+using test::ReadText;
 using test::Serial;
 using Strings = std::vector<std::string>;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class Safeguards : public test::CommandWorld {
  protected:
