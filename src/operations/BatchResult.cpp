@@ -38,31 +38,14 @@ void BatchResult::Settle(const SelectedModule& module, ModuleOutcome outcome,
   Ui().ReportModuleOutcome(e->deviceIndex, outcome, note);
 }
 
-bool BatchResult::Attempted() const {
-  return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
-    return e.settled && e.outcome != ModuleOutcome::Skipped;
-  });
-}
-
 bool BatchResult::AllComplete() const {
   return std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) {
     return e.settled && e.outcome == ModuleOutcome::Complete;
   });
 }
 
-bool BatchResult::Settled(const SelectedModule& module) const {
-  const Entry* e = Find(module);
-  return e != nullptr && e->settled;
-}
-
 BatchResult::Entry* BatchResult::Find(const SelectedModule& module) {
   for (Entry& e : entries_)
-    if (e.deviceIndex == module.deviceIndex) return &e;
-  return nullptr;
-}
-
-const BatchResult::Entry* BatchResult::Find(const SelectedModule& module) const {
-  for (const Entry& e : entries_)
     if (e.deviceIndex == module.deviceIndex) return &e;
   return nullptr;
 }

@@ -27,11 +27,8 @@ class BatchResult {
   void Fail(const SelectedModule& module, const std::string& note = {});
   void Skip(const SelectedModule& module, const std::string& note = {});
 
-  // Some module was worked on (completed or failed).
-  bool Attempted() const;
   // Every module completed.
   bool AllComplete() const;
-  bool Settled(const SelectedModule& module) const;
 
  private:
   struct Entry {
@@ -41,7 +38,6 @@ class BatchResult {
   };
   void Settle(const SelectedModule& module, ModuleOutcome outcome, const std::string& note);
   Entry* Find(const SelectedModule& module);
-  const Entry* Find(const SelectedModule& module) const;
 
   std::vector<Entry> entries_;
 };
