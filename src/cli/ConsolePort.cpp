@@ -144,6 +144,14 @@ void ConsolePort::Say(const std::string& text, bool isError) {
   shown_.push_back({isError ? "cli-error" : "cli", "tavrel-cli", 0, text, {}, {}, {}});
 }
 
+void ConsolePort::SayResult(const std::string& text) {
+  if (!behaviour_.quiet && !behaviour_.json) {
+    progress_->Clear();
+    std::cout << text << '\n' << std::flush;
+  }
+  shown_.push_back({"cli", "tavrel-cli", 0, text, {}, {}, {}});
+}
+
 void ConsolePort::ShowErrorDialog(const ErrorDialogContent& content) {
   ++errorCount_;
   ShownMessage m{KindName(content.kind), content.title, content.code, PlainLines(content.message),
@@ -275,10 +283,13 @@ void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
   if (target < 0) return;
   ModuleResult& r = results_[static_cast<std::size_t>(target)];
   r = {true, outcome, note};
-  if (outcome == ModuleOutcome::Complete || behaviour_.json) return;
-  // What did not complete is said on stdout, beside the command's result.
+  // Said on stdout beside the command's result: what did not complete, and
+  // with several modules what did.
+  if (behaviour_.json || (outcome == ModuleOutcome::Complete && targets_.size() < 2)) return;
   std::string text = targets_[static_cast<std::size_t>(target)].position + ": ";
-  if (outcome == ModuleOutcome::Failed)
+  if (outcome == ModuleOutcome::Complete)
+    text += note.empty() ? "complete" : note;
+  else if (outcome == ModuleOutcome::Failed)
     text += note.empty() ? "failed" : note;
   else
     text += note.empty() ? "skipped" : "skipped, " + note;

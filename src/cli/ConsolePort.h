@@ -68,6 +68,8 @@ class ConsolePort : public UiPort {
 
   // A message of the CLI itself, said the same way as the core's.
   void Say(const std::string& text, bool isError);
+  // The line a command ends with, on stdout as the core's result box is.
+  void SayResult(const std::string& text);
 
   // UiPort
   void ShowErrorDialog(const ErrorDialogContent& content) override;

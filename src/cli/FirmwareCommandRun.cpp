@@ -55,6 +55,12 @@ bool EveryModuleCompleted(const ConsolePort& port) {
   return !port.Targets().empty();
 }
 
+bool AnyModuleWorkedOn(const ConsolePort& port) {
+  for (std::size_t i = 0; i < port.Targets().size(); ++i)
+    if (port.ResultOf(i).reported && port.ResultOf(i).outcome != ModuleOutcome::Skipped) return true;
+  return false;
+}
+
 const ShownMessage* LastResult(const ConsolePort& port, std::size_t from) {
   for (std::size_t i = port.Shown().size(); i > from; --i) {
     const ShownMessage& m = port.Shown()[i - 1];
@@ -108,11 +114,21 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
   }
   const bool complete = EveryModuleCompleted(port);
   const ShownMessage* result = LastResult(port, from);
-  if (command.title != nullptr && result == nullptr)
-    port.Say(std::string(CommandName(o.command)) + ": no module was worked on", true);
+  std::string resultText = result != nullptr ? result->text : std::string();
+  if (command.title != nullptr && result == nullptr) {
+    if (AnyModuleWorkedOn(port)) {
+      // The command ended early without its message (a firmware file that
+      // could not be made into the module's copy): the run must still end
+      // with what it was.
+      resultText = CompletionText(command.title, false, session.App().m_bIsVilk != 0);
+      port.SayResult(resultText);
+    } else {
+      port.Say(std::string(CommandName(o.command)) + ": no module was worked on", true);
+    }
+  }
 
   report["modules"] = ModulesJson(port);
-  report["result"] = result != nullptr ? nlohmann::json(result->text) : nlohmann::json();
+  report["result"] = resultText.empty() ? nlohmann::json() : nlohmann::json(resultText);
   return complete ? kExitComplete : kExitNotComplete;
 }
 

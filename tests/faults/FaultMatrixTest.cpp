@@ -161,6 +161,15 @@ TEST_F(FaultMatrix, EveryCaseEndsWithTheRightWordsStatusAndState) {
         "Load of firmware did not complete."},
        {},
        Strings{}},
+      {"the second module's file cannot be made its copy",
+       nullptr,
+       {"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD", "-m", "MF/Slot-2",
+        "-f", "FIRMWARE/XQV4051.LOD"},
+       1,
+       {"MF/Slot-1: complete", "MF/Slot-2: Tavrel - Error [188]", "MF/Slot-2: failed",
+        "Load of firmware did not complete."},
+       {"MF/Slot-2"},
+       Strings{}},
       {"a register error during the scan, then Load",
        // The 10th register access is a serial-number query: the module
        // lists without its serial number.
