@@ -214,7 +214,9 @@ TEST_F(FaultMatrix, EveryCaseEndsWithTheRightWordsStatusAndState) {
       EXPECT_TRUE(Has(r.err + r.out, said)) << said << "\n" << r.out << r.err;
     for (const std::string& p : c.unchangedFlash)
       EXPECT_TRUE(Flash(p) == before[p]) << p << "'s flash changed";
-    if (c.archives) EXPECT_EQ(ArchiveFolder(), *c.archives);
+    if (c.archives) {
+      EXPECT_EQ(ArchiveFolder(), *c.archives);
+    }
     EXPECT_TRUE(ReadFile(InDemo("FIRMWARE/XQV4051.LOD")) == firmware) << "the firmware file changed";
     EXPECT_FALSE(fs::exists(InDemo("nowhere.LOD")));
   }
@@ -249,8 +251,11 @@ TEST_F(FaultMatrix, BatchResultsTieEveryMessageToItsModule) {
   for (const auto& m : doc["modules"][0]["messages"])
     eventTied = eventTied || (m.contains("code") && m["code"] == 177);
   EXPECT_TRUE(eventTied) << doc["modules"][0].dump(1);
-  for (const auto& m : doc["messages"])
-    if (m.contains("code") && m["code"] == 177) EXPECT_EQ(m["module"], "MF/Slot-1");
+  for (const auto& m : doc["messages"]) {
+    if (m.contains("code") && m["code"] == 177) {
+      EXPECT_EQ(m["module"], "MF/Slot-1");
+    }
+  }
 }
 
 TEST_F(FaultMatrix, ASkippedModuleMeansTheRunDidNotComplete) {
