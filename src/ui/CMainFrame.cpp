@@ -14,10 +14,12 @@
 #include "operations/CommandEnabling.h"
 #include "operations/LevelMenu.h"
 #include "operations/MenuTable.h"
+#include "platform/Interruption.h"
 #include "platform/UiPort.h"
 #include "ui/AboutDlg.h"
 #include "ui/CTavrelView.h"
 #include "ui/DialogUnits.h"
+#include "ui/MainWindowInputBlock.h"
 #include "ui/QtPort.h"
 #include "ui/QtText.h"
 
@@ -155,7 +157,8 @@ bool CMainFrame::IsEnabledNow(unsigned command) const {
 }
 
 void CMainFrame::UpdateCommandStates() {
-  if (installed_ == nullptr) return;
+  // The rules read the core's state, which is the worker's while it runs.
+  if (installed_ == nullptr || commandRunning_) return;
   for (const Menu& menu : installed_->menus) {
     for (const MenuItem& item : menu.items) {
       if (item.IsSeparator()) continue;
@@ -179,8 +182,11 @@ void CMainFrame::RunCommand(unsigned command) {
     explicit RunningFlag(bool& f) : flag(f) { flag = true; }
     ~RunningFlag() { flag = false; }
   } running(commandRunning_);
-  // The application's command map runs it while the core's rules enable it.
-  tavrel::RunCommand(theApp(), command);
+  ScopedMainWindowInputBlock noInput(this);
+  ClearInterruption();
+  // The application's command map runs it while the core's rules enable it,
+  // on the core's worker: this thread goes on painting the windows.
+  RunOnCore([command] { tavrel::RunCommand(theApp(), command); });
 }
 
 void CMainFrame::OnAppExit() { close(); }

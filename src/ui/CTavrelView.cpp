@@ -51,7 +51,8 @@ CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
   // The tab stops are measured once, in the font the lists draw with.
   const QFontMetrics listMetrics(m_lstSupported->font());
   m_nBaseUnitX = DialogUnits(m_lstSupported->font()).BaseX();
-  const bool multiFrame = source_.multiFrame ? source_.multiFrame() : false;
+  multiFrame_ = source_.multiFrame ? source_.multiFrame() : false;
+  const bool multiFrame = multiFrame_;
   m_nTabStops = ComputeTabStops(multiFrame, m_nBaseUnitX, [&](const QString& text) {
     return listMetrics.horizontalAdvance(text);
   });
@@ -90,6 +91,7 @@ void CTavrelView::AddLines(const InstrumentLines& lines) {
 void CTavrelView::ShowLines(const InstrumentLines& lines) {
   EmptyLists();
   AddLines(lines);
+  multiFrame_ = lines.multiFrame;
   update();  // the heading follows the multi-frame flag of the new scan
 }
 
@@ -115,8 +117,7 @@ int CTavrelView::WidthForAllColumns() const {
 }
 
 QString CTavrelView::HeadingText() const {
-  const bool multiFrame = source_.multiFrame ? source_.multiFrame() : false;
-  return QString::fromLatin1(ListHeadingText(multiFrame));
+  return QString::fromLatin1(ListHeadingText(multiFrame_));
 }
 
 void CTavrelView::MoveControls() {

@@ -68,6 +68,9 @@ class CTavrelView : public QWidget {
   int m_nCharWidth = 0;   // M
   int m_nBaseUnitX = 1;   // u of the lists' font
   CDeviceListBox* m_pFocusList = nullptr;
+  // As the lines shown were made: a paint during a command must not read
+  // the device array, which the core's worker may be changing.
+  bool multiFrame_ = false;
   QPixmap bitmap_;
 };
 

@@ -20,7 +20,9 @@
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
 #include "ui/DialogUnits.h"
+#include "platform/Interruption.h"
 #include "ui/FileDialogs.h"
+#include "ui/GuiThreadPort.h"
 #include "ui/HelpViewer.h"
 #include "ui/KeyboardPump.h"
 #include "ui/QtText.h"
@@ -53,9 +55,16 @@ QWidget* DialogOwner() {
   return nullptr;
 }
 
-QtPort::QtPort() {
+void RunOnCore(const std::function<void()>& job) {
+  if (QtPort* port = QtPort::Instance())
+    port->RunOnCore(job);
+  else
+    job();
+}
+
+QtPort::QtPort() : gate_(std::make_unique<GuiThreadPort>(*this)) {
   g_qtPort = this;
-  SetUiPort(this);
+  SetUiPort(gate_.get());
 }
 
 QtPort::~QtPort() {
@@ -68,6 +77,28 @@ QtPort::~QtPort() {
 }
 
 QtPort* QtPort::Instance() { return g_qtPort; }
+
+void QtPort::RunOnCore(const std::function<void()>& job) { core_.Run(job); }
+
+QWidget* QtPort::DialogParent(bool ownedByMainWindow) const {
+  // The load window stays on top of everything; a dialog it owns is put
+  // above it by the window manager.
+  if (load_ && load_->isVisible()) return load_;
+  if (archive_ && archive_->isVisible()) return archive_;
+  return ownedByMainWindow ? DialogOwner() : nullptr;
+}
+
+namespace {
+
+// A dialog over a stay-on-top window has to stay on top as well, or a
+// window manager may stack it below.
+void KeepAboveOwner(QWidget* dialog) {
+  const QWidget* owner = dialog->parentWidget();
+  if (owner != nullptr && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+}  // namespace
 
 ScanningWindow* QtPort::ScanningDialog() const { return scanning_; }
 CArchiveProgressDlg* QtPort::ArchiveProgressDialog() const { return archive_; }
@@ -86,29 +117,35 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
   const QString title = ToQt(c.title);
   const QString message = DisplayText(c.message);
   const QString detail = DisplayText(c.detail);
+  // An error while the load window is up ends the transfer it shows.
+  if (load_) load_->ShowStopped();
+  QWidget* owner = DialogParent();
   std::unique_ptr<QDialog> dialog;
   switch (c.kind) {
     case ErrorDialogKind::Error:
     case ErrorDialogKind::Warning:
-      dialog = std::make_unique<CErrorDlg>(DialogOwner(), title, c.code, message);
+      dialog = std::make_unique<CErrorDlg>(owner, title, c.code, message);
       break;
     case ErrorDialogKind::VisaError:
-      dialog = std::make_unique<CVisaErrorDlg>(DialogOwner(), title, c.code, message, detail);
+      dialog = std::make_unique<CVisaErrorDlg>(owner, title, c.code, message, detail);
       break;
     case ErrorDialogKind::ErrorText:
-      dialog = std::make_unique<CErrorTextDlg>(DialogOwner(), title, c.code, message, detail);
+      dialog = std::make_unique<CErrorTextDlg>(owner, title, c.code, message, detail);
       break;
   }
+  KeepAboveOwner(dialog.get());
   dialog->exec();
 }
 
 int QtPort::AskYesNoDialog(const std::string& text) {
-  CYesNoDlg dialog(DialogOwner(), DisplayText(text));
+  CYesNoDlg dialog(DialogParent(), DisplayText(text));
+  KeepAboveOwner(&dialog);
   return dialog.exec();
 }
 
 int QtPort::ShowMessageBox(const MessageBoxContent& c) {
-  QMessageBox box(c.ownedByMainWindow ? DialogOwner() : nullptr);
+  QMessageBox box(DialogParent(c.ownedByMainWindow));
+  KeepAboveOwner(&box);
   box.setWindowTitle(ToQt(c.caption));
   box.setText(DisplayText(c.text));
   switch (c.icon) {
@@ -182,6 +219,9 @@ void QtPort::CloseArchiveProgress() { Destroy(archive_); }
 
 void QtPort::OpenLoadProgress(const std::string& title, unsigned barColour,
                               const std::string& activity) {
+  // A burn cannot be cancelled: a Cancel of the archive read that came too
+  // late to stop it must not stop the burn that follows.
+  ClearInterruption();
   Destroy(load_);
   load_ = new CLoadProgressDlg(ToQt(title), CLoadProgressDlg::FromColorRef(barColour),
                                ToQt(activity));
@@ -197,7 +237,7 @@ void QtPort::SetLoadProgress(const std::string& percentText, double fraction) {
 void QtPort::CloseLoadProgress() { Destroy(load_); }
 
 std::optional<std::string> QtPort::ChooseFile(const FileDialogRequest& request) {
-  return RunFileDialog(request, DialogOwner());
+  return RunFileDialog(request, DialogParent());
 }
 
 bool QtPort::IsMainWindowEnabled() { return g_pMainFrame == nullptr || g_pMainFrame->isEnabled(); }
