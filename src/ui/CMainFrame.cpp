@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -79,6 +82,13 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
   // The heading text measured above is narrower than the columns in fonts
   // with narrow blanks; the window opens wide enough for every column.
   if (width() < view_->WidthForAllColumns()) resize(view_->WidthForAllColumns(), height());
+  // And tall enough for every module of both lists, as far as the screen
+  // allows.
+  const int chrome = menuBar()->sizeHint().height() + m_pStatusBar->sizeHint().height();
+  int tall = view_->HeightForAllLines() + chrome;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    tall = std::min(tall, screen->availableGeometry().height() - 2 * m_nTextHeight);
+  if (height() < tall) resize(width(), tall);
 
   // F1: the help topic of the dialog on screen, or the general one.
   auto* help = new QAction(this);

@@ -42,6 +42,8 @@ class CTavrelView : public QWidget {
   ViewLayout CurrentLayout() const;
   // The view width at which the lists show every column of the heading.
   int WidthForAllColumns() const;
+  // The least view height at which both lists show every line.
+  int HeightForAllLines() const;
   QString HeadingText() const;
 
   // The application's background colour (light gray).

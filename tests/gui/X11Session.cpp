@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,7 +132,7 @@ std::vector<unsigned long> X11Session::StackingOrder() {
   return WindowIds(Output("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null"));
 }
 
-std::string SaveScreen(const std::string& name) {
+std::string SaveScreen(const std::string& name, const QWidget* window) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {};
   const QByteArray buildDir = qgetenv("TAVREL_BUILD_DIR");
@@ -140,7 +141,9 @@ std::string SaveScreen(const std::string& name) {
       QStringLiteral("/screenshots");
   QDir().mkpath(dir);
   const QString path = dir + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".png");
-  return screen->grabWindow(0).save(path) ? path.toStdString() : std::string();
+  QPixmap picture = screen->grabWindow(0);
+  if (window != nullptr) picture = picture.copy(window->frameGeometry());
+  return picture.save(path) ? path.toStdString() : std::string();
 }
 
 }  // namespace tavrel::test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace tavrel::test {
 
 class X11Session {
@@ -35,8 +37,9 @@ class X11Session {
   std::string problem_;
 };
 
-// The whole screen as the X server shows it, title bars included, saved
-// under build/screenshots/<name>.png; the path, empty on failure.
-std::string SaveScreen(const std::string& name);
+// The screen as the X server shows it, title bars included, saved under
+// build/screenshots/<name>.png: all of it, or the part a window covers with
+// its frame. The path, empty on failure.
+std::string SaveScreen(const std::string& name, const QWidget* window = nullptr);
 
 }  // namespace tavrel::test
