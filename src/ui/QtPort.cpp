@@ -139,6 +139,7 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
 
 int QtPort::AskYesNoDialog(const std::string& text) {
   CYesNoDlg dialog(DialogParent(), DisplayText(text));
+  dialog.setWindowTitle(WithPosition(dialog.windowTitle()));
   KeepAboveOwner(&dialog);
   return dialog.exec();
 }
@@ -146,7 +147,7 @@ int QtPort::AskYesNoDialog(const std::string& text) {
 int QtPort::ShowMessageBox(const MessageBoxContent& c) {
   QMessageBox box(DialogParent(c.ownedByMainWindow));
   KeepAboveOwner(&box);
-  box.setWindowTitle(ToQt(c.caption));
+  box.setWindowTitle(WithPosition(ToQt(c.caption)));
   box.setText(DisplayText(c.text));
   switch (c.icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
@@ -301,6 +302,30 @@ bool QtPort::RunOptionSelectDialog(OptionSelectForm& form) {
 bool QtPort::RunPasswordDialog(PasswordForm& form) {
   CPasswordDlg dialog(DialogOwner(), form);
   return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPort::SetCurrentModule(int deviceIndex) {
+  // Read off the lists' lines, which carry the device index: the device
+  // array is the core's.
+  currentPosition_.clear();
+  if (deviceIndex < 0) return;
+  for (const CDeviceListBox* list : {g_pSupportedList, g_pUnsupportedList}) {
+    if (list == nullptr) continue;
+    for (int row = 0; row < list->count(); ++row) {
+      if (list->DeviceIndex(row) != deviceIndex) continue;
+      const QString where = list->item(row)->text().section(QLatin1Char('\t'), 2, 2);
+      // A single frame lists the slot number alone.
+      bool number = false;
+      where.toInt(&number);
+      currentPosition_ = number ? QStringLiteral("Slot ") + where : where;
+      return;
+    }
+  }
+}
+
+QString QtPort::WithPosition(const QString& title) const {
+  if (currentPosition_.isEmpty() || title.contains(currentPosition_)) return title;
+  return title + QStringLiteral(" - ") + currentPosition_;
 }
 
 void QtPort::PumpKeyboardMessages() { PumpKeyboardEvents(g_pMainFrame); }

@@ -75,6 +75,11 @@ class QtPort : public UiPort {
   bool RunSerialOptionDialog(SerialOptionForm& form) override;
   bool RunOptionSelectDialog(OptionSelectForm& form) override;
   bool RunPasswordDialog(PasswordForm& form) override;
+  void SetCurrentModule(int deviceIndex) override;
+
+  // The position of the module the core works on ("MF/Slot-1", "Slot 4");
+  // empty when none.
+  QString CurrentPosition() const { return currentPosition_; }
 
  private:
   // Whom a dialog opened now belongs to: the progress window that is up,
@@ -88,7 +93,11 @@ class QtPort : public UiPort {
   QPointer<CArchiveProgressDlg> archive_;
   QPointer<CLoadProgressDlg> load_;
   std::unique_ptr<HelpViewer> help_;
+  // Names the module in a title: "Tavrel" becomes "Tavrel - MF/Slot-1".
+  QString WithPosition(const QString& title) const;
+
   int waitCursorDepth_ = 0;
+  QString currentPosition_;
 };
 
 // The main window when it can own a dialog: it exists and takes input (a

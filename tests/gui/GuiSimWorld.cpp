@@ -262,6 +262,7 @@ GuiSimWorld::LoadSeen GuiSimWorld::Load(const QString& position, const QString& 
     seen->fileFolder = QDir(dlg->directory()).canonicalPath();
     // Typed into the name field as a user does.
     auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+    seen->fileProposed = edit->text();
     QApplication::setActiveWindow(dlg);
     edit->setFocus();
     edit->selectAll();
@@ -271,6 +272,7 @@ GuiSimWorld::LoadSeen GuiSimWorld::Load(const QString& position, const QString& 
   WhenModal<CYesNoDlg>(
       [seen](CYesNoDlg* dlg) {
         seen->question = dlg->ControlText(1004);
+        seen->questionTitle = dlg->windowTitle();
         QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(kResultYes)),
                           Qt::LeftButton);
       },

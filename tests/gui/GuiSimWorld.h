@@ -66,7 +66,8 @@ class GuiSimWorld {
 
   // What a Load through the menu showed on its way.
   struct LoadSeen {
-    QString fileTitle, fileFolder, question, completion, completionTitle;
+    QString fileTitle, fileFolder, fileProposed, question, questionTitle, completion,
+        completionTitle;
   };
   // Highlights the module, opens the Execute menu and runs Load firmware:
   // picks the file in the file dialog, answers Yes and closes the
