@@ -66,7 +66,13 @@ std::optional<FileDialogRequest> CommandFileRequest(CommandFile use,
     return r;
   }
   r.initialDir = g_szFirmwareDir;
-  // Looked for where the process stands, not in the firmware folder.
+  // The module's own image in the folder the dialog opens, named as it is
+  // there; else as before, where the process stands.
+  const std::string inFolder = ResolveCaseInsensitive(g_szFirmwareDir, r.defaultName);
+  if (r.defaultName != "*.LOD" && ::access(inFolder.c_str(), F_OK) == 0) {
+    r.defaultName = inFolder.substr(inFolder.find_last_of('/') + 1);
+    return r;
+  }
   const std::string found = ResolveCaseInsensitive(CurrentDirectory(), r.defaultName);
   if (::access(found.c_str(), F_OK) != 0) r.defaultName = "*.LOD";
   return r;

@@ -1,6 +1,6 @@
 // The password commands (32784, 32786): the entry opens the privileged
 // commands when it matches the level's access code, and closes them when it
-// does not. Cancel leaves everything as it was.
+// does not, saying so. Cancel leaves everything as it was.
 #include "app/TavrelApp.h"
 #include "operations/PasswordForm.h"
 #include "platform/UiPort.h"
@@ -15,6 +15,14 @@ void CTavrelApp::OnPassword() {
     return;
   }
   m_bPasswordAccepted = form.Accept(m_nAccessLevel) ? 1 : 0;
+  // A level without a code has been reported as an internal error already.
+  if (m_bPasswordAccepted || m_nAccessLevel < 1 || m_nAccessLevel > 3) return;
+  MessageBoxContent box;
+  box.text = "The access code is not correct.";
+  box.caption = "Tavrel - Error";
+  box.icon = MessageIcon::Exclamation;
+  box.ownedByMainWindow = true;
+  Ui().ShowMessageBox(box);
 }
 
 }  // namespace tavrel

@@ -1,7 +1,10 @@
 #include "ui/CDeviceListBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
+#include <algorithm>
 #include <QStyledItemDelegate>
 #include <QTextOption>
 
@@ -40,6 +43,14 @@ class TabbedLineDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 
+  // As wide as the line at the list's tab stops, so that columns too narrow
+  // for it give a horizontal scroll bar.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setWidth(list_->LineWidth(index.data().toString()));
+    return size;
+  }
+
  private:
   CDeviceListBox* list_;
 };
@@ -50,9 +61,9 @@ CDeviceListBox::CDeviceListBox(QWidget* parent, bool multiSelect) : QListWidget(
   setSelectionMode(multiSelect ? QAbstractItemView::MultiSelection
                                : QAbstractItemView::SingleSelection);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setFocusPolicy(Qt::StrongFocus);
-  setUniformItemSizes(true);
   setItemDelegate(new TabbedLineDelegate(this));
 }
 
@@ -76,6 +87,32 @@ std::vector<int> CDeviceListBox::SelectedRows() const {
   for (int row = 0; row < count(); ++row)
     if (item(row)->isSelected()) rows.push_back(row);
   return rows;
+}
+
+int CDeviceListBox::LineWidth(const QString& line) const {
+  const QStringList columns = line.split(QLatin1Char('\t'));
+  const QFontMetrics fm(font());
+  int width = 0;
+  for (int k = 0; k < columns.size(); ++k) {
+    if (columns[k].isEmpty()) continue;
+    // Column k starts at tab stop k-1; past the last stop, after the text.
+    const int start = k == 0 ? 0
+                      : k - 1 < tabStops_.size() ? static_cast<int>(tabStops_[k - 1])
+                                                 : width;
+    width = std::max(width, start + fm.horizontalAdvance(columns[k]));
+  }
+  return width + 2 * kListTextMargin;
+}
+
+int CDeviceListBox::HeightForAllLines() const {
+  const int rows = std::max(1, count());
+  const int rowHeight = std::max(count() > 0 ? sizeHintForRow(0) : 0, fontMetrics().height());
+  int lineWidth = 0;
+  for (int row = 0; row < count(); ++row) lineWidth = std::max(lineWidth, LineWidth(item(row)->text()));
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int viewportWidth = width() - 2 * frameWidth() - scrollBar;
+  const int below = lineWidth > viewportWidth ? scrollBar : 0;
+  return rows * rowHeight + 2 * frameWidth() + below;
 }
 
 int CDeviceListBox::TextLeft() const { return frameWidth() + kListTextMargin; }

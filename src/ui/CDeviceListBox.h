@@ -25,6 +25,12 @@ class CDeviceListBox : public QListWidget {
   // Rows highlighted now, in list order.
   std::vector<int> SelectedRows() const;
 
+  // Width of a tab-separated line drawn at the tab stops, margins included.
+  int LineWidth(const QString& line) const;
+  // The height at which the list shows every line (and the horizontal
+  // scroll bar when the lines are wider than the list).
+  int HeightForAllLines() const;
+
   // Left edge of the text inside the list, in the list's coordinates, so a
   // heading above it can line up.
   int TextLeft() const;

@@ -1,5 +1,6 @@
 #include "ui/CLoadProgressDlg.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -10,14 +11,23 @@ namespace tavrel {
 
 CLoadProgressDlg::CLoadProgressDlg(const QString& title, QColor barColour,
                                    const QString& activity)
-    : CTemplateDialog(nullptr, 8, 156, 70), barColour_(barColour) {
+    : CTemplateDialog(nullptr, 8, 156, 82), barColour_(barColour) {
   setWindowTitle(title);
   setModal(false);
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   AddFrame(1015, 13, 14, 130, 16);
   AddText(1013, QString(), 2, 37, 150, 10, Qt::AlignHCenter);
   AddText(1014, activity, 0, 52, 155, 12, Qt::AlignHCenter);
+  AddText(1016, QStringLiteral("Do not switch off the mainframe"), 0, 66, 155, 12,
+          Qt::AlignHCenter);
 }
+
+void CLoadProgressDlg::ShowStopped() {
+  if (auto* text = qobject_cast<QLabel*>(Control(1014))) text->clear();
+  repaint();
+}
+
+void CLoadProgressDlg::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 QColor CLoadProgressDlg::FromColorRef(unsigned colorRef) { return ColorFromRef(colorRef); }
 

@@ -1,5 +1,7 @@
 // The modeless, always-on-top window shown while firmware is sent to a
-// module: a bar painted inside a frame, the percentage and what is going on.
+// module: a bar painted inside a frame, the percentage, what is going on and
+// the warning not to switch the mainframe off. A burn cannot be cancelled:
+// Esc and the close button do nothing.
 #pragma once
 
 #include <QColor>
@@ -18,6 +20,9 @@ class CLoadProgressDlg : public CTemplateDialog {
   // percentText goes into the percentage field; fraction (0..1) of the frame
   // is filled with the bar colour. Values outside 0..1 draw no bar.
   void SetPercent(const QString& percentText, double fraction);
+  // The transfer has stopped (its error is being shown): the activity text
+  // no longer says that it goes on.
+  void ShowStopped();
 
   // The bar as last painted, in dialog coordinates (empty before any).
   QRect BarRect() const;
@@ -26,8 +31,12 @@ class CLoadProgressDlg : public CTemplateDialog {
   // 0x00BBGGRR, as the core writes colours.
   static QColor FromColorRef(unsigned colorRef);
 
+ public slots:
+  void reject() override {}
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QColor barColour_;

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -14,10 +17,12 @@
 #include "operations/CommandEnabling.h"
 #include "operations/LevelMenu.h"
 #include "operations/MenuTable.h"
+#include "platform/Interruption.h"
 #include "platform/UiPort.h"
 #include "ui/AboutDlg.h"
 #include "ui/CTavrelView.h"
 #include "ui/DialogUnits.h"
+#include "ui/MainWindowInputBlock.h"
 #include "ui/QtPort.h"
 #include "ui/QtText.h"
 
@@ -77,6 +82,13 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
   // The heading text measured above is narrower than the columns in fonts
   // with narrow blanks; the window opens wide enough for every column.
   if (width() < view_->WidthForAllColumns()) resize(view_->WidthForAllColumns(), height());
+  // And tall enough for every module of both lists, as far as the screen
+  // allows.
+  const int chrome = menuBar()->sizeHint().height() + m_pStatusBar->sizeHint().height();
+  int tall = view_->HeightForAllLines() + chrome;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    tall = std::min(tall, screen->availableGeometry().height() - 2 * m_nTextHeight);
+  if (height() < tall) resize(width(), tall);
 
   // F1: the help topic of the dialog on screen, or the general one.
   auto* help = new QAction(this);
@@ -155,7 +167,8 @@ bool CMainFrame::IsEnabledNow(unsigned command) const {
 }
 
 void CMainFrame::UpdateCommandStates() {
-  if (installed_ == nullptr) return;
+  // The rules read the core's state, which is the worker's while it runs.
+  if (installed_ == nullptr || commandRunning_) return;
   for (const Menu& menu : installed_->menus) {
     for (const MenuItem& item : menu.items) {
       if (item.IsSeparator()) continue;
@@ -179,8 +192,11 @@ void CMainFrame::RunCommand(unsigned command) {
     explicit RunningFlag(bool& f) : flag(f) { flag = true; }
     ~RunningFlag() { flag = false; }
   } running(commandRunning_);
-  // The application's command map runs it while the core's rules enable it.
-  tavrel::RunCommand(theApp(), command);
+  ScopedMainWindowInputBlock noInput(this);
+  ClearInterruption();
+  // The application's command map runs it while the core's rules enable it,
+  // on the core's worker: this thread goes on painting the windows.
+  RunOnCore([command] { tavrel::RunCommand(theApp(), command); });
 }
 
 void CMainFrame::OnAppExit() { close(); }

@@ -1,6 +1,8 @@
 #include "ui/CTavrelView.h"
 
 #include <QFocusEvent>
+#include <QPalette>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -41,6 +43,11 @@ CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
   for (QLabel* title : {m_stcSupported, m_stcUnsupported}) {
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->setAttribute(Qt::WA_TranslucentBackground);
+    // Readable while a command has the window disabled.
+    QPalette readable = title->palette();
+    readable.setColor(QPalette::Disabled, QPalette::WindowText,
+                      readable.color(QPalette::Active, QPalette::WindowText));
+    title->setPalette(readable);
   }
   for (CDeviceListBox* list : {m_lstUnsupported, m_lstSupported})
     list->SetFocusObserver([this](CDeviceListBox* l) { RecordFocus(l); });
@@ -51,7 +58,8 @@ CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
   // The tab stops are measured once, in the font the lists draw with.
   const QFontMetrics listMetrics(m_lstSupported->font());
   m_nBaseUnitX = DialogUnits(m_lstSupported->font()).BaseX();
-  const bool multiFrame = source_.multiFrame ? source_.multiFrame() : false;
+  multiFrame_ = source_.multiFrame ? source_.multiFrame() : false;
+  const bool multiFrame = multiFrame_;
   m_nTabStops = ComputeTabStops(multiFrame, m_nBaseUnitX, [&](const QString& text) {
     return listMetrics.horizontalAdvance(text);
   });
@@ -90,6 +98,7 @@ void CTavrelView::AddLines(const InstrumentLines& lines) {
 void CTavrelView::ShowLines(const InstrumentLines& lines) {
   EmptyLists();
   AddLines(lines);
+  multiFrame_ = lines.multiFrame;
   update();  // the heading follows the multi-frame flag of the new scan
 }
 
@@ -114,9 +123,18 @@ int CTavrelView::WidthForAllColumns() const {
          2 * m_lstSupported->frameWidth();
 }
 
+int CTavrelView::HeightForAllLines() const {
+  const int upper = m_lstSupported->HeightForAllLines();
+  const int lower = m_lstUnsupported->HeightForAllLines();
+  // The layout is monotonic in the height: the first that fits is the least.
+  for (int h = 0;; h += std::max(1, m_nTextHeight / 2)) {
+    const ViewLayout v = ComputeViewLayout(QRect(0, 0, width(), h), m_nTextHeight, m_nCharWidth);
+    if ((v.upperList.height() >= upper && v.lowerList.height() >= lower) || h > 20000) return h;
+  }
+}
+
 QString CTavrelView::HeadingText() const {
-  const bool multiFrame = source_.multiFrame ? source_.multiFrame() : false;
-  return QString::fromLatin1(ListHeadingText(multiFrame));
+  return QString::fromLatin1(ListHeadingText(multiFrame_));
 }
 
 void CTavrelView::MoveControls() {
@@ -140,7 +158,8 @@ void CTavrelView::paintEvent(QPaintEvent*) {
   QTextOption heading(Qt::AlignLeft | Qt::AlignVCenter);
   heading.setWrapMode(QTextOption::NoWrap);
   heading.setTabArray(TabStopPixels(m_nTabStops, m_nBaseUnitX));
-  painter.setPen(palette().color(QPalette::WindowText));
+  // In the enabled colour even while a command has the window disabled.
+  painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
   painter.setFont(m_lstSupported->font());
   const QString text = HeadingText();
   // Lined up with the text inside the lists below.

@@ -42,6 +42,8 @@ class CTavrelView : public QWidget {
   ViewLayout CurrentLayout() const;
   // The view width at which the lists show every column of the heading.
   int WidthForAllColumns() const;
+  // The least view height at which both lists show every line.
+  int HeightForAllLines() const;
   QString HeadingText() const;
 
   // The application's background colour (light gray).
@@ -68,6 +70,9 @@ class CTavrelView : public QWidget {
   int m_nCharWidth = 0;   // M
   int m_nBaseUnitX = 1;   // u of the lists' font
   CDeviceListBox* m_pFocusList = nullptr;
+  // As the lines shown were made: a paint during a command must not read
+  // the device array, which the core's worker may be changing.
+  bool multiFrame_ = false;
   QPixmap bitmap_;
 };
 

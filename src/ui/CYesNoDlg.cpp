@@ -1,5 +1,6 @@
 #include "ui/CYesNoDlg.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "platform/UiPort.h"
@@ -16,5 +17,15 @@ CYesNoDlg::CYesNoDlg(QWidget* parent, const QString& text) : CTemplateDialog(par
 }
 
 void CYesNoDlg::reject() { done(kResultCancel); }
+
+void CYesNoDlg::keyPressEvent(QKeyEvent* event) {
+  // Y and N answer as the buttons' Alt+Y and Alt+N do.
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::NoModifier || mods == Qt::ShiftModifier) {
+    if (event->key() == Qt::Key_Y) return done(kResultYes);
+    if (event->key() == Qt::Key_N) return done(kResultNo);
+  }
+  CTemplateDialog::keyPressEvent(event);
+}
 
 }  // namespace tavrel

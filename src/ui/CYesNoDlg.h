@@ -1,5 +1,5 @@
 // The question box of the firmware commands. exec() returns 6 for Yes, 7 for
-// No and 2 when closed with Escape.
+// No and 2 when closed with Escape. Y and N answer too.
 #pragma once
 
 #include "ui/CTemplateDialog.h"
@@ -15,6 +15,9 @@ class CYesNoDlg : public CTemplateDialog {
 
   // Escape and the close box end the dialog as Cancel.
   void reject() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace tavrel

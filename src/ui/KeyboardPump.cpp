@@ -6,45 +6,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/InputEventKinds.h"
+
 namespace tavrel {
 
 namespace {
-
-bool IsPointerInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::NonClientAreaMouseMove:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::TabletMove:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::DragLeave:
-    case QEvent::Drop:
-    case QEvent::Gesture:
-    case QEvent::NativeGesture:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsKeyInput(QEvent::Type type) {
-  return type == QEvent::KeyPress || type == QEvent::KeyRelease ||
-         type == QEvent::ShortcutOverride;
-}
 
 class KeyboardOnlyFilter : public QObject {
  public:
@@ -63,11 +29,7 @@ class KeyboardOnlyFilter : public QObject {
 
  private:
   bool BelongsToMainWindow(QObject* receiver) const {
-    if (mainWindow_ == nullptr) return false;
-    if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window() == mainWindow_;
-    if (auto* window = qobject_cast<QWindow*>(receiver))
-      return window == mainWindow_->windowHandle();
-    return false;
+    return BelongsToWindow(receiver, mainWindow_);
   }
 
   QPointer<QWidget> mainWindow_;

@@ -20,7 +20,9 @@
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
 #include "ui/DialogUnits.h"
+#include "platform/Interruption.h"
 #include "ui/FileDialogs.h"
+#include "ui/GuiThreadPort.h"
 #include "ui/HelpViewer.h"
 #include "ui/KeyboardPump.h"
 #include "ui/QtText.h"
@@ -53,9 +55,16 @@ QWidget* DialogOwner() {
   return nullptr;
 }
 
-QtPort::QtPort() {
+void RunOnCore(const std::function<void()>& job) {
+  if (QtPort* port = QtPort::Instance())
+    port->RunOnCore(job);
+  else
+    job();
+}
+
+QtPort::QtPort() : gate_(std::make_unique<GuiThreadPort>(*this)) {
   g_qtPort = this;
-  SetUiPort(this);
+  SetUiPort(gate_.get());
 }
 
 QtPort::~QtPort() {
@@ -68,6 +77,28 @@ QtPort::~QtPort() {
 }
 
 QtPort* QtPort::Instance() { return g_qtPort; }
+
+void QtPort::RunOnCore(const std::function<void()>& job) { core_.Run(job); }
+
+QWidget* QtPort::DialogParent(bool ownedByMainWindow) const {
+  // The load window stays on top of everything; a dialog it owns is put
+  // above it by the window manager.
+  if (load_ && load_->isVisible()) return load_;
+  if (archive_ && archive_->isVisible()) return archive_;
+  return ownedByMainWindow ? DialogOwner() : nullptr;
+}
+
+namespace {
+
+// A dialog over a stay-on-top window has to stay on top as well, or a
+// window manager may stack it below.
+void KeepAboveOwner(QWidget* dialog) {
+  const QWidget* owner = dialog->parentWidget();
+  if (owner != nullptr && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+}  // namespace
 
 ScanningWindow* QtPort::ScanningDialog() const { return scanning_; }
 CArchiveProgressDlg* QtPort::ArchiveProgressDialog() const { return archive_; }
@@ -86,30 +117,37 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
   const QString title = ToQt(c.title);
   const QString message = DisplayText(c.message);
   const QString detail = DisplayText(c.detail);
+  // An error while the load window is up ends the transfer it shows.
+  if (load_) load_->ShowStopped();
+  QWidget* owner = DialogParent();
   std::unique_ptr<QDialog> dialog;
   switch (c.kind) {
     case ErrorDialogKind::Error:
     case ErrorDialogKind::Warning:
-      dialog = std::make_unique<CErrorDlg>(DialogOwner(), title, c.code, message);
+      dialog = std::make_unique<CErrorDlg>(owner, title, c.code, message);
       break;
     case ErrorDialogKind::VisaError:
-      dialog = std::make_unique<CVisaErrorDlg>(DialogOwner(), title, c.code, message, detail);
+      dialog = std::make_unique<CVisaErrorDlg>(owner, title, c.code, message, detail);
       break;
     case ErrorDialogKind::ErrorText:
-      dialog = std::make_unique<CErrorTextDlg>(DialogOwner(), title, c.code, message, detail);
+      dialog = std::make_unique<CErrorTextDlg>(owner, title, c.code, message, detail);
       break;
   }
+  KeepAboveOwner(dialog.get());
   dialog->exec();
 }
 
 int QtPort::AskYesNoDialog(const std::string& text) {
-  CYesNoDlg dialog(DialogOwner(), DisplayText(text));
+  CYesNoDlg dialog(DialogParent(), DisplayText(text));
+  dialog.setWindowTitle(WithPosition(dialog.windowTitle()));
+  KeepAboveOwner(&dialog);
   return dialog.exec();
 }
 
 int QtPort::ShowMessageBox(const MessageBoxContent& c) {
-  QMessageBox box(c.ownedByMainWindow ? DialogOwner() : nullptr);
-  box.setWindowTitle(ToQt(c.caption));
+  QMessageBox box(DialogParent(c.ownedByMainWindow));
+  KeepAboveOwner(&box);
+  box.setWindowTitle(WithPosition(ToQt(c.caption)));
   box.setText(DisplayText(c.text));
   switch (c.icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
@@ -182,6 +220,9 @@ void QtPort::CloseArchiveProgress() { Destroy(archive_); }
 
 void QtPort::OpenLoadProgress(const std::string& title, unsigned barColour,
                               const std::string& activity) {
+  // A burn cannot be cancelled: a Cancel of the archive read that came too
+  // late to stop it must not stop the burn that follows.
+  ClearInterruption();
   Destroy(load_);
   load_ = new CLoadProgressDlg(ToQt(title), CLoadProgressDlg::FromColorRef(barColour),
                                ToQt(activity));
@@ -197,7 +238,7 @@ void QtPort::SetLoadProgress(const std::string& percentText, double fraction) {
 void QtPort::CloseLoadProgress() { Destroy(load_); }
 
 std::optional<std::string> QtPort::ChooseFile(const FileDialogRequest& request) {
-  return RunFileDialog(request, DialogOwner());
+  return RunFileDialog(request, DialogParent());
 }
 
 bool QtPort::IsMainWindowEnabled() { return g_pMainFrame == nullptr || g_pMainFrame->isEnabled(); }
@@ -261,6 +302,30 @@ bool QtPort::RunOptionSelectDialog(OptionSelectForm& form) {
 bool QtPort::RunPasswordDialog(PasswordForm& form) {
   CPasswordDlg dialog(DialogOwner(), form);
   return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPort::SetCurrentModule(int deviceIndex) {
+  // Read off the lists' lines, which carry the device index: the device
+  // array is the core's.
+  currentPosition_.clear();
+  if (deviceIndex < 0) return;
+  for (const CDeviceListBox* list : {g_pSupportedList, g_pUnsupportedList}) {
+    if (list == nullptr) continue;
+    for (int row = 0; row < list->count(); ++row) {
+      if (list->DeviceIndex(row) != deviceIndex) continue;
+      const QString where = list->item(row)->text().section(QLatin1Char('\t'), 2, 2);
+      // A single frame lists the slot number alone.
+      bool number = false;
+      where.toInt(&number);
+      currentPosition_ = number ? QStringLiteral("Slot ") + where : where;
+      return;
+    }
+  }
+}
+
+QString QtPort::WithPosition(const QString& title) const {
+  if (currentPosition_.isEmpty() || title.contains(currentPosition_)) return title;
+  return title + QStringLiteral(" - ") + currentPosition_;
 }
 
 void QtPort::PumpKeyboardMessages() { PumpKeyboardEvents(g_pMainFrame); }

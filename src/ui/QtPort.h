@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "platform/UiPort.h"
+#include "ui/CoreThread.h"
 
 class QWidget;
 
@@ -15,10 +17,14 @@ class CArchiveProgressDlg;
 class CLoadProgressDlg;
 class ScanningWindow;
 class HelpViewer;
+class GuiThreadPort;
 
+// The core is given a GuiThreadPort in front of this port, so that the core
+// may run on the worker thread; every call of this class runs on the GUI
+// thread.
 class QtPort : public UiPort {
  public:
-  QtPort();  // installs itself as the port
+  QtPort();  // installs itself (behind the GUI-thread port) as the port
   ~QtPort() override;
   QtPort(const QtPort&) = delete;
   QtPort& operator=(const QtPort&) = delete;
@@ -32,6 +38,9 @@ class QtPort : public UiPort {
   CArchiveProgressDlg* ArchiveProgressDialog() const;
   CLoadProgressDlg* LoadProgressDialog() const;
   int WaitCursorDepth() const { return waitCursorDepth_; }
+  // Runs core work (start-up, a command, shutdown) on the core's worker
+  // thread while this thread keeps the windows alive; returns when done.
+  void RunOnCore(const std::function<void()>& job);
 
   // UiPort
   void ShowErrorDialog(const ErrorDialogContent& content) override;
@@ -66,17 +75,37 @@ class QtPort : public UiPort {
   bool RunSerialOptionDialog(SerialOptionForm& form) override;
   bool RunOptionSelectDialog(OptionSelectForm& form) override;
   bool RunPasswordDialog(PasswordForm& form) override;
+  void SetCurrentModule(int deviceIndex) override;
+
+  // The position of the module the core works on ("MF/Slot-1", "Slot 4");
+  // empty when none.
+  QString CurrentPosition() const { return currentPosition_; }
 
  private:
+  // Whom a dialog opened now belongs to: the progress window that is up,
+  // so that the dialog opens above it, else the main window when it can own
+  // one.
+  QWidget* DialogParent(bool ownedByMainWindow = true) const;
+
+  std::unique_ptr<GuiThreadPort> gate_;
+  CoreThread core_;
   QPointer<ScanningWindow> scanning_;
   QPointer<CArchiveProgressDlg> archive_;
   QPointer<CLoadProgressDlg> load_;
   std::unique_ptr<HelpViewer> help_;
+  // Names the module in a title: "Tavrel" becomes "Tavrel - MF/Slot-1".
+  QString WithPosition(const QString& title) const;
+
   int waitCursorDepth_ = 0;
+  QString currentPosition_;
 };
 
 // The main window when it can own a dialog: it exists and takes input (a
 // dialog owned by a disabled window would be disabled with it).
 QWidget* DialogOwner();
+
+// Runs core work on the Qt port's worker thread (see QtPort::RunOnCore); at
+// once on this thread when there is no Qt port.
+void RunOnCore(const std::function<void()>& job);
 
 }  // namespace tavrel

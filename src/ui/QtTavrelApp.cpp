@@ -4,6 +4,7 @@
 #include "modules/DevArray.h"
 #include "operations/InstrumentLists.h"
 #include "ui/CMainFrame.h"
+#include "ui/GuiThreadCall.h"
 
 namespace tavrel {
 
@@ -15,14 +16,20 @@ InstrumentListSource DeviceArraySource() {
 QtTavrelApp::QtTavrelApp() = default;
 QtTavrelApp::~QtTavrelApp() = default;
 
+// Start-up may run on the core's worker; the window is made on the GUI
+// thread while the worker waits, so reading the device array there is safe.
 bool QtTavrelApp::CreateMainWindow() {
-  frame_ = std::make_unique<CMainFrame>(DeviceArraySource());
-  frame_->show();
+  CallOnGuiThread([this] {
+    frame_ = std::make_unique<CMainFrame>(DeviceArraySource());
+    frame_->show();
+  });
   return true;
 }
 
 void QtTavrelApp::InstallLevelMenu(int level) {
-  if (frame_) frame_->SetMenuForLevel(level);
+  CallOnGuiThread([this, level] {
+    if (frame_) frame_->SetMenuForLevel(level);
+  });
 }
 
 }  // namespace tavrel

@@ -34,8 +34,13 @@ int main(int argc, char** argv) {
   tavrel::QtPort port;
   tavrel::QtTavrelApp tavrelApp;
   tavrelApp.m_strCommandLine = commandLine;
+  // Start-up and shutdown (VISA, the scans, the Vilk's resource manager)
+  // run on the core's worker like the commands, so the windows stay alive.
   int result = 0;
-  if (tavrelApp.InitInstance()) result = QApplication::exec();
-  const int exitCode = tavrelApp.ExitInstance();
+  bool started = false;
+  port.RunOnCore([&] { started = tavrelApp.InitInstance(); });
+  if (started) result = QApplication::exec();
+  int exitCode = 0;
+  port.RunOnCore([&] { exitCode = tavrelApp.ExitInstance(); });
   return result != 0 ? result : exitCode;
 }

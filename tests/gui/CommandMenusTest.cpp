@@ -5,6 +5,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <memory>
 
 #include "GuiSimWorld.h"
 #include "app/TavrelApp.h"
@@ -99,7 +101,13 @@ TEST_F(SimMenus, PasswordOpensThePrivilegedCommandsAndAWrongOneClosesThem) {
   world.Click(world.Upper(), "MF/Slot-1");
 
   world.EnterPassword("7039");
+  auto said = std::make_shared<QStringList>();
+  test::WhenModal<QMessageBox>([said](QMessageBox* box) {
+    *said << box->windowTitle() << box->text();
+    box->accept();
+  });
   world.Frame()->CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
+  EXPECT_EQ(*said, (QStringList{"Tavrel - Error", "The access code is not correct."}));
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
 }

@@ -1,7 +1,10 @@
 // The window on the demo mainframe, as scripts/demo shows it: the demo's
-// modules in their lists, a Load of new firmware, and the module running it
-// after a power cycle.
+// modules in their lists, every one of them visible, a Load of new
+// firmware, and the module running it after a power cycle.
 #include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <vector>
 
 #include "GuiSimWorld.h"
 #include "ui/CDeviceListBox.h"
@@ -47,6 +50,69 @@ TEST(DemoWindow, ListsTheDemoLoadsNewFirmwareAndShowsItRunningAfterAPowerCycle) 
   EXPECT_FALSE(GuiSimWorld::Lines(world.Upper()).join('\n').contains("MF/Slot-1"));
   EXPECT_TRUE(GuiSimWorld::Lines(world.Lower())
                   .contains("Vandelorn\tXQV4051\tMF/Slot-1\tB001234\t2.4\t2.4"));
+}
+
+}  // namespace
+}  // namespace tavrel
+
+namespace tavrel {
+namespace {
+
+// Whether every line of the list lies wholly inside its viewport's height.
+bool ShowsEveryLine(const CDeviceListBox* list) {
+  for (int row = 0; row < list->count(); ++row) {
+    const QRect line = list->visualItemRect(list->item(row));
+    if (line.top() < 0 || line.bottom() >= list->viewport()->height()) return false;
+  }
+  return list->count() > 0;
+}
+
+TEST(DemoWindow, ShowsEveryModuleAtItsSizeAndGrowsItsListsWithTheWindow) {
+  if (!GuiSimWorld::DemoAvailable()) GTEST_SKIP() << "this tavrel-sim cannot write the demo";
+  GuiSimWorld world(GuiSimWorld::Mainframe::Demo);
+  ASSERT_TRUE(world.Start(""));
+  CMainFrame* frame = world.Frame();
+  const QSize initial = frame->size();
+  const struct {
+    const char* size;
+    QSize frameSize;
+    bool everyLine;       // both lists show all their lines
+    bool horizontalBar;   // the columns do not fit: a horizontal scroll bar
+  } cases[] = {
+      {"default", initial, true, false},
+      {"larger", initial + QSize(200, 200), true, false},
+      {"narrow", QSize(initial.width() / 2, initial.height() + 100), true, true},
+  };
+  const int defaultListHeight = world.Lower()->height();
+  for (const auto& c : cases) {
+    frame->resize(c.frameSize);
+    test::Settle();
+    for (const CDeviceListBox* list : {world.Upper(), world.Lower()}) {
+      EXPECT_EQ(ShowsEveryLine(list), c.everyLine) << c.size << " " << list->objectName().toStdString();
+      EXPECT_EQ(list->horizontalScrollBar()->isVisible(), c.horizontalBar) << c.size;
+    }
+    if (c.frameSize.height() > initial.height())
+      EXPECT_GT(world.Lower()->height(), defaultListHeight) << c.size << ": the list did not grow";
+  }
+}
+
+TEST(DemoWindow, TitlesAndHeadingsStayReadableWhileTheWindowIsDisabled) {
+  if (!GuiSimWorld::DemoAvailable()) GTEST_SKIP() << "this tavrel-sim cannot write the demo";
+  GuiSimWorld world(GuiSimWorld::Mainframe::Demo);
+  ASSERT_TRUE(world.Start(""));
+  CTavrelView* view = world.Frame()->View();
+  const ViewLayout layout = view->CurrentLayout();
+  auto picture = [&] {
+    QImage all = view->grab().toImage();
+    return std::vector<QImage>{all.copy(layout.firstTitle), all.copy(layout.firstHeading),
+                               all.copy(layout.secondTitle), all.copy(layout.secondHeading)};
+  };
+  const std::vector<QImage> enabled = picture();
+  world.Frame()->setEnabled(false);
+  const std::vector<QImage> disabled = picture();
+  world.Frame()->setEnabled(true);
+  ASSERT_EQ(enabled.size(), disabled.size());
+  for (std::size_t k = 0; k < enabled.size(); ++k) EXPECT_TRUE(enabled[k] == disabled[k]) << k;
 }
 
 }  // namespace

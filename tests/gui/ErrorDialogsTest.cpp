@@ -117,6 +117,10 @@ TEST(YesNoDialog, AnswersYesNoAndEscape) {
       {"Yes clicked", [](CYesNoDlg* d) { QTest::mouseClick(Button(d, 6), Qt::LeftButton); }, 6},
       {"No clicked", [](CYesNoDlg* d) { QTest::mouseClick(Button(d, 7), Qt::LeftButton); }, 7},
       {"Alt+N", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_N, Qt::AltModifier); }, 7},
+      {"Alt+Y", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Y, Qt::AltModifier); }, 6},
+      {"Y", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Y); }, 6},
+      {"N", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_N); }, 7},
+      {"Shift+Y", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Y, Qt::ShiftModifier); }, 6},
       {"Escape", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Escape); }, 2},
       {"closed", [](CYesNoDlg* d) { d->close(); }, 2},
   };

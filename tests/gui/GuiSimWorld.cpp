@@ -12,8 +12,11 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
+#include "ui/CArchiveProgressDlg.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
@@ -86,6 +89,42 @@ void SimGuiPort::SetLoadProgress(const std::string& percentText, double fraction
   if (CLoadProgressDlg* dialog = LoadProgressDialog())
     loadSteps.push_back(dialog->windowTitle().toStdString() + "|" +
                         dialog->ControlText(1013).toStdString());
+}
+
+void SimGuiPort::OpenArchiveProgress(const std::string& title) {
+  RecordingQtPort::OpenArchiveProgress(title);
+  if (cancelArchiveAtOnce && ArchiveProgressDialog() != nullptr)
+    QTest::mouseClick(ArchiveProgressDialog()->findChild<QPushButton*>("2"), Qt::LeftButton);
+}
+
+namespace {
+
+// Replaces the first occurrence of from in the file.
+void EditFile(const std::string& path, const std::string& from, const std::string& to) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << path << " has no " << from;
+  text.replace(at, from.size(), to);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+void GuiSimWorld::UseRealTimeouts() {
+  ASSERT_TRUE(demoBase_.has_value()) << "the demo only";
+  EditFile(simDir_ + "/mainframe.yaml", "real_timeouts: false", "real_timeouts: true");
+}
+
+void GuiSimWorld::ThroughShim(const std::string& rules) {
+  ASSERT_TRUE(demoBase_.has_value()) << "the demo only";
+  EditFile(startDir_ + "/tavrel.conf", "visa_library = " + SimLibrary(),
+           "visa_library = " + ShimLibrary());
+  demoEnv_.push_back(std::make_unique<ScopedEnv>("TAVREL_SHIM_TARGET", SimLibrary().c_str()));
+  demoEnv_.push_back(std::make_unique<ScopedEnv>("TAVREL_SHIM_FAULTS", rules.c_str()));
 }
 
 bool GuiSimWorld::DemoAvailable() {
@@ -223,6 +262,7 @@ GuiSimWorld::LoadSeen GuiSimWorld::Load(const QString& position, const QString& 
     seen->fileFolder = QDir(dlg->directory()).canonicalPath();
     // Typed into the name field as a user does.
     auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+    seen->fileProposed = edit->text();
     QApplication::setActiveWindow(dlg);
     edit->setFocus();
     edit->selectAll();
@@ -232,6 +272,7 @@ GuiSimWorld::LoadSeen GuiSimWorld::Load(const QString& position, const QString& 
   WhenModal<CYesNoDlg>(
       [seen](CYesNoDlg* dlg) {
         seen->question = dlg->ControlText(1004);
+        seen->questionTitle = dlg->windowTitle();
         QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(kResultYes)),
                           Qt::LeftButton);
       },

@@ -31,8 +31,12 @@ namespace tavrel::test {
 class SimGuiPort : public RecordingQtPort {
  public:
   void SetLoadProgress(const std::string& percentText, double fraction) override;
+  void OpenArchiveProgress(const std::string& title) override;
   // "title|percentage" at each step.
   std::vector<std::string> loadSteps;
+  // Clicks Cancel in the archive window as soon as it is up, before the
+  // read gets its first block.
+  bool cancelArchiveAtOnce = false;
 };
 
 class GuiSimWorld {
@@ -62,7 +66,8 @@ class GuiSimWorld {
 
   // What a Load through the menu showed on its way.
   struct LoadSeen {
-    QString fileTitle, fileFolder, question, completion, completionTitle;
+    QString fileTitle, fileFolder, fileProposed, question, questionTitle, completion,
+        completionTitle;
   };
   // Highlights the module, opens the Execute menu and runs Load firmware:
   // picks the file in the file dialog, answers Yes and closes the
@@ -71,6 +76,12 @@ class GuiSimWorld {
   LoadSeen Load(const QString& position, const QString& fileName);
   // How long a whole command may take under the sanitizers.
   static constexpr int kCommandLimitMs = 60000;
+
+  // The demo only: time-outs last for real (the mainframe's real_timeouts),
+  // and the window talks to the mainframe through the test VISA shim with
+  // these rules (see VisaShim.cpp). Before Start.
+  void UseRealTimeouts();
+  void ThroughShim(const std::string& rules);
 
   // Runs tavrel-sim with the arguments and waits; its exit status.
   int Tool(const std::vector<std::string>& arguments) const;

@@ -3,7 +3,10 @@
 // completion box and the rebuilt lists; and a failing module's error dialog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <memory>
 
 #include "GuiSimWorld.h"
@@ -31,7 +34,10 @@ TEST(LoadThroughWindow, LoadsShowsProgressAndCompletionAndRebuildsTheLists) {
   EXPECT_EQ(seen.fileTitle, "Load frame/slot: MF/Slot-1 from ...");
   EXPECT_EQ(seen.fileFolder,
             QDir(QString::fromStdString(world.StartDir() + "/FIRMWARE")).canonicalPath());
+  // The module's own image is proposed; the question names the module.
+  EXPECT_EQ(seen.fileProposed, "XQV-101.LOD");
   EXPECT_EQ(seen.question, "Do you really want to load the selected software into the instrument.");
+  EXPECT_EQ(seen.questionTitle, "Tavrel - MF/Slot-1");
   ASSERT_FALSE(world.port.loadSteps.empty());
   EXPECT_EQ(world.port.loadSteps.front(), "Tavrel - Loading  MF/Slot-1|0%");
   EXPECT_EQ(world.port.loadSteps.back(), "Tavrel - Loading  MF/Slot-1|100%");
@@ -77,6 +83,26 @@ TEST(LoadThroughWindow, AFailingBurnShowsTheErrorDialogWithCodeAndText) {
   EXPECT_EQ(world.port.LoadProgressDialog(), nullptr);
   EXPECT_TRUE(world.Frame()->isEnabled());
   EXPECT_EQ(world.Upper()->count(), 3);  // rescanned all the same
+}
+
+TEST(ChecksumThroughWindow, EachBoxNamesItsModuleInTheTitleBar) {
+  GuiSimWorld world;
+  ASSERT_TRUE(world.Start(""));
+  world.Click(world.Upper(), "MF/Slot-1");
+  world.Click(world.Upper(), "Exp-1/Slot-2");
+  ASSERT_TRUE(world.EnabledWhenMenuOpens(ID_CHECKSUM));
+  QStringList titles;
+  QTimer answer;  // accepts each box as it comes
+  QObject::connect(&answer, &QTimer::timeout, [&titles] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      titles << box->windowTitle();
+      box->accept();
+    }
+  });
+  answer.start(10);
+  world.Frame()->CommandAction(ID_CHECKSUM)->trigger();
+  answer.stop();
+  EXPECT_EQ(titles, (QStringList{"Tavrel - Checksum - MF/Slot-1", "Tavrel - Checksum - Exp-1/Slot-2"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <set>
 
@@ -113,9 +114,16 @@ TEST(Menus, ItemsFollowTheCoreRulesEachTimeAMenuOpens) {
   EXPECT_TRUE(frame.CommandAction(ID_APP_EXIT)->isEnabled());
 
   // The password item runs the application's password command: a wrong
-  // entry closes Build LOD file again, the engineering code opens it.
+  // entry closes Build LOD file again, saying so; the engineering code
+  // opens it.
   EnterPassword("7094");
+  QString said;
+  test::WhenModal<QMessageBox>([&said](QMessageBox* box) {
+    said = box->text();
+    box->accept();
+  });
   frame.CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
+  EXPECT_EQ(said, "The access code is not correct.");
   EXPECT_EQ(app.m_bPasswordAccepted, 0);
   emit fileMenu->aboutToShow();
   EXPECT_FALSE(frame.CommandAction(ID_BUILD_LOD_FILE)->isEnabled());

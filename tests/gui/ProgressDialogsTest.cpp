@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "GuiTestSupport.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CLoadProgressDlg.h"
+#include "platform/Interruption.h"
 #include "ui/CMainFrame.h"
 #include "ui/ScanningWindow.h"
 
@@ -57,7 +60,9 @@ TEST(ArchiveProgressDialog, TitleCountPositionAndF1) {
   EXPECT_TRUE(Texts(dlg).contains("This will take several minutes."));
   EXPECT_TRUE(Texts(dlg).contains("Number of blocks read:"));
   EXPECT_EQ(ChildText(dlg, "1012"), "0");
-  EXPECT_EQ(dlg->size(), dlg->Units().Size(186, 49));
+  // The template's height and a row for the Cancel button.
+  EXPECT_EQ(dlg->size(), dlg->Units().Size(186, 66));
+  EXPECT_EQ(ChildText(dlg, "2"), "Cancel");
   EXPECT_EQ(dlg->pos(), frame.mapToGlobal(QPoint(dlg->Units().X(60), dlg->Units().Y(50))));
   port.SetArchiveBlockCount(7);
   EXPECT_EQ(ChildText(dlg, "1012"), "7");
@@ -74,6 +79,34 @@ TEST(ArchiveProgressDialog, WithoutMainWindowHasNoOwner) {
   EXPECT_EQ(port.ArchiveProgressDialog()->parentWidget(), nullptr);
 }
 
+TEST(ArchiveProgressDialog, CancelEscAndCloseAskTheReadToStopAndKeepTheWindow) {
+  const struct {
+    const char* how;
+    std::function<void(CArchiveProgressDlg*)> act;
+  } cases[] = {
+      {"Cancel", [](CArchiveProgressDlg* d) {
+         QTest::mouseClick(d->findChild<QPushButton*>("2"), Qt::LeftButton);
+       }},
+      {"Esc", [](CArchiveProgressDlg* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+      {"close", [](CArchiveProgressDlg* d) { d->close(); }},
+  };
+  for (const auto& c : cases) {
+    RecordingQtPort port;
+    ClearInterruption();
+    port.OpenArchiveProgress("Tavrel - Reading from  Slot 4");
+    CArchiveProgressDlg* dlg = port.ArchiveProgressDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(InterruptionRequested());
+    c.act(dlg);
+    EXPECT_TRUE(InterruptionRequested()) << c.how;
+    EXPECT_EQ(InterruptionSignal(), 0) << c.how;
+    EXPECT_TRUE(dlg->isVisible()) << c.how;
+    EXPECT_FALSE(dlg->findChild<QPushButton*>("2")->isEnabled()) << c.how;
+    port.CloseArchiveProgress();
+  }
+  ClearInterruption();
+}
+
 TEST(LoadProgressDialog, BarFollowsPercentInTheGivenColour) {
   RecordingQtPort port;
   port.OpenLoadProgress("Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument");
@@ -84,6 +117,7 @@ TEST(LoadProgressDialog, BarFollowsPercentInTheGivenColour) {
   EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(dlg->BarColour(), QColor(0, 0, 192));
   EXPECT_EQ(ChildText(dlg, "1014"), "Sending firmware to instrument");
+  EXPECT_EQ(ChildText(dlg, "1016"), "Do not switch off the mainframe");
   EXPECT_TRUE(dlg->BarRect().isEmpty());
 
   const QRect inner = dlg->findChild<QWidget*>("1015")->geometry().adjusted(2, 2, -2, -2);
@@ -110,6 +144,27 @@ TEST(LoadProgressDialog, BarFollowsPercentInTheGivenColour) {
   EXPECT_EQ(ChildText(dlg, "1013"), "100%");
   port.CloseLoadProgress();
   EXPECT_EQ(port.LoadProgressDialog(), nullptr);
+}
+
+TEST(LoadProgressDialog, CannotBeClosedAndStopsSayingItSendsOnceTheBurnFailed) {
+  RecordingQtPort port;
+  port.OpenLoadProgress("Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument");
+  CLoadProgressDlg* dlg = port.LoadProgressDialog();
+  ASSERT_NE(dlg, nullptr);
+  QTest::keyClick(dlg, Qt::Key_Escape);
+  dlg->close();
+  EXPECT_TRUE(dlg->isVisible());
+  port.SetLoadProgress("34%", 0.34);
+  // The error of the failed burn comes while the window is up.
+  test::WhenModal<QDialog>([](QDialog* error) { error->accept(); });
+  ErrorDialogContent failed;
+  failed.title = "Tavrel - Error";
+  failed.code = 168;
+  failed.message = "Burn failed";
+  port.ShowErrorDialog(failed);
+  EXPECT_EQ(ChildText(dlg, "1014"), "");
+  EXPECT_EQ(ChildText(dlg, "1013"), "34%");
+  port.CloseLoadProgress();
 }
 
 TEST(LoadProgressDialog, ColourRefIsBlueGreenRed) {

@@ -101,7 +101,7 @@ TEST_F(CommandRules, PasswordOpensAndClosesThePrivilegedCommands) {
   app.OnPassword();
   EXPECT_EQ(app.m_bPasswordAccepted, 0);
   EXPECT_FALSE(IsCommandEnabled(app, ID_CHANGE_SERIAL));
-  EXPECT_TRUE(port.ErrorCodes().empty()) << port.Transcript();  // a wrong entry says nothing
+  EXPECT_TRUE(port.ErrorCodes().empty()) << port.Transcript();  // a wrong entry is no error
 }
 
 TEST_F(CommandRules, PasswordAtTheStandardLevelIsAnInternalError) {

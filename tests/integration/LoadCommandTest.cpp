@@ -51,7 +51,7 @@ TEST_F(LoadCommand, WritesTheImageWithTheModulesSerialNumberAndRunsItAfterAPower
   const FileDialogRequest& request = port.FileRequests().at(0);
   EXPECT_EQ(request.mode, FileDialogMode::Open);
   EXPECT_EQ(request.initialDir, start / "FIRMWARE");
-  EXPECT_EQ(request.defaultName, "*.LOD");  // no XQV-101.LOD where the process stands
+  EXPECT_EQ(request.defaultName, "XQV-101.LOD");  // the module's image in the firmware folder
   EXPECT_EQ(request.filter, "Archive File (*.LOD)|*.LOD||");
   EXPECT_EQ(request.defaultExt, "LOD");
   EXPECT_TRUE(request.hideReadOnly && request.pathMustExist && request.fileMustExist);

@@ -12,6 +12,8 @@
 //   hide|NAME                   NAME is left out of the list
 //   open|NAME|STATUS            viOpen of NAME fails with STATUS
 //   attr|NAME|ATTRIBUTE|STATUS  viGetAttribute of ATTRIBUTE fails with STATUS
+//   timeout|NAME|MS             a time-out set on NAME lasts at most MS milliseconds
+//                               (a long wait made short enough for a test)
 // The rules are read at every call, so a test may change them at any time.
 // TAVREL_SHIM_LOG names a file that receives one line per message write,
 // device clear and attribute setting, with the resource name:
@@ -219,7 +221,16 @@ ViStatus viGetAttribute(ViObject vi, ViAttr attr, void* value) {
 ViStatus viSetAttribute(ViObject vi, ViAttr attr, ViAttrState value) {
   char line[64];
   std::snprintf(line, sizeof line, " %X %llu", attr, static_cast<unsigned long long>(value));
-  Log("set " + NameOf(vi) + line);
+  const std::string name = NameOf(vi);
+  Log("set " + name + line);
+  if (attr == VI_ATTR_TMO_VALUE) {
+    for (const auto& r : Rules()) {
+      if (r.fields.size() != 3 || r.fields[0] != "timeout" || (r.fields[1] != "*" && r.fields[1] != name))
+        continue;
+      const ViAttrState most = std::strtoul(r.fields[2].c_str(), nullptr, 16);
+      if (value > most) value = most;
+    }
+  }
   FORWARD(ViSetAttributeFn, viSetAttribute, vi, attr, value);
 }
 ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 count, ViPUInt32 retCount) {

@@ -1,0 +1,42 @@
+// The one worker thread that runs the core for the window: a command's
+// transfers, waits and VISA calls block this thread, never the GUI thread,
+// so the windows keep repainting, moving and resizing. The core stays
+// single-threaded: one job at a time, all of them on this same thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace tavrel {
+
+class CoreThread {
+ public:
+  CoreThread() = default;
+  ~CoreThread();  // waits for the thread to end
+  CoreThread(const CoreThread&) = delete;
+  CoreThread& operator=(const CoreThread&) = delete;
+
+  // Runs job on the worker and returns once it has finished; meanwhile the
+  // calling (GUI) thread runs its event loop, which also carries out the
+  // port calls the job marshals to it. An exception of the job is thrown
+  // here. Called on the worker itself (a job that runs a job), the job runs
+  // at once.
+  void Run(const std::function<void()>& job);
+
+  // Whether the calling thread is this worker.
+  bool IsCurrent() const;
+
+ private:
+  void Loop();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> pending_;  // run in turn
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace tavrel

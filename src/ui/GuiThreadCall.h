@@ -1,0 +1,41 @@
+// Running a piece of front-end code on the GUI thread for the core's worker
+// thread, which waits for its answer. Widgets live on the GUI thread and may
+// be touched there only.
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace tavrel {
+
+// True on the thread that runs the GUI (or when there is no application
+// object yet: then there is only the one thread that matters).
+inline bool OnGuiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+// Calls f on the GUI thread and returns its result. From the GUI thread f
+// runs at once; from another thread the call is queued to the GUI thread's
+// event loop and this thread waits until it has run (the GUI thread must
+// never wait for that other thread meanwhile).
+template <typename F>
+auto CallOnGuiThread(F&& f) -> std::invoke_result_t<F&> {
+  using Result = std::invoke_result_t<F&>;
+  if (OnGuiThread()) return f();
+  if constexpr (std::is_void_v<Result>) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&f] { f(); },
+                              Qt::BlockingQueuedConnection);
+  } else {
+    std::optional<Result> result;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&f, &result] { result.emplace(f()); },
+                              Qt::BlockingQueuedConnection);
+    return std::move(*result);
+  }
+}
+
+}  // namespace tavrel

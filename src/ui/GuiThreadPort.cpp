@@ -1,0 +1,112 @@
+#include "ui/GuiThreadPort.h"
+
+#include "ui/GuiThreadCall.h"
+
+namespace tavrel {
+
+// The forms handed to the dialogs are the worker's: the dialogs use them on
+// the GUI thread only while the worker waits for the call to end.
+
+void GuiThreadPort::ShowErrorDialog(const ErrorDialogContent& c) {
+  CallOnGuiThread([&] { target_.ShowErrorDialog(c); });
+}
+int GuiThreadPort::AskYesNoDialog(const std::string& text) {
+  return CallOnGuiThread([&] { return target_.AskYesNoDialog(text); });
+}
+int GuiThreadPort::ShowMessageBox(const MessageBoxContent& c) {
+  return CallOnGuiThread([&] { return target_.ShowMessageBox(c); });
+}
+void GuiThreadPort::Beep() {
+  CallOnGuiThread([&] { target_.Beep(); });
+}
+void GuiThreadPort::BeginWaitCursor() {
+  CallOnGuiThread([&] { target_.BeginWaitCursor(); });
+}
+void GuiThreadPort::EndWaitCursor() {
+  CallOnGuiThread([&] { target_.EndWaitCursor(); });
+}
+void GuiThreadPort::OpenScanningDialog() {
+  CallOnGuiThread([&] { target_.OpenScanningDialog(); });
+}
+void GuiThreadPort::SetScanningCount(int count) {
+  CallOnGuiThread([&] { target_.SetScanningCount(count); });
+}
+void GuiThreadPort::CloseScanningDialog() {
+  CallOnGuiThread([&] { target_.CloseScanningDialog(); });
+}
+void GuiThreadPort::OpenArchiveProgress(const std::string& title) {
+  CallOnGuiThread([&] { target_.OpenArchiveProgress(title); });
+}
+void GuiThreadPort::SetArchiveBlockCount(int blocks) {
+  CallOnGuiThread([&] { target_.SetArchiveBlockCount(blocks); });
+}
+void GuiThreadPort::CloseArchiveProgress() {
+  CallOnGuiThread([&] { target_.CloseArchiveProgress(); });
+}
+void GuiThreadPort::OpenLoadProgress(const std::string& title, unsigned barColour,
+                                     const std::string& activity) {
+  CallOnGuiThread([&] { target_.OpenLoadProgress(title, barColour, activity); });
+}
+void GuiThreadPort::SetLoadProgress(const std::string& percentText, double fraction) {
+  CallOnGuiThread([&] { target_.SetLoadProgress(percentText, fraction); });
+}
+void GuiThreadPort::CloseLoadProgress() {
+  CallOnGuiThread([&] { target_.CloseLoadProgress(); });
+}
+std::optional<std::string> GuiThreadPort::ChooseFile(const FileDialogRequest& request) {
+  return CallOnGuiThread([&] { return target_.ChooseFile(request); });
+}
+bool GuiThreadPort::IsMainWindowEnabled() {
+  return CallOnGuiThread([&] { return target_.IsMainWindowEnabled(); });
+}
+void GuiThreadPort::EnableMainWindow(bool enable) {
+  CallOnGuiThread([&] { target_.EnableMainWindow(enable); });
+}
+void GuiThreadPort::UpdateMainWindow() {
+  CallOnGuiThread([&] { target_.UpdateMainWindow(); });
+}
+void GuiThreadPort::PumpKeyboardMessages() {
+  if (OnGuiThread()) target_.PumpKeyboardMessages();
+}
+void GuiThreadPort::ShowHelpTopic(int topic) {
+  CallOnGuiThread([&] { target_.ShowHelpTopic(topic); });
+}
+bool GuiThreadPort::RunBuildDialog(BuildLodForm& form) {
+  return CallOnGuiThread([&] { return target_.RunBuildDialog(form); });
+}
+bool GuiThreadPort::RunOptionStringsDialog(OptionGridModel& grid) {
+  return CallOnGuiThread([&] { return target_.RunOptionStringsDialog(grid); });
+}
+int GuiThreadPort::SupportedListCount() {
+  return CallOnGuiThread([&] { return target_.SupportedListCount(); });
+}
+bool GuiThreadPort::IsSupportedListSelected(int position) {
+  return CallOnGuiThread([&] { return target_.IsSupportedListSelected(position); });
+}
+int GuiThreadPort::SupportedListDeviceIndex(int position) {
+  return CallOnGuiThread([&] { return target_.SupportedListDeviceIndex(position); });
+}
+void GuiThreadPort::ShowInstrumentLists(const InstrumentLines& lines) {
+  CallOnGuiThread([&] { target_.ShowInstrumentLists(lines); });
+}
+void GuiThreadPort::ClearUnsupportedList() {
+  CallOnGuiThread([&] { target_.ClearUnsupportedList(); });
+}
+void GuiThreadPort::SetCurrentModule(int deviceIndex) {
+  CallOnGuiThread([&] { target_.SetCurrentModule(deviceIndex); });
+}
+void GuiThreadPort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
+                                        const std::string& note) {
+  CallOnGuiThread([&] { target_.ReportModuleOutcome(deviceIndex, outcome, note); });
+}
+bool GuiThreadPort::RunSerialOptionDialog(SerialOptionForm& form) {
+  return CallOnGuiThread([&] { return target_.RunSerialOptionDialog(form); });
+}
+bool GuiThreadPort::RunOptionSelectDialog(OptionSelectForm& form) {
+  return CallOnGuiThread([&] { return target_.RunOptionSelectDialog(form); });
+}
+bool GuiThreadPort::RunPasswordDialog(PasswordForm& form) {
+  return CallOnGuiThread([&] { return target_.RunPasswordDialog(form); });
+}
+
+}  // namespace tavrel

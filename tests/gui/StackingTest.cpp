@@ -1,0 +1,74 @@
+// Under a real X server with a window manager: every error of a transfer
+// opens above the progress window, which stays on top of everything else.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "GuiSimWorld.h"
+#include "X11Application.h"
+#include "ui/CErrorDlg.h"
+#include "ui/CLoadProgressDlg.h"
+#include "ui/CVisaErrorDlg.h"
+
+namespace tavrel {
+namespace {
+
+using test::GuiSimWorld;
+using test::WhenModal;
+using test::X11Session;
+
+// Position in the stacking order, bottom first; -1 when not managed.
+int StackPosition(const QWidget* window) {
+  const std::vector<unsigned long> order = X11Session::StackingOrder();
+  const auto it = std::find(order.begin(), order.end(), static_cast<unsigned long>(window->winId()));
+  return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
+TEST(Stacking, TheErrorOfAFailingBurnOpensAboveTheLoadWindow) {
+  TAVREL_REQUIRE_X11();
+  if (!GuiSimWorld::DemoAvailable()) GTEST_SKIP() << "this tavrel-sim cannot write the demo";
+  GuiSimWorld world(GuiSimWorld::Mainframe::Demo);
+  // The module takes the erase, then the write of the body's first block
+  // fails (after the scan's writes, "ERASE", "EVMSG?" and "BURN ").
+  ASSERT_EQ(world.Tool({"fault", world.SimDir(), "MF/Slot-1", "fail-write", "8"}), 0);
+  ASSERT_TRUE(world.Start(""));
+
+  struct Seen {
+    QString code, loadActivity;
+    int errorAt = -1, loadAt = -1, top = -1;
+    std::string screenshot;
+  };
+  auto seen = std::make_shared<Seen>();
+  WhenModal<CVisaErrorDlg>([](CVisaErrorDlg* dlg) { dlg->accept(); },
+                           GuiSimWorld::kCommandLimitMs);
+  WhenModal<CErrorDlg>(
+      [seen, &world](CErrorDlg* dlg) {
+        seen->code = dlg->ControlText(1003);
+        // Until the window manager has mapped and stacked it (a few seconds
+        // at most).
+        for (int i = 0; i < 100 && StackPosition(dlg) < 0; ++i) test::Settle(30);
+        test::Settle(200);
+        if (CLoadProgressDlg* load = world.port.LoadProgressDialog()) {
+          seen->loadActivity = load->ControlText(1014);
+          seen->loadAt = StackPosition(load);
+        }
+        seen->errorAt = StackPosition(dlg);
+        seen->top = static_cast<int>(X11Session::StackingOrder().size()) - 1;
+        seen->screenshot = test::SaveScreen("error-168-over-load-window");
+        dlg->accept();
+      },
+      GuiSimWorld::kCommandLimitMs);
+  const GuiSimWorld::LoadSeen load = world.Load("MF/Slot-1", "XQV4051.LOD");
+
+  EXPECT_EQ(seen->code, "168");
+  EXPECT_EQ(seen->loadActivity, "") << "the load window still says it is sending";
+  ASSERT_GE(seen->loadAt, 0) << "the load window was not up with the error";
+  EXPECT_GT(seen->errorAt, seen->loadAt) << "the error opened below the load window";
+  EXPECT_EQ(seen->errorAt, seen->top) << "the error is not the top window";
+  EXPECT_FALSE(seen->screenshot.empty());
+  EXPECT_EQ(load.completion, "Load of firmware did not complete.");
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -1,0 +1,160 @@
+// The window while the core works on its worker thread: it repaints and
+// resizes during a stalled archive read, refuses input to the main window
+// meanwhile, and a Cancel of the archive read ends it without an archive.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "GuiSimWorld.h"
+#include "operations/MenuTable.h"
+#include "ui/CArchiveProgressDlg.h"
+#include "ui/CDeviceListBox.h"
+#include "ui/CErrorDlg.h"
+#include "ui/CMainFrame.h"
+#include "ui/CTavrelView.h"
+#include "ui/CVisaErrorDlg.h"
+
+namespace tavrel {
+namespace {
+
+using test::GuiSimWorld;
+using test::WhenModal;
+constexpr int kCommandLimitMs = GuiSimWorld::kCommandLimitMs;
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// Archives the module through the menu into ARCHIVE/<name>, answering the
+// file dialog; the windows the read opens are the caller's to expect.
+void ArchiveThroughMenu(GuiSimWorld& world, const QString& position, const QString& name) {
+  world.Upper()->clearSelection();
+  world.Click(world.Upper(), position);
+  ASSERT_TRUE(world.EnabledWhenMenuOpens(ID_ARCHIVE_FIRMWARE));
+  const QString path = QString::fromStdString(world.StartDir()) + "/ARCHIVE/" + name;
+  WhenModal<QFileDialog>([path](QFileDialog* dlg) {
+    auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+    edit->setText(path);
+    QMetaObject::invokeMethod(dlg, "accept");
+  });
+  // The completion box: "... did not complete."
+  WhenModal<QMessageBox>([](QMessageBox* box) { box->accept(); }, kCommandLimitMs);
+  world.Frame()->CommandAction(ID_ARCHIVE_FIRMWARE)->trigger();
+}
+
+QStringList ArchiveFolder(const GuiSimWorld& world) {
+  return QDir(QString::fromStdString(world.StartDir() + "/ARCHIVE"))
+      .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(WorkerWindow, AnswersAndRefusesInputWhileAStalledArchiveReadWaits) {
+  if (!GuiSimWorld::DemoAvailable()) GTEST_SKIP() << "this tavrel-sim cannot write the demo";
+  GuiSimWorld world(GuiSimWorld::Mainframe::Demo);
+  world.UseRealTimeouts();
+  // The read's 180 s time-out made a few seconds: long enough to look at
+  // the window while it waits, short enough for a test.
+  world.ThroughShim("timeout|*|FA0");
+  ASSERT_EQ(world.Tool({"fault", world.SimDir(), "MF/Slot-1", "archive-stall", "100"}), 0);
+  ASSERT_TRUE(world.Start(""));
+  CMainFrame* frame = world.Frame();
+  CTavrelView* view = frame->View();
+
+  struct Seen {
+    bool readWaited = false;      // the archive window was up while the read waited
+    bool answered = false;        // a resize and repaints were handled meanwhile
+    bool lowerSelected = false;   // a click on the main window took effect
+    bool frameClosed = false;     // a close request took effect
+  };
+  auto seen = std::make_shared<Seen>();
+  PaintCounter dialogPaints;
+  QElapsedTimer openFor;
+  int viewWidthBefore = 0;
+  int paintsAsked = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    CArchiveProgressDlg* dlg = world.port.ArchiveProgressDialog();
+    if (dlg == nullptr || !dlg->isVisible() || seen->answered) return;
+    if (!openFor.isValid()) {
+      openFor.start();
+      dlg->installEventFilter(&dialogPaints);
+      return;
+    }
+    // Asked once the read has surely started waiting.
+    if (paintsAsked < 0 && openFor.elapsed() > 500) {
+      seen->readWaited = true;
+      viewWidthBefore = view->width();
+      frame->resize(frame->width() + 40, frame->height());
+      paintsAsked = dialogPaints.paints;
+      dlg->update();
+      QTest::mouseClick(world.Lower()->viewport(), Qt::LeftButton, {},
+                        world.Lower()->visualItemRect(world.Lower()->item(0)).center());
+      frame->close();
+      seen->lowerSelected = !world.Lower()->selectedItems().isEmpty();
+      seen->frameClosed = !frame->isVisible();
+      return;
+    }
+    if (paintsAsked >= 0 && view->width() > viewWidthBefore && dialogPaints.paints > paintsAsked)
+      seen->answered = true;
+  });
+  watch.start(20);
+
+  auto visaError = std::make_shared<bool>(false);
+  WhenModal<CVisaErrorDlg>(
+      [visaError](CVisaErrorDlg* dlg) {
+        *visaError = true;
+        dlg->accept();
+      },
+      kCommandLimitMs);
+  ArchiveThroughMenu(world, "MF/Slot-1", "STALLED.LOD");
+  watch.stop();
+
+  EXPECT_TRUE(seen->readWaited);
+  EXPECT_TRUE(seen->answered) << "the windows did not repaint while the read waited";
+  EXPECT_FALSE(seen->lowerSelected);
+  EXPECT_FALSE(seen->frameClosed);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(*visaError) << "the time-out was not reported";
+  EXPECT_EQ(world.port.ArchiveProgressDialog(), nullptr);
+  EXPECT_EQ(ArchiveFolder(world), QStringList{});
+}
+
+TEST(WorkerWindow, CancelEndsTheArchiveReadWithoutAnArchive) {
+  if (!GuiSimWorld::DemoAvailable()) GTEST_SKIP() << "this tavrel-sim cannot write the demo";
+  GuiSimWorld world(GuiSimWorld::Mainframe::Demo);
+  ASSERT_TRUE(world.Start(""));
+  world.port.cancelArchiveAtOnce = true;
+  auto codes = std::make_shared<QStringList>();
+  WhenModal<CErrorDlg>(
+      [codes](CErrorDlg* dlg) {
+        *codes << dlg->ControlText(1003);
+        dlg->accept();
+      },
+      kCommandLimitMs);
+  ArchiveThroughMenu(world, "MF/Slot-1", "CANCELLED.LOD");
+
+  EXPECT_EQ(*codes, QStringList{"197"});
+  EXPECT_EQ(ArchiveFolder(world), QStringList{});
+  EXPECT_EQ(world.port.ArchiveProgressDialog(), nullptr);
+  EXPECT_TRUE(world.Frame()->isEnabled());
+
+  // The next command is not cancelled by the Cancel of the last one.
+  world.port.cancelArchiveAtOnce = false;
+  ArchiveThroughMenu(world, "MF/Slot-1", "WHOLE.LOD");
+  EXPECT_EQ(ArchiveFolder(world), QStringList{"WHOLE.LOD"});
+}
+
+}  // namespace
+}  // namespace tavrel
