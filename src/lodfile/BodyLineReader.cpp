@@ -6,7 +6,7 @@ namespace tavrel {
 
 bool BodyLineReader::Refill() {
   pos_ = 0;
-  filled_ = std::fread(block_, 1, kBlockSize, file_);
+  filled_ = std::fread(block_.get(), 1, blockSize_, file_);
   if (filled_ == 0 && std::ferror(file_)) error_ = true;
   return filled_ > 0;
 }
@@ -26,7 +26,7 @@ BodyLineReader::Result BodyLineReader::Next(Line& line) {
       line.text = std::string_view(line_, gathered);
       return Result::Line;
     }
-    const char* start = block_ + pos_;
+    const char* start = block_.get() + pos_;
     const std::size_t available = filled_ - pos_;
     const void* lf = std::memchr(start, '\n', available);
     const std::size_t take =

@@ -13,16 +13,20 @@ int CheckSRecord(std::string_view line) {
   const int count = HexPairValue(line.data() + 2);
   if (count < 0 || static_cast<std::size_t>(count) * 2 != line.size() - 4) return -1;
 
-  // Count, address and data: every pair up to the checksum.
+  // Every pair from the count to the checksum in one pass: a digit that is
+  // not one makes bad negative, and count, address, data and checksum sum
+  // to FF (mod 256) exactly when the checksum is the complement of the rest.
+  const char* text = line.data();
+  const std::size_t size = line.size();
+  int bad = 0;
   unsigned sum = 0;
-  const std::size_t checksumAt = line.size() - 2;
-  for (std::size_t i = 2; i < checksumAt; i += 2) {
-    const int byte = HexPairValue(line.data() + i);
-    if (byte < 0) return -1;
-    sum += static_cast<unsigned>(byte);
+  for (std::size_t i = 2; i < size; i += 2) {
+    const int high = HexDigitValue(text[i]);
+    const int low = HexDigitValue(text[i + 1]);
+    bad |= high | low;
+    sum += static_cast<unsigned>(high * 16 + low);
   }
-  const int checksum = HexPairValue(line.data() + checksumAt);
-  if (checksum < 0 || static_cast<unsigned>(checksum) != (~sum & 0xFFu)) return -1;
+  if (bad < 0 || (sum & 0xFFu) != 0xFFu) return -1;
   return type;
 }
 
