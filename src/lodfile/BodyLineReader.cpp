@@ -1,7 +1,5 @@
 #include "lodfile/BodyLineReader.h"
 
-#include <cstring>
-
 namespace tavrel {
 
 bool BodyLineReader::Refill() {
@@ -11,7 +9,7 @@ bool BodyLineReader::Refill() {
   return filled_ > 0;
 }
 
-BodyLineReader::Result BodyLineReader::Next(Line& line) {
+BodyLineReader::Result BodyLineReader::NextAcrossBlocks(Line& line) {
   line = Line{};
   if (error_) return Result::Error;
   // Whole lines inside the block are handed out in place; a line that

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -33,12 +34,25 @@ class BodyLineReader {
   BodyLineReader& operator=(const BodyLineReader&) = delete;
 
   // The next line; End once the stream is used up, Error when a read fails.
-  Result Next(Line& line);
+  // Inline for the usual case, a whole line inside the block.
+  Result Next(Line& line) {
+    const char* start = block_.get() + pos_;
+    const void* lf = std::memchr(start, '\n', filled_ - pos_);
+    if (lf == nullptr || error_) return NextAcrossBlocks(line);
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    pos_ += length + 1;
+    line.length = length;
+    line.overlong = length > kLineCapacity;
+    line.endsInLf = true;
+    line.text = std::string_view(start, line.overlong ? kLineCapacity : length);
+    return Result::Line;
+  }
   // Bytes read from the stream but not yet handed out as lines.
   std::string_view Unconsumed() const { return {block_.get() + pos_, filled_ - pos_}; }
 
  private:
   bool Refill();  // false at end of stream or on error (error_ set)
+  Result NextAcrossBlocks(Line& line);
 
   std::FILE* file_;
   std::size_t blockSize_;

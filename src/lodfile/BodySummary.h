@@ -47,6 +47,7 @@ class BodySummary {
   std::uint32_t base_ = 0;
   Block block_{};
   std::bitset<ParameterBlockLayout::kSize> covered_;
+  bool blockComplete_ = false;
 };
 
 }  // namespace tavrel

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,20 @@ TEST(BodySummary, ParameterBlockOnlyWhenEveryByteIsGiven) {
     EXPECT_EQ(got.has_value(), c.present) << c.name;
     if (got && c.present) {
       EXPECT_EQ(*got, block) << c.name;
+    }
+  }
+}
+
+TEST(BodySummary, AddressDigitsInEitherCase) {
+  for (std::uint32_t address : {0x9ABCDEF0u, 0x01234567u, 0xFEDCBA98u, 0x0u}) {
+    std::string record = S3Record(address, {0x5A});
+    std::string lower = record;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    lower[0] = 'S';
+    for (const std::string& r : {record, lower}) {
+      const BodySummary s = Summarize(r + "S9030000FC\n");
+      EXPECT_EQ(s.LowestAddress(), address) << r;
+      EXPECT_EQ(s.EndAddress(), std::uint64_t{address} + 1) << r;
     }
   }
 }
