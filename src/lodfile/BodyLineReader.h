@@ -1,7 +1,8 @@
 // Splits the body of a .LOD file into lines at LF, reading the stream in
 // blocks of 64 KiB so that a body of any size is checked in constant memory
-// and at the speed of memory. The block size changes no result. A line longer than a record line may be (255 characters) is
-// reported as overlong instead of being kept.
+// and at the speed of memory; the block size changes no result. A line
+// longer than a record line may be (255 characters) is reported as overlong
+// instead of being kept.
 #pragma once
 
 #include <cstddef>
