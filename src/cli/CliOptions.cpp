@@ -21,6 +21,7 @@ const char* CommandName(Command command) {
     case Command::SetSerial: return "set-serial";
     case Command::BuildLod: return "build-lod";
     case Command::SetAccessCode: return "set-access-code";
+    case Command::Info: return "info";
   }
   return "";
 }

@@ -19,6 +19,7 @@ enum class Command {
   SetSerial,
   BuildLod,
   SetAccessCode,
+  Info,
 };
 
 // The subcommand's name on the command line.
@@ -53,6 +54,7 @@ struct CliOptions {
   std::vector<ModuleRequest> modules;  // in command-line order
   BuildLodRequest build;
   int accessCodeLevel = 0;  // set-access-code --level
+  std::vector<std::string> infoFiles;  // info FILE...
 };
 
 // "standard" 0, "service" 1, "manufacturing" 2, "engineering" 3; -1 else.

@@ -221,6 +221,8 @@ void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
         Fail("set-access-code --level must be service, manufacturing or engineering");
       CheckAccessCodeSource(o, o.accessCodeLevel);
       break;
+    case Command::Info:
+      break;  // each file is looked at in the run: one missing spoils no other
     case Command::SetSerial:
       if (o.level == 0) Fail("set-serial needs --level service, manufacturing or engineering");
       CheckModules(o);
@@ -309,6 +311,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
       ->required()
       ->check(LevelNames());
   commands.emplace_back(setCode, Command::SetAccessCode);
+
+  CLI::App* info = app.add_subcommand(
+      "info", "Read .LOD files and check them as a load would, without a VXI system");
+  info->add_option("FILE", o.infoFiles, "Firmware image files (.LOD) or archives")->required();
+  commands.emplace_back(info, Command::Info);
 
   try {
     app.parse(argc, argv);

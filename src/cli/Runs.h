@@ -15,5 +15,7 @@ int RunList(const CliOptions& options, ConsolePort& port, nlohmann::json& report
 int RunFirmwareCommand(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 int RunBuildLod(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 int RunSetAccessCode(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
+// Needs no VXI system, no settings and no access code.
+int RunInfo(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 
 }  // namespace tavrel::cli

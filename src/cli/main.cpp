@@ -20,6 +20,7 @@ int RunSubcommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report
     case Command::List: return RunList(o, port, report);
     case Command::BuildLod: return RunBuildLod(o, port, report);
     case Command::SetAccessCode: return RunSetAccessCode(o, port, report);
+    case Command::Info: return RunInfo(o, port, report);
     case Command::None: return kExitUsage;
     default: return RunFirmwareCommand(o, port, report);
   }

@@ -1,17 +1,15 @@
 #include "lodfile/BodyLineReader.h"
 
-#include <cstring>
-
 namespace tavrel {
 
 bool BodyLineReader::Refill() {
   pos_ = 0;
-  filled_ = std::fread(block_, 1, kBlockSize, file_);
+  filled_ = std::fread(block_.get(), 1, blockSize_, file_);
   if (filled_ == 0 && std::ferror(file_)) error_ = true;
   return filled_ > 0;
 }
 
-BodyLineReader::Result BodyLineReader::Next(Line& line) {
+BodyLineReader::Result BodyLineReader::NextAcrossBlocks(Line& line) {
   line = Line{};
   if (error_) return Result::Error;
   // Whole lines inside the block are handed out in place; a line that
@@ -26,7 +24,7 @@ BodyLineReader::Result BodyLineReader::Next(Line& line) {
       line.text = std::string_view(line_, gathered);
       return Result::Line;
     }
-    const char* start = block_ + pos_;
+    const char* start = block_.get() + pos_;
     const std::size_t available = filled_ - pos_;
     const void* lf = std::memchr(start, '\n', available);
     const std::size_t take =

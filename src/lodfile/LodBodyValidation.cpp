@@ -2,6 +2,7 @@
 
 #include "instrument/ErrorReporting.h"
 #include "lodfile/BodyLineReader.h"
+#include "lodfile/BodySummary.h"
 #include "lodfile/SRecord.h"
 
 namespace tavrel {
@@ -11,7 +12,7 @@ constexpr unsigned kErrReadFailed = 170;  // the message the loader has always s
 constexpr unsigned kErrDamagedBody = 185;
 }  // namespace
 
-BodyCheck CheckLodBody(std::FILE* file) {
+BodyCheck CheckLodBody(std::FILE* file, BodySummary* summary) {
   BodyLineReader reader(file);
   BodyLineReader::Line line;
   bool endSeen = false;
@@ -21,6 +22,7 @@ BodyCheck CheckLodBody(std::FILE* file) {
     if (result == BodyLineReader::Result::End || !line.endsInLf) break;
     const int type = line.overlong ? -1 : CheckSRecord(line.text);
     if (type < 0) return BodyCheck::Damaged;
+    if (summary != nullptr) summary->Add(line.text, type);
     if (IsEndRecordType(type)) {
       if (endSeen) return BodyCheck::Damaged;
       endSeen = true;
@@ -29,14 +31,19 @@ BodyCheck CheckLodBody(std::FILE* file) {
   return endSeen ? BodyCheck::Sound : BodyCheck::Damaged;
 }
 
-bool ValidateLodBody(std::FILE* file) {
-  switch (CheckLodBody(file)) {
-    case BodyCheck::Sound: return true;
-    case BodyCheck::ReadFailed: ShowError(kErrReadFailed); return false;
+unsigned BodyCheckMessage(BodyCheck check) {
+  switch (check) {
+    case BodyCheck::Sound: return 0;
+    case BodyCheck::ReadFailed: return kErrReadFailed;
     case BodyCheck::Damaged: break;
   }
-  ShowError(kErrDamagedBody);
-  return false;
+  return kErrDamagedBody;
+}
+
+bool ValidateLodBody(std::FILE* file) {
+  const unsigned code = BodyCheckMessage(CheckLodBody(file));
+  if (code != 0) ShowError(code);
+  return code == 0;
 }
 
 }  // namespace tavrel

@@ -11,8 +11,13 @@ namespace tavrel {
 // read fails. The file is left wherever reading stopped.
 bool ValidateLodBody(std::FILE* file);
 
+class BodySummary;
+
 // The same check without a message, for callers that say it their own way.
+// Each correct record also goes into summary when one is given.
 enum class BodyCheck { Sound, Damaged, ReadFailed };
-BodyCheck CheckLodBody(std::FILE* file);
+BodyCheck CheckLodBody(std::FILE* file, BodySummary* summary = nullptr);
+// The message ValidateLodBody shows for a result: 0 (none), 185 or 170.
+unsigned BodyCheckMessage(BodyCheck check);
 
 }  // namespace tavrel

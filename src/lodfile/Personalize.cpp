@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "instrument/ErrorReporting.h"
 #include "instrument/StringTable.h"
@@ -29,7 +30,7 @@ constexpr unsigned kErrHeaderSyntax = 184;
 constexpr unsigned kErrDamagedBody = 185;
 constexpr unsigned kErrNotRegularFile = 187;
 constexpr unsigned kErrNotAtImageBase = 188;
-constexpr std::size_t kCopyBlock = 4096;
+constexpr std::size_t kCopyBlock = BodyLineReader::kBlockSize;
 
 void Put32(std::uint8_t* at, std::uint32_t value) {
   at[0] = static_cast<std::uint8_t>(value >> 24);
@@ -128,14 +129,14 @@ bool CopyRest(BodyLineReader& reader, std::FILE* source, std::FILE* target) {
     ShowError(kErrWriteFile);
     return false;
   }
-  char block[kCopyBlock];
+  std::vector<char> block(kCopyBlock);  // on the heap: too big for a thread's stack
   for (;;) {
-    const std::size_t got = std::fread(block, 1, sizeof block, source);
-    if (got > 0 && std::fwrite(block, 1, got, target) != got) {
+    const std::size_t got = std::fread(block.data(), 1, block.size(), source);
+    if (got > 0 && std::fwrite(block.data(), 1, got, target) != got) {
       ShowError(kErrWriteFile);
       return false;
     }
-    if (got < sizeof block) {
+    if (got < block.size()) {
       if (std::ferror(source)) {
         ShowError(kErrReadFile);
         return false;

@@ -69,6 +69,7 @@ const UsageCase kCases[] = {
      "must be service, manufacturing or engineering"},
     {"SetAccessCodeGlobalLevel",
      {"--level", "service", "set-access-code", "--level", "service"}, "takes its level after"},
+    {"InfoWithoutFile", {"info"}, "FILE is required"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, UsageTest, ::testing::ValuesIn(kCases),

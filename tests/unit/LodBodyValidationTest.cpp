@@ -68,6 +68,12 @@ TEST(ValidateLodBody, BodiesAndTheirMessages) {
       // 121 data bytes make a correct 256-character record; the line holds 255.
       {"overlong record", S3Record(0x4200000, PatternBytes(121)) + kS7, false},
       {"longest record", S3Record(0x4200000, PatternBytes(120)) + kS7, true},
+      // 1394 records of 47 characters end 18 characters before the reader's
+      // 64 KiB block does: the next line crosses into the second block.
+      {"longest record across the block end",
+       Records(1394) + S3Record(0x4200000, PatternBytes(120)) + kS7, true},
+      {"overlong line across the block end",
+       Records(1394) + S3Record(0x4200000, PatternBytes(121)) + kS7, false},
       {"damage deep in a large body", Records(1500) + "S3garbage\n" + Records(10) + kS7, false},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
+#include <memory>
+#include <string>
+
+#include "LodTestFiles.h"
 #include "lodfile/SRecord.h"
 
 namespace tavrel {
@@ -38,6 +45,43 @@ TEST(CheckSRecord, Lines) {
       {"", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckSRecord(c.line), c.type) << c.line;
+}
+
+// The check on a copy that ends where the line does, so that a read past
+// its end shows under the address sanitizer.
+int CheckExactCopy(const std::string& line) {
+  const auto copy = std::make_unique<char[]>(line.size() + (line.empty() ? 1 : 0));
+  std::copy(line.begin(), line.end(), copy.get());
+  return CheckSRecord(std::string_view(copy.get(), line.size()));
+}
+
+// Records of every length, correct, in lower case, and with each character
+// in turn changed to another digit or to a character that is no digit: the
+// check must refuse every change, wherever it falls in the line.
+TEST(CheckSRecord, EveryLengthAndEveryPosition) {
+  const char notDigits[] = {'G', 'g', '@', '`', '/', ':', ' ', '\0', '\x80', '\xFF', 'S'};
+  int wrong = 0;
+  for (std::size_t dataBytes = 0; dataBytes <= 125; ++dataBytes) {
+    std::string line = test::S3Record(0x4200000 + static_cast<std::uint32_t>(dataBytes),
+                                      test::PatternBytes(dataBytes, unsigned(dataBytes)));
+    line.pop_back();  // the LF
+    wrong += CheckExactCopy(line) != 3;
+    std::string lower = line;
+    for (std::size_t i = 2; i < lower.size(); ++i) lower[i] = char(std::tolower(lower[i]));
+    wrong += CheckExactCopy(lower) != 3;
+    for (std::size_t at = 2; at < line.size(); ++at) {
+      std::string changed = line;
+      // Another digit: the sum changes by 1..15 times 1 or 16, never by 256.
+      changed[at] = line[at] == 'F' ? '0' : line[at] == '9' ? 'A' : char(line[at] + 1);
+      wrong += CheckExactCopy(changed) != -1;
+      for (char c : notDigits) {
+        changed[at] = c;
+        wrong += CheckExactCopy(changed) != -1;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "with " << dataBytes << " data bytes";
+    if (wrong != 0) break;
+  }
 }
 
 }  // namespace

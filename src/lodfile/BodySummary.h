@@ -1,0 +1,53 @@
+// What the records of a .LOD body hold, gathered while the body is checked
+// so that it costs no second pass: the span and the number of data bytes of
+// the S3 records, the end record, and the image's parameter block when the
+// records from the first S3 address on carry all of it.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "lodfile/ParameterBlock.h"
+
+namespace tavrel {
+
+class BodySummary {
+ public:
+  // One record that CheckSRecord found correct, with the type it gave.
+  void Add(std::string_view record, int type);
+
+  std::uint64_t S3Records() const { return s3Records_; }
+  std::uint64_t DataBytes() const { return dataBytes_; }
+  bool HasData() const { return dataBytes_ > 0; }
+  // Lowest address of an S3 data byte, and one past the highest.
+  std::uint32_t LowestAddress() const { return lowest_; }
+  std::uint64_t EndAddress() const { return end_; }
+  // The first end record: 7, 8 or 9, and its address; -1 when none.
+  int EndType() const { return endType_; }
+  std::uint32_t EndRecordAddress() const { return endAddress_; }
+  // Address of the first S3 data byte: where the image begins.
+  std::uint32_t ImageBase() const { return base_; }
+  // The first ParameterBlockLayout::kSize bytes from ImageBase(), once the
+  // records have given every one of them.
+  using Block = std::array<std::uint8_t, ParameterBlockLayout::kSize>;
+  std::optional<Block> ParameterBlock() const;
+
+ private:
+  void AddS3(std::string_view record);
+
+  std::uint64_t s3Records_ = 0;
+  std::uint64_t dataBytes_ = 0;
+  std::uint32_t lowest_ = 0;
+  std::uint64_t end_ = 0;
+  int endType_ = -1;
+  std::uint32_t endAddress_ = 0;
+  std::uint32_t base_ = 0;
+  Block block_{};
+  std::bitset<ParameterBlockLayout::kSize> covered_;
+  bool blockComplete_ = false;
+};
+
+}  // namespace tavrel

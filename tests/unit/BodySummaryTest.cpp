@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "LodTestFiles.h"
+#include "lodfile/BodySummary.h"
+#include "lodfile/LodBodyValidation.h"
+#include "lodfile/StdioFile.h"
+
+namespace tavrel {
+namespace {
+
+using test::PatternBytes;
+using test::S3Record;
+
+constexpr std::uint32_t kBase = 0x4200000;
+
+// The 16-byte piece n of an image made of PatternBytes.
+std::string Piece(std::size_t n, const std::vector<std::uint8_t>& image) {
+  const std::vector<std::uint8_t> bytes(image.begin() + static_cast<long>(16 * n),
+                                        image.begin() + static_cast<long>(16 * n + 16));
+  return S3Record(kBase + static_cast<std::uint32_t>(16 * n), bytes);
+}
+
+BodySummary Summarize(const std::string& body, BodyCheck expected = BodyCheck::Sound) {
+  BodySummary summary;
+  UniqueFile file(test::OpenMemory(body));
+  EXPECT_EQ(CheckLodBody(file.get(), &summary), expected);
+  return summary;
+}
+
+TEST(BodySummary, SpanBytesAndEndRecord) {
+  const auto image = PatternBytes(96);
+  // Out of address order, and an S0 record that holds no image data.
+  const std::string body = "S0030000FC\n" + Piece(2, image) + Piece(0, image) + Piece(1, image) +
+                           S3Record(0x4300000, {}) + "S70504200000D6\n";
+  const BodySummary s = Summarize(body);
+  EXPECT_EQ(s.S3Records(), 4u);
+  EXPECT_EQ(s.DataBytes(), 48u);
+  EXPECT_EQ(s.LowestAddress(), kBase);
+  EXPECT_EQ(s.EndAddress(), kBase + 48u);
+  EXPECT_EQ(s.EndType(), 7);
+  EXPECT_EQ(s.EndRecordAddress(), kBase);
+  EXPECT_EQ(s.ImageBase(), kBase + 32u);  // the first S3 record's address
+}
+
+TEST(BodySummary, EndRecordAddressOfEachType) {
+  const struct {
+    const char* record;
+    int type;
+    std::uint32_t address;
+  } cases[] = {{"S70504200000D6", 7, kBase},
+               {"S8041234565F", 8, 0x123456},
+               {"S9031234B6", 9, 0x1234},
+               {"S901FE", 9, 0}};  // too short for an address: the check lets it pass
+  for (const auto& c : cases) {
+    const BodySummary s = Summarize(S3Record(kBase, {1, 2}) + c.record + "\n");
+    EXPECT_EQ(s.EndType(), c.type) << c.record;
+    EXPECT_EQ(s.EndRecordAddress(), c.address) << c.record;
+  }
+}
+
+TEST(BodySummary, ParameterBlockOnlyWhenEveryByteIsGiven) {
+  const auto image = PatternBytes(96);
+  BodySummary::Block block{};
+  std::copy(image.begin(), image.begin() + static_cast<long>(block.size()), block.begin());
+  const std::string end = "S9030000FC\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    bool present;
+  };
+  const Case cases[] = {
+      {"in order", Piece(0, image) + Piece(1, image) + Piece(2, image) + Piece(3, image) +
+                       Piece(4, image) + end, true},
+      {"after the first record in any order", Piece(0, image) + Piece(4, image) +
+                                                  Piece(2, image) + Piece(3, image) +
+                                                  Piece(1, image) + end, true},
+      {"one record of 96 bytes", S3Record(kBase, image) + end, true},
+      {"a gap", Piece(0, image) + Piece(1, image) + Piece(3, image) + Piece(4, image) + end,
+       false},
+      {"too short", Piece(0, image) + Piece(1, image) + Piece(2, image) + Piece(3, image) + end,
+       false},
+      {"first record above the base", Piece(1, image) + Piece(0, image) + Piece(2, image) +
+                                          Piece(3, image) + Piece(4, image) + end, false},
+  };
+  for (const auto& c : cases) {
+    const auto got = Summarize(c.body).ParameterBlock();
+    EXPECT_EQ(got.has_value(), c.present) << c.name;
+    if (got && c.present) {
+      EXPECT_EQ(*got, block) << c.name;
+    }
+  }
+}
+
+TEST(BodySummary, AddressDigitsInEitherCase) {
+  for (std::uint32_t address : {0x9ABCDEF0u, 0x01234567u, 0xFEDCBA98u, 0x0u}) {
+    std::string record = S3Record(address, {0x5A});
+    std::string lower = record;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    lower[0] = 'S';
+    for (const std::string& r : {record, lower}) {
+      const BodySummary s = Summarize(r + "S9030000FC\n");
+      EXPECT_EQ(s.LowestAddress(), address) << r;
+      EXPECT_EQ(s.EndAddress(), std::uint64_t{address} + 1) << r;
+    }
+  }
+}
+
+TEST(BodySummary, SpanBeyondThirtyTwoBits) {
+  const BodySummary s = Summarize(S3Record(0xFFFFFFF8u, PatternBytes(16)) + "S9030000FC\n");
+  EXPECT_EQ(s.LowestAddress(), 0xFFFFFFF8u);
+  EXPECT_EQ(s.EndAddress(), 0x100000008ull);
+}
+
+}  // namespace
+}  // namespace tavrel
