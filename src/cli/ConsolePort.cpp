@@ -8,7 +8,6 @@
 #include "cli/ProgressLine.h"
 #include "cli/SecretText.h"
 #include "cli/Terminal.h"
-#include "instrument/TransferProgress.h"
 #include "lodfile/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "modules/Position.h"
@@ -106,16 +105,6 @@ int ConsolePort::TargetOfDevice(int deviceIndex) const {
   return -1;
 }
 
-int ConsolePort::TargetNamedByProgress(const std::string& title) const {
-  for (std::size_t i = 0; i < targets_.size(); ++i) {
-    const TargetModule& t = targets_[i];
-    for (const char* prefix : {kArchiveTitlePrefix, kLoadTitlePrefix})
-      if (title == ProgressTitle(prefix, lines_.multiFrame, t.frame, t.slot))
-        return static_cast<int>(i);
-  }
-  return -1;
-}
-
 int ConsolePort::TargetNamedByVisaText(const std::string& detail) const {
   const std::string location = detail.substr(0, detail.find('\n'));
   for (std::size_t i = 0; i < targets_.size(); ++i)
@@ -206,8 +195,7 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
                  PlainLines(content.text), {}, {}, {}};
   if (content.ownedByMainWindow) {
     // What a command ends with, or a module's answer: on stdout.
-    const bool turn = coreNamesModules_ && current_ >= 0 &&
-                      current_ < static_cast<int>(targets_.size());
+    const bool turn = current_ >= 0 && current_ < static_cast<int>(targets_.size());
     if (turn) m.module = targets_[static_cast<std::size_t>(current_)].position;
     if (!behaviour_.quiet && !behaviour_.json) {
       progress_->Clear();
@@ -227,7 +215,6 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
 // --- progress -----------------------------------------------------------------
 
 void ConsolePort::OpenScanningDialog() {
-  if (Guessing()) current_ = -1;  // a rescan concerns no one module
   progress_->Show("Scanning for VXI devices: 0 devices found.");
 }
 
@@ -238,7 +225,6 @@ void ConsolePort::SetScanningCount(int count) {
 void ConsolePort::CloseScanningDialog() { progress_->Clear(); }
 
 void ConsolePort::OpenArchiveProgress(const std::string& title) {
-  if (Guessing()) current_ = TargetNamedByProgress(title);
   progressTitle_ = title;
   progress_->Show(title);
 }
@@ -249,12 +235,10 @@ void ConsolePort::SetArchiveBlockCount(int blocks) {
 
 void ConsolePort::CloseArchiveProgress() {
   progress_->Clear();
-  if (Guessing()) current_ = -1;
 }
 
 void ConsolePort::OpenLoadProgress(const std::string& title, unsigned /*barColour*/,
                                    const std::string& activity) {
-  if (Guessing()) current_ = TargetNamedByProgress(title);
   progressTitle_ = title;
   progressActivity_ = activity;
   progress_->Show(title + ": " + activity);
@@ -267,13 +251,11 @@ void ConsolePort::SetLoadProgress(const std::string& percentText, double fractio
 
 void ConsolePort::CloseLoadProgress() {
   progress_->Clear();
-  if (Guessing()) current_ = -1;
 }
 
 // --- the modules the core works on ----------------------------------------------
 
 void ConsolePort::SetCurrentModule(int deviceIndex) {
-  coreNamesModules_ = true;
   current_ = deviceIndex < 0 ? -1 : TargetOfDevice(deviceIndex);
 }
 
@@ -321,12 +303,10 @@ void ConsolePort::ShowInstrumentLists(const InstrumentLines& lines) {
 void ConsolePort::UpdateMainWindow() {
   // The commands bring the window up to date between their passes and
   // before each module's transfer: what follows concerns no module yet.
-  if (Guessing()) current_ = -1;
 }
 
 std::optional<std::string> ConsolePort::ChooseFile(const FileDialogRequest& request) {
   const int target = TargetAtPosition(PositionInTitle(request.title));
-  if (Guessing()) current_ = target;
   // The core asks again after refusing the answer: the command line has no
   // other one to give.
   if (request.title == lastFileTitle_) {
@@ -358,7 +338,6 @@ std::optional<std::string> ConsolePort::ChooseFile(const FileDialogRequest& requ
 
 bool ConsolePort::RunSerialOptionDialog(SerialOptionForm& form) {
   const int target = TargetOfDevice(form.module.deviceIndex);
-  if (Guessing()) current_ = target;
   const ModuleRequest* answers =
       target >= 0 ? targets_[static_cast<std::size_t>(target)].request : nullptr;
   // The dialog hides the option word of a module whose record says it has

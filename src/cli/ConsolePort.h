@@ -110,16 +110,12 @@ class ConsolePort : public UiPort {
                            const std::string& note) override;
 
  private:
-  // The core names the module it works on; until it does, what it shows is
-  // taken to concern the module its dialog titles name.
-  bool Guessing() const { return !coreNamesModules_; }
   // Yes or No, as the behaviour says; shows and records the question.
   bool Answer(const std::string& caption, const std::string& text);
   void ToStderr(const std::string& text);
   // Records a message, with the module it concerns when that is known.
   void Record(ShownMessage message);
   // The target a progress window or file dialog title names; -1 if none.
-  int TargetNamedByProgress(const std::string& title) const;
   int TargetAtPosition(const std::string& position) const;
   int TargetOfDevice(int deviceIndex) const;
   int TargetNamedByVisaText(const std::string& detail) const;
@@ -130,7 +126,6 @@ class ConsolePort : public UiPort {
   std::string progressActivity_;
   std::vector<TargetModule> targets_;
   std::vector<ModuleResult> results_;
-  bool coreNamesModules_ = false;
   std::string lastFileTitle_;  // a dialog asked again is not answered twice
   int current_ = -1;  // target that messages concern now
   InstrumentLines lines_;

@@ -20,6 +20,13 @@ struct ParameterBlockLayout {
   static constexpr std::size_t kOptionWord = 0x3E;
 };
 
+// A field of the block: bytes most significant first.
+inline std::uint32_t BlockField(const std::uint8_t* at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = value << 8 | at[i];
+  return value;
+}
+
 // The halves of the serial number, the option word and the check word sum
 // to 0xFFFB modulo 65536.
 constexpr std::uint16_t kParameterCheckSum = 0xFFFB;

@@ -29,12 +29,6 @@ namespace {
 
 constexpr unsigned kErrTempFile = 178;
 
-std::uint32_t BigEndian(const std::uint8_t* at, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i) value = value << 8 | at[i];
-  return value;
-}
-
 // The standard image of the module's type, whose option strings label the
 // check boxes; empty without a record.
 std::string OptionStringsFile(const SelectedModule& module) {
@@ -60,8 +54,8 @@ void CTavrelApp::OnChangeSerialNumber() {
     }
     using L = ParameterBlockLayout;
     DescribeModule(dialog, *this, module);
-    dialog.serialNumber = BigEndian(block + L::kSerialNumber, 4);
-    dialog.optionWord = BigEndian(block + L::kOptionWord, 2);
+    dialog.serialNumber = BlockField(block + L::kSerialNumber, 4);
+    dialog.optionWord = BlockField(block + L::kOptionWord, 2);
     dialog.filePath = OptionStringsFile(module);
     dialog.Open();
     if (!Ui().RunSerialOptionDialog(dialog)) {

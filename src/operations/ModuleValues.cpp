@@ -36,7 +36,7 @@ std::uint16_t OwnOptionWord(const SelectedModule& module) {
   // A module whose block cannot be read shows 0, as the dialog always did.
   if (!module.device->ReadParameterBlock(block)) return 0;
   using L = ParameterBlockLayout;
-  return static_cast<std::uint16_t>(block[L::kOptionWord] << 8 | block[L::kOptionWord + 1]);
+  return static_cast<std::uint16_t>(BlockField(block + L::kOptionWord, 2));
 }
 
 }  // namespace
