@@ -1,6 +1,5 @@
 #include "device/SimModule.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
