@@ -1,6 +1,5 @@
 #include "device/SimModule.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -194,17 +193,17 @@ ViStatus SimModule::Read(std::uint8_t* buffer, std::uint32_t max, const ReadSett
   if (!desc_.IsMessageBased()) return VI_ERROR_NSUP_OPER;
   if (ViStatus s = CountAccess(desc_.faults.read, reads_); s != VI_SUCCESS) return s;
   if (!hasReply_) return VI_ERROR_TMO;
-  if (reply_.empty()) {
+  if (reply_.Size() == 0) {
     // A reply of no bytes: the read ends at once with nothing.
     hasReply_ = false;
     return VI_SUCCESS;
   }
   while (count < max) {
-    if (replyPos_ >= replyLimit_) return VI_ERROR_TMO;  // stalled, or END not honoured
-    const auto byte = static_cast<std::uint8_t>(reply_[replyPos_++]);
+    std::uint8_t byte = 0;
+    if (!reply_.Next(byte)) return VI_ERROR_TMO;  // stalled, or END not honoured
     buffer[count++] = byte;
     // A stalled reply never brings END, not even after its last byte.
-    const bool endHere = replyPos_ == reply_.size() && !replyStalls_;
+    const bool endHere = reply_.AtEnd();
     if (endHere) {
       if (!settings.suppressEnd) {
         hasReply_ = false;
@@ -227,7 +226,7 @@ void SimModule::Clear() {
   }
   input_.clear();
   hasReply_ = false;
-  reply_.clear();
+  reply_.Clear();
 }
 
 ViStatus SimModule::SetAttributeAllowed(ViAttr attribute) {
@@ -239,20 +238,21 @@ ViStatus SimModule::SetAttributeAllowed(ViAttr attribute) {
 bool SimModule::ReplaceReply(const std::string& command) {
   const auto fault = desc_.faults.replies.find(command);
   if (fault == desc_.faults.replies.end()) return false;
-  reply_ = fault->second.Reply();
-  replyPos_ = 0;
-  replyLimit_ = reply_.size();
+  reply_.Set(fault->second.Reply());
   hasReply_ = true;
   return true;
 }
 
 void SimModule::Reply(std::string text, std::int64_t stallAfter) {
-  reply_ = std::move(text);
-  replyPos_ = 0;
-  replyLimit_ = reply_.size();
-  replyStalls_ = stallAfter >= 0 && static_cast<std::uint64_t>(stallAfter) <= replyLimit_;
-  if (replyStalls_) replyLimit_ = static_cast<std::size_t>(stallAfter);
-  hasReply_ = !reply_.empty();
+  reply_.Set(std::move(text), stallAfter);
+  hasReply_ = reply_.Size() > 0;
+}
+
+void SimModule::ReplyRecords(FlashRecords records, std::int64_t stallAfter) {
+  const std::uint64_t size = records.TextSize();
+  reply_.Set(size, [records = std::move(records)](std::string& out) mutable { records.AppendNext(out); },
+             stallAfter);
+  hasReply_ = size > 0;
 }
 
 void SimModule::Dispatch(std::string command) {
@@ -312,8 +312,9 @@ void SimModule::SwitchToDebug() {
   }
 }
 
+// The reply is made from the flash as it is read, and the range is read
+// only then: a large image never lies in memory whole.
 void SimModule::Archive(const std::string& arguments) {
-  std::string text;
   if (!arguments.empty()) {
     // "ARCH? base,length": raw flash bytes as S3 records, no end record.
     std::uint32_t first = 0, length = 0;
@@ -321,22 +322,18 @@ void SimModule::Archive(const std::string& arguments) {
       events_.Raise("Archive error: range " + arguments + " is outside the flash");
       return;
     }
-    const auto bytes = flash_.Read(first, length);
-    AppendS3Records(text, bytes.data(), bytes.size(), first);
-    Reply(std::move(text));
+    ReplyRecords(FlashRecords(flash_, first, length, std::nullopt));
     return;
   }
   // "ARCH?": the whole image and one end record, a complete .LOD body.
   const std::uint32_t base = ImageBase(desc_);
-  const ImageState state = InspectImage(flash_, base);
-  if (state.RangeUsable()) {
-    const auto bytes = flash_.Read(state.block.rangeStart, state.block.rangeEnd - state.block.rangeStart);
-    AppendS3Records(text, bytes.data(), bytes.size(), state.block.rangeStart);
-  } else {
+  ParameterBlock block;
+  std::uint32_t length = 0;
+  if (ImageRangeUsable(flash_, base, block))
+    length = block.rangeEnd - block.rangeStart;
+  else
     events_.Raise("Archive error: no firmware image at " + Hex32(base));
-  }
-  AppendS7Record(text, base);
-  Reply(std::move(text), desc_.faults.archiveStallAfter);
+  ReplyRecords(FlashRecords(flash_, base, length, base), desc_.faults.archiveStallAfter);
 }
 
 void SimModule::Erase(const std::string& arguments) {
@@ -366,13 +363,11 @@ void SimModule::StartBurn() {
   hasReply_ = false;
   burn_ = Burn{};
   burn_.active = true;
-  burn_.image = flash_.ReadAll();
-  burn_.dirtyLow = flash_.Size();
-  burn_.dirtyHigh = 0;
-  if (desc_.mode != Mode::Debug || !desc_.HasFlash()) {
+  if (desc_.mode == Mode::Debug && desc_.HasFlash()) {
+    burn_.cells.emplace(flash_);
+  } else {
     // The application does not program flash: the body is read and dropped.
     events_.Raise("Command needs the debugger: BURN");
-    burn_.image.clear();
   }
 }
 
@@ -391,7 +386,7 @@ void SimModule::ConsumeBurnLines() {
 
 void SimModule::BurnRecord(std::string_view line) {
   ++burn_.lines;
-  if (burn_.endRecordSeen || burn_.image.empty()) return;
+  if (burn_.endRecordSeen || !burn_.cells) return;
   SRecord record;
   if (!DecodeSRecord(line, record)) {
     if (!burn_.badRecordReported)
@@ -418,21 +413,24 @@ void SimModule::BurnRecord(std::string_view line) {
     burn_.outsideReported = true;
     return;
   }
-  // Flash can only clear bits: a byte over unerased flash may not read back.
-  const std::uint32_t offset = record.address - flash_.Base();
-  for (std::size_t i = 0; i < record.data.size(); ++i) {
-    auto& cell = burn_.image[offset + i];
-    cell = static_cast<std::uint8_t>(cell & record.data[i]);
-    if (cell != record.data[i] && !burn_.verifyReported) {
+  ProgramRecord(record);
+}
+
+// Programs one record inside the erased range into the flash, in place.
+// Flash can only clear bits: a byte over unerased flash may not read back.
+void SimModule::ProgramRecord(const SRecord& record) {
+  const auto length = static_cast<std::uint32_t>(record.data.size());
+  std::uint8_t* cells = burn_.cells->Cells(record.address, length);
+  for (std::uint32_t i = 0; i < length; ++i) {
+    cells[i] = static_cast<std::uint8_t>(cells[i] & record.data[i]);
+    if (cells[i] != record.data[i] && !burn_.verifyReported) {
       char text[96];
       std::snprintf(text, sizeof text, "Burn error: byte at 0x%08X did not verify (wrote %02X, read %02X)",
-                    static_cast<unsigned>(record.address + i), record.data[i], cell);
+                    static_cast<unsigned>(record.address + i), record.data[i], cells[i]);
       events_.Raise(text);
       burn_.verifyReported = true;
     }
   }
-  burn_.dirtyLow = std::min<std::uint32_t>(burn_.dirtyLow, offset);
-  burn_.dirtyHigh = std::max<std::uint32_t>(burn_.dirtyHigh, offset + static_cast<std::uint32_t>(record.data.size()));
 }
 
 void SimModule::EndOfBurnMessage() {
@@ -461,13 +459,10 @@ void SimModule::FinishBurn() {
   if (!desc_.faults.burnEvent.empty()) events_.Raise(desc_.faults.burnEvent);
 }
 
+// What the module has taken is in the flash file after every message, so
+// that a burn cut short leaves what the flash would hold.
 void SimModule::FlushBurn() {
-  if (burn_.dirtyHigh <= burn_.dirtyLow) return;
-  if (!flash_.Store(flash_.Base() + burn_.dirtyLow, burn_.image.data() + burn_.dirtyLow,
-                    burn_.dirtyHigh - burn_.dirtyLow))
-    events_.Raise("Burn error: flash device failed");
-  burn_.dirtyLow = flash_.Size();
-  burn_.dirtyHigh = 0;
+  if (burn_.cells && !burn_.cells->WriteBack()) events_.Raise("Burn error: flash device failed");
 }
 
 }  // namespace tavrel::sim

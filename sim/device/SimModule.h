@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "device/EventQueue.h"
+#include "device/ReplyStream.h"
 #include "model/Flash.h"
+#include "model/FlashRecords.h"
+#include "model/FlashWindow.h"
 #include "model/Mainframe.h"
+#include "model/SRecordLine.h"
 #include "model/SimDirectory.h"
 #include "visa/VisaTypes.h"
 
@@ -56,6 +59,7 @@ class SimModule {
   // the command has none.
   bool ReplaceReply(const std::string& command);
   void Reply(std::string text, std::int64_t stallAfter = -1);
+  void ReplyRecords(FlashRecords records, std::int64_t stallAfter = -1);
   void Archive(const std::string& arguments);
   void Erase(const std::string& arguments);
   void SwitchToDebug();
@@ -64,6 +68,7 @@ class SimModule {
   void StartBurn();
   void ConsumeBurnLines();
   void BurnRecord(std::string_view line);
+  void ProgramRecord(const SRecord& record);
   void EndOfBurnMessage();
   void FinishBurn();
   void FlushBurn();
@@ -75,11 +80,8 @@ class SimModule {
   EventQueue events_;
 
   std::string input_;  // message bytes not yet acted on
-  std::string reply_;
-  std::size_t replyPos_ = 0;
-  std::size_t replyLimit_ = 0;  // a stalled reply stops here
-  bool replyStalls_ = false;  // the fault holds back END, even after the last byte
-  bool hasReply_ = false;     // also for an empty reply, which a read ends at once
+  ReplyStream reply_;
+  bool hasReply_ = false;  // also for an empty reply, which a read ends at once
 
   std::uint16_t dataLow_ = 0;
   bool dataLowValid_ = false;
@@ -91,8 +93,7 @@ class SimModule {
     bool active = false;
     bool endRecordSeen = false;
     std::size_t lines = 0;
-    std::vector<std::uint8_t> image;  // the flash while burning
-    std::uint32_t dirtyLow = 0, dirtyHigh = 0;
+    std::optional<FlashWindow> cells;  // none: the body is read and dropped
     bool badRecordReported = false, outsideReported = false, verifyReported = false;
   } burn_;
 

@@ -1,5 +1,6 @@
 #include "model/FirmwareImage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavrel::sim {
@@ -59,30 +60,62 @@ std::uint32_t CheckWord(std::uint32_t serial, std::uint16_t options) {
   return (0xFFFBu - sum) & 0xFFFF;
 }
 
-ImageState InspectImage(const Flash& flash, std::uint32_t base) {
-  ImageState state;
-  if (flash.Size() == 0 || !flash.Contains(base, kParameterBlockSize)) return state;
+namespace {
+
+// The parameter block at `base`, and the condition of the image as far as
+// the block tells it; true when its range is usable (condition not yet set).
+bool InspectBlock(const Flash& flash, std::uint32_t base, ImageState& state) {
+  if (flash.Size() == 0 || !flash.Contains(base, kParameterBlockSize)) return false;
   const auto head = flash.Read(base, kParameterBlockSize);
   state.block = DecodeParameterBlock(head.data());
   bool erased = true;
   for (auto b : head) erased = erased && b == 0xFF;
   if (erased) {
     state.condition = ImageCondition::Erased;
-    return state;
+    return false;
   }
   const auto& blk = state.block;
   if (blk.rangeStart != base || blk.rangeEnd <= blk.rangeStart ||
       blk.rangeEnd - blk.rangeStart < kMinimumImageSize || ((blk.rangeEnd - blk.rangeStart) & 1) != 0 ||
       !flash.Contains(blk.rangeStart, blk.rangeEnd - blk.rangeStart)) {
     state.condition = ImageCondition::BadRange;
-    return state;
+    return false;
   }
-  const auto image = flash.Read(blk.rangeStart, blk.rangeEnd - blk.rangeStart);
-  state.checksum = WordSum(image.data(), image.size() - 2);
-  state.condition = state.checksum == Get16(image.data() + image.size() - 2)
-                        ? ImageCondition::Sound
-                        : ImageCondition::BadChecksum;
+  return true;
+}
+
+// The word sum of [first, first + length), read a block at a time so that
+// a large image costs no memory of its size. `length` is even.
+std::uint16_t FlashWordSum(const Flash& flash, std::uint32_t first, std::uint32_t length) {
+  constexpr std::uint32_t kBlock = 64 * 1024;  // even: words stay whole
+  std::vector<std::uint8_t> block(std::min(kBlock, length));
+  std::uint32_t sum = 0;
+  for (std::uint32_t done = 0; done < length;) {
+    const std::uint32_t n = std::min(kBlock, length - done);
+    flash.ReadInto(first + done, block.data(), n);
+    sum += WordSum(block.data(), n);
+    done += n;
+  }
+  return static_cast<std::uint16_t>(sum);
+}
+
+}  // namespace
+
+ImageState InspectImage(const Flash& flash, std::uint32_t base) {
+  ImageState state;
+  if (!InspectBlock(flash, base, state)) return state;
+  const std::uint32_t length = state.block.rangeEnd - state.block.rangeStart;
+  state.checksum = FlashWordSum(flash, state.block.rangeStart, length - 2);
+  const auto last = flash.Read(state.block.rangeEnd - 2, 2);
+  state.condition = state.checksum == Get16(last.data()) ? ImageCondition::Sound : ImageCondition::BadChecksum;
   return state;
+}
+
+bool ImageRangeUsable(const Flash& flash, std::uint32_t base, ParameterBlock& block) {
+  ImageState state;
+  const bool usable = InspectBlock(flash, base, state);
+  block = state.block;
+  return usable;
 }
 
 std::string ChecksumReply(const ImageState& state) {

@@ -51,6 +51,9 @@ struct ImageState {
 
 // Examines the image at `base` in the flash.
 ImageState InspectImage(const Flash& flash, std::uint32_t base);
+// Whether the image at `base` has a range that can be read (as RangeUsable()
+// says), without reading the range; `block` is its parameter block.
+bool ImageRangeUsable(const Flash& flash, std::uint32_t base, ParameterBlock& block);
 // "Good,1A2B", "Bad,1A2B".
 std::string ChecksumReply(const ImageState& state);
 // "sound 1A2B", "bad checksum 1A2B", "erased", "bad range", "-".

@@ -20,7 +20,8 @@ class Flash {
 
   // Bytes at [address, address + length); the range must be inside.
   std::vector<std::uint8_t> Read(std::uint32_t address, std::uint32_t length) const;
-  std::vector<std::uint8_t> ReadAll() const { return Read(base_, size_); }
+  // The same into `bytes`, which has room for `length`.
+  void ReadInto(std::uint32_t address, std::uint8_t* bytes, std::uint32_t length) const;
   // Stores bytes as they are (programming rules are the module's business).
   // False when the range is outside or the file cannot be written.
   bool Store(std::uint32_t address, const std::uint8_t* bytes, std::size_t length);

@@ -1,6 +1,10 @@
 // ARCH?, ERASE, BURN and CHKS? against the module's flash file.
+#include <fstream>
+#include <iterator>
+
 #include "SimFixture.h"
 #include "model/FirmwareImage.h"
+#include "model/PowerCycle.h"
 #include "model/SRecordLine.h"
 #include "model/SerialText.h"
 
@@ -34,7 +38,30 @@ class FlashCommandTest : public SimTest {
   std::vector<std::uint8_t> FlashBytes(int frame, int slot, std::uint32_t length) {
     return Dir().FlashOf(*Dir().Load().Find(frame, slot)).Read(kBase, length);
   }
+  // The flash file as it lies on disk.
+  std::vector<std::uint8_t> FlashFile(int frame, int slot) {
+    std::ifstream in(Dir().FlashPath(*Dir().Load().Find(frame, slot)), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // MF/Slot-2 with a flash of `size` bytes and the fault of an archive
+  // that stops after `stallAfter` bytes (-1: none).
+  void GrowSlot2(std::uint32_t size, std::int64_t stallAfter = -1) {
+    Dir().Update([&](Mainframe& mf) {
+      ModuleDesc* m = mf.Find(0, 2);
+      m->flashSize = size;
+      m->faults.archiveStallAfter = stallAfter;
+    });
+  }
 };
+
+// Large texts are compared without printing them.
+::testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                       << ", first difference at " << at;
+}
 
 TEST_F(FlashCommandTest, ParameterBlockQueryGivesS3RecordsOfTheRange) {
   const ViSession vi = Open("VXI0::16::INSTR");
@@ -73,6 +100,51 @@ TEST_F(FlashCommandTest, EraseBurnArchiveRoundTrip) {
   EXPECT_EQ(Query(vi, "CHKS?"), ChecksumReply(InspectImage(Dir().FlashOf(*Dir().Load().Find(0, 2)), kBase)));
   EXPECT_EQ(Query(vi, "CHKS?").substr(0, 5), "Good,");
   EXPECT_EQ(FlashBytes(0, 2, 0x1800), image);
+}
+
+// An image of 4 MiB: the burn programs the flash file record by record,
+// and the archive read 100 bytes at a time is the image's records.
+TEST_F(FlashCommandTest, LargeImageBurnsIntoTheFileAndArchivesInSmallReads) {
+  constexpr std::uint32_t kSize = 0x400000;
+  GrowSlot2(kSize);
+  const ViSession vi = Open("VXI0::16::INSTR");
+  const auto image = NewImage(kSize);
+  const std::string body = BodyOf(image, kBase);
+  EXPECT_EQ(Send(vi, "ERASE 0x4020000,0x400000"), VI_SUCCESS);
+  Burn(vi, body);
+  EXPECT_EQ(Query(vi, "EVMSG?"), kEmpty);
+  EXPECT_TRUE(FlashFile(0, 2) == image);
+  ASSERT_EQ(Send(vi, "ARCH?"), VI_SUCCESS);
+  ViStatus status = VI_ERROR_TMO;
+  EXPECT_TRUE(SameText(Receive(vi, &status, 100), body));
+  EXPECT_EQ(status, VI_SUCCESS);
+  EXPECT_EQ(Query(vi, "CHKS?").substr(0, 5), "Good,");
+}
+
+TEST_F(FlashCommandTest, RangeQueriesEndWithTheirLastRecord) {
+  const ViSession vi = Open("VXI0::16::INSTR");
+  // Within one piece, a piece of whole records, a short last record, the whole flash.
+  for (const std::uint32_t length : {0x4Du, 0x4000u, 0x4001u, 0x800Fu, 0x10000u}) {
+    SCOPED_TRACE(length);
+    const auto bytes = FlashBytes(0, 2, length);
+    std::string expected;
+    AppendS3Records(expected, bytes.data(), bytes.size(), kBase);
+    ASSERT_EQ(Send(vi, "ARCH? 0x4020000," + std::to_string(length)), VI_SUCCESS);
+    ViStatus status = VI_ERROR_TMO;
+    EXPECT_TRUE(SameText(Receive(vi, &status, 100), expected));
+    EXPECT_EQ(status, VI_SUCCESS);
+  }
+}
+
+TEST_F(FlashCommandTest, StalledArchiveStopsPastSeveralPieces) {
+  GrowSlot2(0x40000, 100000);
+  const auto image = NewImage(0x40000);
+  ASSERT_TRUE(InstallImage(Dir(), *Dir().Load().Find(0, 2), image));
+  const ViSession vi = Open("VXI0::16::INSTR");
+  ASSERT_EQ(Send(vi, "ARCH?"), VI_SUCCESS);
+  ViStatus status = VI_SUCCESS;
+  EXPECT_TRUE(SameText(Receive(vi, &status, 100), BodyOf(image, kBase).substr(0, 100000)));
+  EXPECT_EQ(status, VI_ERROR_TMO);
 }
 
 TEST_F(FlashCommandTest, BurnAcceptsEndOnEveryBlock) {
