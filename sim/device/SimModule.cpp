@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "model/AccessWatch.h"
 #include "model/FirmwareImage.h"
 #include "model/MainframeFile.h"
 #include "model/PowerCycle.h"
@@ -88,6 +89,7 @@ SimModule::SimModule(SimDirectory directory, std::string resourceName, ModuleDes
 
 ViStatus SimModule::CountAccess(const AccessFault& fault, std::uint32_t& counter) {
   ++counter;
+  WatchAccess(desc_, directory_.Path(), fault, counter);
   if (!fault.Hits(counter)) return VI_SUCCESS;
   return fault.timeout ? VI_ERROR_TMO : VI_ERROR_IO;
 }

@@ -50,6 +50,16 @@ struct SetAttributeFault {
   bool operator==(const SetAttributeFault&) const = default;
 };
 
+// Watching a module's accesses from outside, for tests that must act at a
+// known step: the counts written to files, or a stop before one access.
+struct AccessWatch {
+  std::uint32_t pauseWrite = 0;  // before the Nth viWrite (0: never)
+  std::uint32_t pauseRead = 0;   // before the Nth viRead (0: never)
+  bool count = false;            // write the counts of every kind to files
+
+  bool operator==(const AccessWatch&) const = default;
+};
+
 struct Faults {
   bool noWriteReady = false;  // Write Ready never rises in the Response register
   bool errStuckClear = false; // ERR* stays clear: every word-serial command looks failed
@@ -64,6 +74,7 @@ struct Faults {
   std::map<std::string, ReplyFault> replies;  // by command, see kReplyFaultCommands
   SetAttributeFault setAttribute;             // viSetAttribute
   std::uint32_t writeReadyDelayMs = 0;  // Write Ready rises this long after a word-serial command
+  AccessWatch watch;
 
   bool Any() const { return !(*this == Faults{}); }
   bool operator==(const Faults&) const = default;

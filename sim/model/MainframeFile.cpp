@@ -157,7 +157,8 @@ class Reader {
     OnlyKeys(node, "faults",
              {"no_write_ready", "err_stuck_clear", "no_id_reply", "fail_write", "fail_read",
               "fail_register", "erase_event", "burn_event", "archive_stall_after", "held_by_other",
-              "replies", "fail_set_attribute", "write_ready_delay"});
+              "replies", "fail_set_attribute", "write_ready_delay", "pause_write", "pause_read",
+              "count_accesses"});
     Faults f;
     if (node["no_write_ready"]) f.noWriteReady = Flag(node["no_write_ready"], "no_write_ready");
     if (node["err_stuck_clear"]) f.errStuckClear = Flag(node["err_stuck_clear"], "err_stuck_clear");
@@ -176,6 +177,11 @@ class Reader {
     if (node["write_ready_delay"])
       f.writeReadyDelayMs = static_cast<std::uint32_t>(
           Number(node["write_ready_delay"], "write_ready_delay", 600000));
+    if (node["pause_write"])
+      f.watch.pauseWrite = static_cast<std::uint32_t>(Number(node["pause_write"], "pause_write", 0xFFFFFFFFu));
+    if (node["pause_read"])
+      f.watch.pauseRead = static_cast<std::uint32_t>(Number(node["pause_read"], "pause_read", 0xFFFFFFFFu));
+    if (node["count_accesses"]) f.watch.count = Flag(node["count_accesses"], "count_accesses");
     return f;
   }
 
@@ -378,6 +384,9 @@ void EmitFaults(YAML::Emitter& out, const Faults& f) {
     out << YAML::EndMap;
   }
   if (f.writeReadyDelayMs > 0) out << YAML::Key << "write_ready_delay" << YAML::Value << f.writeReadyDelayMs;
+  if (f.watch.pauseWrite > 0) out << YAML::Key << "pause_write" << YAML::Value << f.watch.pauseWrite;
+  if (f.watch.pauseRead > 0) out << YAML::Key << "pause_read" << YAML::Value << f.watch.pauseRead;
+  if (f.watch.count) out << YAML::Key << "count_accesses" << YAML::Value << true;
   out << YAML::EndMap;
 }
 

@@ -1,5 +1,9 @@
 // Every fault a module can be given, set in mainframe.yaml or by the tool.
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "SimFixture.h"
@@ -261,6 +265,60 @@ TEST_F(FaultTest, NewFaultsSurviveTheDescription) {
   EXPECT_EQ(m->faults.setAttribute.access.nth, 3u);
   EXPECT_FALSE(m->faults.setAttribute.access.persistent);
   EXPECT_EQ(m->faults.writeReadyDelayMs, 2500u);
+}
+
+}  // namespace
+}  // namespace tavrel::sim::test
+
+namespace tavrel::sim::test {
+namespace {
+
+// The watch on a module's accesses, for tests that act at a known step.
+TEST_F(FaultTest, AccessesAreCountedIntoFiles) {
+  Fault({"count-accesses"});
+  const ViSession vi = Slot2();
+  Send(vi, "*CLS");
+  Send(vi, "*CLS");
+  In16(vi, 0x0A);
+  auto read = [&](const char* name) {
+    std::ifstream in(dir_ + "/frame0-slot2." + name);
+    std::string text;
+    std::getline(in, text);
+    return text;
+  };
+  EXPECT_EQ(read("writes"), "2");
+  EXPECT_EQ(read("registers"), "1");
+  EXPECT_EQ(read("reads"), "");
+}
+
+TEST_F(FaultTest, APausedWriteWaitsUntilItsFileIsGone) {
+  Fault({"pause-write", "2"});
+  Fault({"pause-read", "7"});
+  Fault({"count-accesses"});
+  const Mainframe mf = Dir().Load();
+  EXPECT_EQ(mf.Find(0, 2)->faults.watch.pauseWrite, 2u);
+  EXPECT_EQ(mf.Find(0, 2)->faults.watch.pauseRead, 7u);
+  EXPECT_TRUE(mf.Find(0, 2)->faults.watch.count);
+
+  const ViSession vi = Slot2();
+  Send(vi, "*CLS");
+  const std::string paused = dir_ + "/frame0-slot2.paused";
+  EXPECT_FALSE(std::filesystem::exists(paused));
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    Send(vi, "*CLS");
+    done = true;
+  });
+  while (!std::filesystem::exists(paused)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(done);
+  std::ifstream in(paused);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "write 2");
+  std::filesystem::remove(paused);
+  writer.join();
+  EXPECT_TRUE(done);
 }
 
 }  // namespace

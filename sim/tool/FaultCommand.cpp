@@ -24,7 +24,8 @@ std::uint32_t Count(const FaultArguments& a) {
 std::string FaultKindsHelp() {
   return "no-write-ready | err-stuck-clear | no-id-reply | fail-write N | fail-read N | fail-register N | "
          "erase-event TEXT | burn-event TEXT | archive-stall N | held-by-other | reply COMMAND [TEXT] [--length N] | "
-         "fail-set-attribute ATTRIBUTE [--nth N] [--persistent] | write-ready-delay MS";
+         "fail-set-attribute ATTRIBUTE [--nth N] [--persistent] | write-ready-delay MS | "
+         "pause-write N | pause-read N | count-accesses";
 }
 
 void ApplyFault(ModuleDesc& m, const FaultArguments& a) {
@@ -55,6 +56,10 @@ void ApplyFault(ModuleDesc& m, const FaultArguments& a) {
     f.setAttribute.access = a.nth == 0 ? AccessFault{1, false, true} : AccessFault{a.nth, false, a.persistent};
   } else if (k == "write-ready-delay") {
     f.writeReadyDelayMs = Count(a);
+  } else if (k == "pause-write" || k == "pause-read") {
+    (k == "pause-write" ? f.watch.pauseWrite : f.watch.pauseRead) = Count(a);
+  } else if (k == "count-accesses") {
+    f.watch.count = true;
   } else {
     throw DescriptionError("unknown fault '" + k + "'; one of: " + FaultKindsHelp());
   }

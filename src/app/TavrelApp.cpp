@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include "app/CommandLine.h"
@@ -16,7 +17,9 @@
 #include "platform/PathLookup.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Settings.h"
+#include "platform/StaleTempFiles.h"
 #include "platform/SupportLibrary.h"
+#include "platform/TempFiles.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
 #include "visa/VisaLibrary.h"
@@ -113,6 +116,12 @@ bool CTavrelApp::InitInstance() {
       return false;
     g_szFirmwareDir = g_szStartDir;
   }
+
+  // The only instance: what a killed run left in our folders can go.
+  RemoveStaleTempFiles(GetTempDirectory(),
+                       {ResolveCaseInsensitive(g_szStartDir, "ARCHIVE"),
+                        ResolveCaseInsensitive(g_szStartDir, "FIRMWARE"), g_szFirmwareDir},
+                       std::time(nullptr));
 
   m_bIsVilk = VtlIsaVilk(settings.vxiSupportLibrary);
   if (m_bIsVilk) {

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+
+#include "platform/StaleTempFiles.h"
 
 namespace tavrel {
 
@@ -43,6 +46,7 @@ TargetKind KindOfTarget(const std::string& path) {
 bool ReplacingFile::Begin(const std::string& target) {
   target_ = target;
   const std::string name = std::filesystem::path(target).filename().string();
+  RemoveStalePartsOf(target, std::time(nullptr));
   // Hidden and not ending in .LOD: a file left by a killed process is never
   // taken for an archive.
   return temp_.Create(FolderOf(target), "." + name + ".part-");

@@ -1,0 +1,109 @@
+// SIGKILL at every step of an archive and of a load: the simulated module
+// stops before its Nth read or write (pause-read / pause-write), the test
+// kills tavrel-cli there. Afterwards a new run must start, the module must
+// answer and be as it was, as sent, or restorable from the archive taken
+// before; nothing may pass for an archive under the user's name; and what
+// the kill left in the temporary and archive folders goes at a later start
+// once it is a day old.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <ctime>
+
+#include "StepMatrix.h"
+
+namespace tavrel::test {
+namespace {
+
+struct KillPoint {
+  const Command* command;
+  const char* counted;  // "reads" or "writes"
+  int step;
+};
+
+// Every file directly in folder, aged by two days, as if the killed run
+// had been a day ago.
+void AgeTwoDays(const std::string& folder) {
+  const std::time_t then = std::time(nullptr) - 2 * 24 * 60 * 60;
+  const timespec times[2] = {{then, 0}, {then, 0}};
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    ::utimensat(AT_FDCWD, e.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+class Kill : public StepMatrix {
+ protected:
+  static std::string Check(const KillPoint& k, const std::string& folder) {
+    FaultWorld w(folder, *template_);
+    if (!Prepare(w)) return "no demo mainframe";
+    const bool reads = std::string(k.counted) == "reads";
+    if (!w.Fault({reads ? "pause-read" : "pause-write", std::to_string(k.step)})) return "no pause";
+    const std::string paused = w.InDemo("frame0-slot1.paused");
+    const CliResult r = RunCliSignalledWhen(w.CliOf(k.command->args, "moonfox\n"),
+                                            [&] { return fs::exists(paused); }, SIGKILL);
+    Strings problems;
+    if (r.status != 128 + SIGKILL) problems.push_back("not killed: " + Outcome(r) + r.err);
+    std::error_code ec;
+    fs::remove(paused, ec);
+    if (!w.ClearFaults()) problems.push_back("the simulator's mainframe cannot be changed");
+
+    // Nothing under the user's name passes for an archive unless it is one.
+    const std::string archive = w.InDemo(std::string("ARCHIVE/") + (k.command->archive ? k.command->archive : ""));
+    if (k.command->archive && fs::exists(archive) &&
+        Body(FaultWorld::Read(archive)) != Body(ref_->archive[k.command->name]))
+      problems.push_back("a partial archive under the user's name");
+
+    // A day later: a new run starts, finds the module, and clears what the
+    // kill left.
+    if (!w.Names(w.Temp()).empty() || w.Names(w.InDemo("ARCHIVE")).size() > 3) ++leftovers_;
+    AgeTwoDays(w.Temp());
+    AgeTwoDays(w.InDemo("ARCHIVE"));
+    const CliResult list = w.Cli({"--json", "list"});
+    if (list.status != 0 || list.out.find("\"MF/Slot-1\"") == std::string::npos)
+      problems.push_back("the next run did not start or list the module: " + list.out + list.err);
+    if (!w.Names(w.Temp()).empty()) problems.push_back("left in the temporary folder: " + Join(w.Names(w.Temp())));
+    Strings names = w.Names(w.InDemo("ARCHIVE"));
+    names.erase(std::remove(names.begin(), names.end(), "A.LOD"), names.end());
+    if (names != Strings{"NEW.LOD", "SAVED.LOD"}) problems.push_back("archive folder holds: " + Join(names));
+    const CliResult shown = w.Sim({"show", w.Demo()});
+    if (shown.out.find("VXI0::8::INSTR") == std::string::npos) problems.push_back("the simulator shows nothing");
+
+    // The module takes the archive taken before (whatever the kill left in
+    // its flash), under no lock of the dead run.
+    const std::string flash = w.Flash();
+    if (flash != ref_->before && flash != ref_->sent[k.command->name]) {
+      const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", "ARCHIVE/SAVED.LOD"});
+      if (back.status != 0 || w.Flash() != ref_->before)
+        problems.push_back("the archive did not restore the module: " + back.out + back.err);
+    } else {
+      const CliResult sum = w.Cli({"checksum", "-m", "MF/Slot-1"});
+      if (sum.status != 0) problems.push_back("the module does not answer: " + sum.err);
+    }
+    return Join(problems, "; ");
+  }
+
+  inline static std::atomic<int> leftovers_{0};  // kills that left files behind
+};
+
+TEST_F(Kill, AtEveryStepOfAnArchiveAndOfALoad) {
+  std::vector<KillPoint> points;
+  for (const Command& c : kCommands) {
+    const std::string name = c.name;
+    const char* counted = name == "archive" ? "reads" : name == "load" ? "writes" : nullptr;
+    if (counted == nullptr) continue;
+    ASSERT_TRUE(ref_->count.count(c.name)) << "no clean run of " << c.name;
+    for (int n = 1; n <= ref_->count[c.name][counted]; ++n) points.push_back({&c, counted, n});
+  }
+  ASSERT_FALSE(points.empty());
+  std::vector<std::string> problems(points.size());
+  RunAll(points.size(), [&](std::size_t i, const std::string& folder) { problems[i] = Check(points[i], folder); });
+  // Some kill must have left a file for the later start to clear.
+  EXPECT_GT(leftovers_.load(), 0);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    EXPECT_TRUE(problems[i].empty()) << points[i].command->name << " killed before its " << points[i].counted
+                                     << " #" << points[i].step << ": " << problems[i];
+}
+
+}  // namespace
+}  // namespace tavrel::test

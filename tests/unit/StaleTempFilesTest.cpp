@@ -1,0 +1,101 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/ReplacingFile.h"
+#include "platform/StaleTempFiles.h"
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+constexpr std::time_t kDay = 24 * 60 * 60;
+
+class StaleTempFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_ / "tmp");
+    fs::create_directories(dir_ / "ARCHIVE/below");
+  }
+  // A file last changed `age` seconds ago.
+  std::string Make(const std::string& relative, std::time_t age) {
+    const std::string path = dir_ / relative;
+    std::ofstream(path) << "S315...";
+    const timespec times[2] = {{now_ - age, 0}, {now_ - age, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    return path;
+  }
+  bool There(const std::string& relative) const {
+    return fs::symlink_status(dir_ / relative).type() != fs::file_type::not_found;
+  }
+
+  TempDir dir_;
+  const std::time_t now_ = std::time(nullptr);
+};
+
+TEST_F(StaleTempFiles, OnlyOldFilesWithTheProgramsOwnNamesGo) {
+  struct Entry {
+    const char* path;
+    std::time_t age;
+    bool goes;
+  };
+  const Entry entries[] = {
+      {"tmp/QZa1B2c3", 2 * kDay, true},
+      {"tmp/TIzz9900", kDay + 60, true},
+      {"tmp/.TIzz9900.part-Q1w2E3", 2 * kDay, true},
+      {"tmp/QZa1B2c4", kDay - 600, false},  // a run may still be writing it
+      {"tmp/QZa1B2c", 2 * kDay, false},
+      {"tmp/QZa1B2c3d", 2 * kDay, false},
+      {"tmp/qza1B2c3", 2 * kDay, false},
+      {"tmp/QZa1-2c3", 2 * kDay, false},
+      {"tmp/notes.txt", 2 * kDay, false},
+      {"ARCHIVE/.X.LOD.part-Ab12Cd", 2 * kDay, true},
+      {"ARCHIVE/.X.LOD.part-Ab12C", 2 * kDay, false},
+      {"ARCHIVE/X.LOD.part-Ab12Cd", 2 * kDay, false},
+      {"ARCHIVE/.X.LOD.part-Ab12Ce", 60, false},
+      {"ARCHIVE/QZa1B2c3", 2 * kDay, false},  // personalised images live in tmp only
+      {"ARCHIVE/X.LOD", 2 * kDay, false},
+      {"ARCHIVE/below/.X.LOD.part-Ab12Cd", 2 * kDay, false},  // not below the folders
+  };
+  for (const Entry& e : entries) Make(e.path, e.age);
+  // Links and folders with such names are not ours to judge.
+  fs::create_symlink(dir_ / "ARCHIVE/X.LOD", dir_ / "tmp/QZlink12");
+  const timespec old[2] = {{now_ - 2 * kDay, 0}, {now_ - 2 * kDay, 0}};
+  ::utimensat(AT_FDCWD, (dir_ / "tmp/QZlink12").c_str(), old, AT_SYMLINK_NOFOLLOW);
+  fs::create_directories(dir_ / "tmp/QZdir1234");
+  fs::create_directories(dir_ / "tmp/QZdir123");
+
+  const std::size_t removed = RemoveStaleTempFiles(dir_ / "tmp", {dir_ / "ARCHIVE", dir_ / "missing"}, now_);
+  std::size_t going = 0;
+  for (const Entry& e : entries) {
+    EXPECT_EQ(There(e.path), !e.goes) << e.path;
+    going += e.goes ? 1 : 0;
+  }
+  EXPECT_EQ(removed, going);
+  EXPECT_TRUE(There("tmp/QZlink12"));
+  EXPECT_TRUE(There("tmp/QZdir123"));
+}
+
+TEST_F(StaleTempFiles, ANewPartFileTakesOnlyTheOldPartsOfItsOwnTarget) {
+  Make("ARCHIVE/.X.LOD.part-Ab12Cd", 2 * kDay);
+  Make("ARCHIVE/.Y.LOD.part-Ab12Cd", 2 * kDay);
+  Make("ARCHIVE/.X.LOD.part-Ab12Ce", 60);
+  ReplacingFile file;
+  ASSERT_TRUE(file.Begin(dir_ / "ARCHIVE/X.LOD"));
+  EXPECT_FALSE(There("ARCHIVE/.X.LOD.part-Ab12Cd"));
+  EXPECT_TRUE(There("ARCHIVE/.Y.LOD.part-Ab12Cd"));
+  EXPECT_TRUE(There("ARCHIVE/.X.LOD.part-Ab12Ce"));
+  EXPECT_TRUE(fs::exists(file.TemporaryPath()));
+}
+
+}  // namespace
+}  // namespace tavrel
