@@ -72,6 +72,9 @@ int CInstrument::ArchiveInstToFile(const std::string& path, const CModuleRecord*
       ShowError(kErrNoSerialNumber);
       return 0;
     }
+    // A scan that could not read the versions leaves 0xFFFF, which no
+    // header may carry: read them from the module's block now.
+    if ((fwmajor_ver > 0xFF || fwminor_ver > 0xFF) && !ReadBlockIdentity()) return 0;
     header.SetSerialNumber(serial.c_str());
     header.SetDateTime(nullptr, nullptr);
     header.SetFileType(ARCHIVE_FILE);
