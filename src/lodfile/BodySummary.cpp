@@ -52,7 +52,8 @@ void BodySummary::Add(std::string_view record, int type) {
     endType_ = type;
     const std::size_t count = (record.size() - 4) / 2;  // the count field's value
     const std::size_t bytes = EndAddressBytes(type);
-    // A count too small for the address (the check allows it) leaves it 0.
+    // The check refuses a count too small for the address; such a record
+    // would leave it 0.
     endAddress_ = count >= bytes + 1 ? PairsValue(record.data() + 4, bytes) : 0;
   }
 }
