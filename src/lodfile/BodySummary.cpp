@@ -58,6 +58,11 @@ void BodySummary::Add(std::string_view record, int type) {
   }
 }
 
+void BodySummary::Watch(std::uint32_t first, std::size_t size) {
+  watchFirst_ = first;
+  watchEnd_ = std::uint64_t{first} + size;
+}
+
 void BodySummary::AddS3(std::string_view record) {
   ++s3Records_;
   // "S3", count, eight address digits, data, checksum.
@@ -73,6 +78,7 @@ void BodySummary::AddS3(std::string_view record) {
     if (end > end_) end_ = end;
   }
   dataBytes_ += count;
+  if (count > 0 && address < watchEnd_ && end > watchFirst_) ++watched_;
 
   // Only the records that reach into the block are decoded.
   constexpr std::size_t kBlockSize = ParameterBlockLayout::kSize;
