@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find('\n', start);
-    const std::string_view line = TrimDatLine(text.substr(start, end == std::string_view::npos ? end : end - start));
+    std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+    // As the reader does: a NUL ends the line, as it ends a C string.
+    line = TrimDatLine(line.substr(0, line.find('\0')));
     if (!line.empty()) {
       CModuleRecord record;
       const bool parsed = ParseDatRecord(line, record);
