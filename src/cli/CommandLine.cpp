@@ -3,13 +3,17 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <cstdint>
 #include <iostream>
 #include <set>
 
 #include "cli/ExitStatus.h"
 #include "cli/PositionArgument.h"
 #include "cli/Terminal.h"
+#include "instrument/StringTable.h"
 #include "lodfile/BuildLodForm.h"
+#include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
 #include "platform/FileIdentity.h"
 
@@ -138,6 +142,15 @@ void CheckModules(const CliOptions& o) {
     if (m.serial && !SerialTextLooksValid(*m.serial, o.level))
       Fail(m.position + ": --serial " + *m.serial +
            " is not a serial number (a letter or two, then digits, 7 characters)");
+    // What the dialog's OK would refuse (a value of 0 among it) is refused
+    // here with the dialog's own message, before any module is touched.
+    if (m.serial && !m.serial->empty()) {
+      std::string upper = *m.serial;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      std::uint32_t value = 0;
+      if (const unsigned code = ReadSerialNumber(upper, value); code != 0)
+        Fail(m.position + ": --serial " + *m.serial + ": " + LoadString(code));
+    }
     if (m.options && !OptionTextLooksValid(*m.options))
       Fail(m.position + ": --options " + *m.options +
            " is not an option word (decimal, or X and hexadecimal digits)");

@@ -52,9 +52,15 @@ void BodySummary::Add(std::string_view record, int type) {
     endType_ = type;
     const std::size_t count = (record.size() - 4) / 2;  // the count field's value
     const std::size_t bytes = EndAddressBytes(type);
-    // A count too small for the address (the check allows it) leaves it 0.
+    // The check refuses a count too small for the address; such a record
+    // would leave it 0.
     endAddress_ = count >= bytes + 1 ? PairsValue(record.data() + 4, bytes) : 0;
   }
+}
+
+void BodySummary::Watch(std::uint32_t first, std::size_t size) {
+  watchFirst_ = first;
+  watchEnd_ = std::uint64_t{first} + size;
 }
 
 void BodySummary::AddS3(std::string_view record) {
@@ -72,6 +78,7 @@ void BodySummary::AddS3(std::string_view record) {
     if (end > end_) end_ = end;
   }
   dataBytes_ += count;
+  if (count > 0 && address < watchEnd_ && end > watchFirst_) ++watched_;
 
   // Only the records that reach into the block are decoded.
   constexpr std::size_t kBlockSize = ParameterBlockLayout::kSize;

@@ -19,6 +19,12 @@ class BodySummary {
   // One record that CheckSRecord found correct, with the type it gave.
   void Add(std::string_view record, int type);
 
+  // Counts, from now on, the S3 records with a data byte in [first, first
+  // + size): personalisation tells by it whether a record after the leading
+  // ones writes into the parameter block.
+  void Watch(std::uint32_t first, std::size_t size);
+  std::uint64_t WatchedRecords() const { return watched_; }
+
   std::uint64_t S3Records() const { return s3Records_; }
   std::uint64_t DataBytes() const { return dataBytes_; }
   bool HasData() const { return dataBytes_ > 0; }
@@ -48,6 +54,9 @@ class BodySummary {
   Block block_{};
   std::bitset<ParameterBlockLayout::kSize> covered_;
   bool blockComplete_ = false;
+  std::uint64_t watchFirst_ = 0;
+  std::uint64_t watchEnd_ = 0;  // empty range: nothing watched
+  std::uint64_t watched_ = 0;
 };
 
 }  // namespace tavrel

@@ -233,11 +233,14 @@ bool CFileHeader::StoreLine(const std::string& line, bool& done, bool& valid) {
     if (value.size() > szCreateTime.size() - 1) return SyntaxError();
     CopyBounded(szCreateTime, value.c_str());
   } else if (KeyIs(key, "FW_VERSION")) {
-    const std::size_t point = value.find('.');
+    // The version is kept as text up to a NUL, so the point must lie in
+    // that text: else the header written from it could not be read back.
+    const std::string text = value.substr(0, value.find('\0'));
+    const std::size_t point = text.find('.');
     if (value.size() > szVersion.size() - 1 || point == std::string::npos) return SyntaxError();
-    CopyBounded(szVersion, value.c_str());
-    iVersionMajor = ReadDecimalInt(value.c_str());
-    iVersionMinor = ReadDecimalInt(value.c_str() + point + 1);
+    CopyBounded(szVersion, text.c_str());
+    iVersionMajor = ReadDecimalInt(text.c_str());
+    iVersionMinor = ReadDecimalInt(text.c_str() + point + 1);
   } else if (KeyIs(key, "SERIAL_NUM")) {
     if (value.size() > 2 * (szSerialNumber.size() - 1)) return SyntaxError();
     const auto text = UnscrambleSerialNumber(value);

@@ -7,6 +7,7 @@
 #include "instrument/ErrorReporting.h"
 #include "instrument/StringTable.h"
 #include "lodfile/BodyLineReader.h"
+#include "lodfile/BodySummary.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/HexConversions.h"
 #include "lodfile/LodBodyValidation.h"
@@ -54,6 +55,7 @@ struct LeadingImage {
   std::uint8_t bytes[kLeadingImageSize] = {};
   bool covered[kLeadingImageSize] = {};
   std::size_t run = 0;  // bytes from the base on, once collected
+  std::uint64_t blockRecords = 0;  // records placed with data in the parameter block
 
   bool BlockCovered() const {
     for (std::size_t i = 0; i < ParameterBlockLayout::kSize; ++i)
@@ -79,6 +81,7 @@ bool PlaceRecord(std::string_view text, std::uint32_t imageBase, LeadingImage& i
   const std::size_t offset = address - imageBase;
   // Records running past the buffer come from a different firmware build.
   if (count > kLeadingImageSize - offset) return Fail(IDS_DIFFERENT_KESTREL);
+  if (offset < ParameterBlockLayout::kSize) ++image.blockRecords;
   for (std::size_t i = 0; i < count; ++i) {
     const int byte = HexPairValue(text.data() + 12 + 2 * i);
     if (byte < 0) return Fail(kErrDamagedBody);
@@ -167,12 +170,19 @@ bool PersonalizeLodFile(std::uint32_t imageBase, int accessLevel, const std::str
     // The whole body is sound before any of it is used.
     const long bodyStart = std::ftell(source.get());
     if (bodyStart < 0) return Fail(kErrReadFile);
-    if (!ValidateLodBody(source.get())) return false;
+    BodySummary summary;
+    summary.Watch(imageBase, ParameterBlockLayout::kSize);
+    if (const BodyCheck check = CheckLodBody(source.get(), &summary); check != BodyCheck::Sound)
+      return Fail(BodyCheckMessage(check));
     if (std::fseek(source.get(), bodyStart, SEEK_SET) != 0) return Fail(kErrReadFile);
 
     BodyLineReader reader(source.get());
     LeadingImage image;
     if (!CollectLeadingBytes(reader, imageBase, image)) return false;
+    // A module burns the records in order: a later one that writes into the
+    // parameter block would undo the serial number, option word and check
+    // word put there, so such an image is taken as damaged.
+    if (summary.WatchedRecords() != image.blockRecords) return Fail(kErrDamagedBody);
 
     // Deleted on every way out until it is handed over.
     TempFile temp;

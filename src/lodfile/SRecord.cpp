@@ -83,6 +83,11 @@ void SumLongPairs(const char* text, std::size_t length, unsigned& sum, int& bad)
 }
 #endif
 
+// Address bytes plus the checksum byte: the smallest count a record of each
+// type can have (0 for the refused types). A module refuses a record whose
+// count leaves its address short, so it is as damaged as a bad checksum.
+constexpr int kMinimumCount[10] = {3, 0, 0, 5, 0, 0, 0, 5, 4, 3};
+
 }  // namespace
 
 int CheckSRecord(std::string_view line) {
@@ -93,6 +98,7 @@ int CheckSRecord(std::string_view line) {
 
   const int count = HexPairValue(line.data() + 2);
   if (count < 0 || static_cast<std::size_t>(count) * 2 != line.size() - 4) return -1;
+  if (count < kMinimumCount[type]) return -1;
 
   // Every pair from the count to the checksum in one pass: count, address,
   // data and checksum sum to FF (mod 256) exactly when the checksum is the

@@ -51,12 +51,14 @@ TEST(BodySummary, EndRecordAddressOfEachType) {
     const char* record;
     int type;
     std::uint32_t address;
-  } cases[] = {{"S70504200000D6", 7, kBase},
-               {"S8041234565F", 8, 0x123456},
-               {"S9031234B6", 9, 0x1234},
-               {"S901FE", 9, 0}};  // too short for an address: the check lets it pass
+    BodyCheck check;
+  } cases[] = {{"S70504200000D6", 7, kBase, BodyCheck::Sound},
+               {"S8041234565F", 8, 0x123456, BodyCheck::Sound},
+               {"S9031234B6", 9, 0x1234, BodyCheck::Sound},
+               // Too short for an address: damaged, so it ends nothing.
+               {"S901FE", -1, 0, BodyCheck::Damaged}};
   for (const auto& c : cases) {
-    const BodySummary s = Summarize(S3Record(kBase, {1, 2}) + c.record + "\n");
+    const BodySummary s = Summarize(S3Record(kBase, {1, 2}) + c.record + "\n", c.check);
     EXPECT_EQ(s.EndType(), c.type) << c.record;
     EXPECT_EQ(s.EndRecordAddress(), c.address) << c.record;
   }

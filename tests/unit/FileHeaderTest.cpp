@@ -199,6 +199,10 @@ TEST(CFileHeader, HeaderLinesAndTheirMessages) {
       {kHead + "FW_VERSION:3\nEND_HEADER:\n", false, {184}},
       {kHead + "FW_VERSION:" + std::string(31, '1') + ".2\nEND_HEADER:\n", false, {184}},
       {kHead + "FW_VERSION:" + std::string(30, '1') + ".2\nEND_HEADER:\n", true, {}},
+      // The version is kept up to a NUL: its point must come before it.
+      {kHead + std::string("FW_VERSION:1\0.2\nEND_HEADER:\n", 28), false, {184}},
+      {kHead + std::string("FW_VERSION:1O1\0N\0.5\nEND_HEADER:\n", 32), false, {184}},
+      {kHead + std::string("FW_VERSION:1.2\0x\nEND_HEADER:\n", 29), true, {}},
       {kHead + "CREATE_DATE:12345678901\nEND_HEADER:\n", false, {184}},
       {kHead + "CREATE_DATE:1234567890\nEND_HEADER:\n", true, {}},
       {kHead + "CREATE_TIME:123456789\nEND_HEADER:\n", false, {184}},

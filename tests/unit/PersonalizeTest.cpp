@@ -243,6 +243,13 @@ TEST_F(PersonalizeTest, FailuresShowTheirMessageAndLeaveNoTemporaryFile) {
        kHeader + join({records[0], records[1], records[2], records[3]}) +
            S3Record(kBase + 0xF8, PatternBytes(16)) + rest,
        {32793}},
+      // A module burns in order: these would write over the new block.
+      {"later record over the serial number",
+       kHeader + join(records) + S3Record(kBase + 0x36, {1, 2, 3, 4}) + kEnd, {185}},
+      {"later record reaching into the block from below",
+       kHeader + join(records) + S3Record(kBase - 8, PatternBytes(9)) + kEnd, {185}},
+      {"later record over the block's last byte",
+       kHeader + join(records) + S3Record(kBase + 0x4C, {7}) + kEnd, {185}},
       {"bad header", "MODEL_ID :5\r\n" + kHeader + body, {184}},
       {"invalid header", "FILE_TYPE:LOAD\r\nEND_HEADER:\r\n" + body, {184}},
       {"header without its end", kHeader.substr(0, kHeader.size() - 13), {184}},
@@ -264,6 +271,20 @@ TEST_F(PersonalizeTest, FailuresShowTheirMessageAndLeaveNoTemporaryFile) {
     EXPECT_TRUE(personalized.Path().empty());
     EXPECT_EQ(TempFiles(), "") << c.name;
   }
+}
+
+TEST_F(PersonalizeTest, LaterRecordsOutsideTheBlockAreKept) {
+  // Right after the block and right before the base: neither touches it.
+  const std::string extra = S3Record(kBase + 0x4D, {1, 2}) + S3Record(kBase - 4, {3, 4, 5, 6});
+  std::string records;
+  for (const auto& record : Records()) records += record;
+  ScriptedPort port;
+  const std::string source = Source(records + extra + kEnd);
+  TempFile personalized;
+  ASSERT_TRUE(PersonalizeLodFile(kBase, 1, source, personalized, 1, kSerialB001234))
+      << port.Transcript();
+  const std::string text = ReadWholeFile(personalized.Path());
+  EXPECT_EQ(text.substr(text.size() - extra.size() - kEnd.size()), extra + kEnd);
 }
 
 TEST_F(PersonalizeTest, NotAtTheImageBaseIsExplained) {

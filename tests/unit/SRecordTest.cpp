@@ -42,6 +42,18 @@ TEST(CheckSRecord, Lines) {
       {"s70504200000D6", -1},
       {"S903", -1},
       {"S9", -1},
+      // The count leaves no room for the whole address (and the checksum);
+      // the sums are right, so only the count refuses them.
+      {"S304080400EF", -1},
+      {"S3030804F0", -1},
+      {"S30504200000D6", 3},  // an address without data is a record
+      {"S704080400EF", -1},
+      {"S8030804F0", -1},
+      {"S804080400EF", 8},
+      {"S90208F5", -1},
+      {"S9030804F0", 9},
+      {"S00200FD", -1},
+      {"S0030000FC", 0},
       {"", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckSRecord(c.line), c.type) << c.line;

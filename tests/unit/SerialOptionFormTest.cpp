@@ -37,6 +37,12 @@ TEST(ParseSerialNumber, ValuesAndMessages) {
       {"AB", false, 0, 166},
       {"Axyz", false, 0, 166},
       {"1A00001", false, 0, 164},
+      // Value 0 means "no serial number": the module would be skipped.
+      {"AA00000", false, 0, 166},
+      {"aa0", false, 0, 166},
+      {"AA-0", false, 0, 166},
+      {"AB00000", true, Serial('A', 1, 0), 0},
+      {"A000000", true, Serial('A', 31, 0), 0},
       {"", false, 0, 164},
   };
   for (const auto& c : cases) {
@@ -191,6 +197,20 @@ TEST_F(SerialOptionFormTest, BadSerialClearsResultAndStaysOpen) {
   EXPECT_FALSE(form.Accept());
   EXPECT_EQ(form.serialNumber, 0u);
   EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{164});
+  HelpContext = 0;
+}
+
+TEST_F(SerialOptionFormTest, SerialOfValueZeroIsRefusedAtOk) {
+  // OK is enabled (the text has the right shape), but the value 0 would
+  // mean "no serial number" and skip the module without a word.
+  ScriptedPort port;
+  auto form = MakeForm(1);
+  form.Open();
+  form.SetSerialText("AA00000");
+  EXPECT_TRUE(form.OkEnabled());
+  EXPECT_FALSE(form.Accept());
+  EXPECT_EQ(form.serialNumber, 0u);
+  EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{166});
   HelpContext = 0;
 }
 
