@@ -431,6 +431,8 @@ void SimModule::BurnRecord(std::string_view line) {
       burn_.verifyReported = true;
     }
   }
+  if (desc_.faults.LosesByteIn(record.address, record.data.size()))
+    burn_.image[static_cast<std::uint32_t>(desc_.faults.lostByte) - flash_.Base()] = 0xFF;
   burn_.dirtyLow = std::min<std::uint32_t>(burn_.dirtyLow, offset);
   burn_.dirtyHigh = std::max<std::uint32_t>(burn_.dirtyHigh, offset + static_cast<std::uint32_t>(record.data.size()));
 }
