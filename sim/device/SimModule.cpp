@@ -433,6 +433,9 @@ void SimModule::ProgramRecord(const SRecord& record) {
       burn_.verifyReported = true;
     }
   }
+  // The fault: one byte reads back erased however it was programmed.
+  if (desc_.faults.LosesByteIn(record.address, record.data.size()))
+    cells[static_cast<std::uint32_t>(desc_.faults.lostByte) - record.address] = 0xFF;
 }
 
 void SimModule::EndOfBurnMessage() {

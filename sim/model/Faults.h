@@ -2,6 +2,7 @@
 // failure paths can be exercised without broken hardware.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -70,12 +71,20 @@ struct Faults {
   std::string eraseEvent;     // "ERASE" raises this event instead of erasing
   std::string burnEvent;      // a burn raises this event when it ends
   std::int64_t archiveStallAfter = -1;  // "ARCH?" reply stops after this many bytes
+  // A burn leaves the byte at this address erased (it reads FF) and says
+  // nothing: only reading the image back finds it. -1: none.
+  std::int64_t lostByte = -1;
   bool heldByOther = false;   // another application holds the module locked
   std::map<std::string, ReplyFault> replies;  // by command, see kReplyFaultCommands
   SetAttributeFault setAttribute;             // viSetAttribute
   std::uint32_t writeReadyDelayMs = 0;  // Write Ready rises this long after a word-serial command
   AccessWatch watch;
 
+  // The byte a burn of count bytes at address must leave erased, if any.
+  bool LosesByteIn(std::uint64_t address, std::size_t count) const {
+    return lostByte >= 0 && static_cast<std::uint64_t>(lostByte) >= address &&
+           static_cast<std::uint64_t>(lostByte) < address + count;
+  }
   bool Any() const { return !(*this == Faults{}); }
   bool operator==(const Faults&) const = default;
 };

@@ -156,9 +156,9 @@ class Reader {
   Faults ReadFaults(const YAML::Node& node) const {
     OnlyKeys(node, "faults",
              {"no_write_ready", "err_stuck_clear", "no_id_reply", "fail_write", "fail_read",
-              "fail_register", "erase_event", "burn_event", "archive_stall_after", "held_by_other",
-              "replies", "fail_set_attribute", "write_ready_delay", "pause_write", "pause_read",
-              "count_accesses"});
+              "fail_register", "erase_event", "burn_event", "archive_stall_after", "lost_byte",
+              "held_by_other", "replies", "fail_set_attribute", "write_ready_delay", "pause_write",
+              "pause_read", "count_accesses"});
     Faults f;
     if (node["no_write_ready"]) f.noWriteReady = Flag(node["no_write_ready"], "no_write_ready");
     if (node["err_stuck_clear"]) f.errStuckClear = Flag(node["err_stuck_clear"], "err_stuck_clear");
@@ -171,6 +171,8 @@ class Reader {
     if (node["archive_stall_after"])
       f.archiveStallAfter = static_cast<std::int64_t>(
           Number(node["archive_stall_after"], "archive_stall_after", 0x7FFFFFFF));
+    if (node["lost_byte"])
+      f.lostByte = static_cast<std::int64_t>(Number(node["lost_byte"], "lost_byte", 0xFFFFFFFFu));
     if (node["held_by_other"]) f.heldByOther = Flag(node["held_by_other"], "held_by_other");
     if (node["replies"]) f.replies = ReadReplies(node["replies"]);
     if (node["fail_set_attribute"]) f.setAttribute = ReadSetAttributeFault(node["fail_set_attribute"]);
@@ -362,6 +364,7 @@ void EmitFaults(YAML::Emitter& out, const Faults& f) {
   if (!f.burnEvent.empty()) out << YAML::Key << "burn_event" << YAML::Value << f.burnEvent;
   if (f.archiveStallAfter >= 0)
     out << YAML::Key << "archive_stall_after" << YAML::Value << f.archiveStallAfter;
+  if (f.lostByte >= 0) out << YAML::Key << "lost_byte" << YAML::Value << f.lostByte;
   if (f.heldByOther) out << YAML::Key << "held_by_other" << YAML::Value << true;
   if (!f.replies.empty()) {
     out << YAML::Key << "replies" << YAML::Value << YAML::BeginMap;

@@ -23,9 +23,9 @@ std::uint32_t Count(const FaultArguments& a) {
 
 std::string FaultKindsHelp() {
   return "no-write-ready | err-stuck-clear | no-id-reply | fail-write N | fail-read N | fail-register N | "
-         "erase-event TEXT | burn-event TEXT | archive-stall N | held-by-other | reply COMMAND [TEXT] [--length N] | "
-         "fail-set-attribute ATTRIBUTE [--nth N] [--persistent] | write-ready-delay MS | "
-         "pause-write N | pause-read N | count-accesses";
+         "erase-event TEXT | burn-event TEXT | archive-stall N | lose-byte ADDRESS | held-by-other | "
+         "reply COMMAND [TEXT] [--length N] | fail-set-attribute ATTRIBUTE [--nth N] [--persistent] | "
+         "write-ready-delay MS | pause-write N | pause-read N | count-accesses";
 }
 
 void ApplyFault(ModuleDesc& m, const FaultArguments& a) {
@@ -43,6 +43,12 @@ void ApplyFault(ModuleDesc& m, const FaultArguments& a) {
     (k == "erase-event" ? f.eraseEvent : f.burnEvent) = a.value;
   } else if (k == "archive-stall") {
     f.archiveStallAfter = Count(a);
+  } else if (k == "lose-byte") {
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(a.value.c_str(), &end, 0);
+    if (a.value.empty() || a.value[0] == '-' || *end != '\0' || v > 0xFFFFFFFFull)
+      throw DescriptionError("lose-byte: an address is expected, not '" + a.value + "'");
+    f.lostByte = static_cast<std::int64_t>(v);
   } else if (k == "reply") {
     if (std::none_of(std::begin(kReplyFaultCommands), std::end(kReplyFaultCommands),
                      [&](const char* c) { return a.value == c; }))

@@ -43,6 +43,7 @@ std::string FaultsText(const Faults& f) {
   if (!f.eraseEvent.empty()) add("erase-event");
   if (!f.burnEvent.empty()) add("burn-event");
   if (f.archiveStallAfter >= 0) add("archive-stall@" + std::to_string(f.archiveStallAfter));
+  if (f.lostByte >= 0) add("lost-byte@" + std::to_string(f.lostByte));
   if (f.heldByOther) add("held-by-other");
   return text.empty() ? "-" : text;
 }

@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   faultCmd->add_option("kind", fault.kind, FaultKindsHelp())->required();
   faultCmd->add_option("value", fault.value,
                        "N for the counted faults, archive-stall and write-ready-delay (ms), the text for events, "
-                       "the command for reply, the attribute for fail-set-attribute");
+                       "the command for reply, the attribute for fail-set-attribute, the address for lose-byte");
   faultCmd->add_option("text", fault.text, "reply: the reply text (none: a reply of no bytes)");
   faultCmd->add_option("--length", fault.length, "reply: repeat the text to this many bytes");
   faultCmd->add_option("--nth", fault.nth, "fail-set-attribute: only the Nth setting fails (default: every one)");

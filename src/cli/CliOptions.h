@@ -50,6 +50,9 @@ struct CliOptions {
   bool json = false;
   bool quiet = false;
   bool recover = false;  // restore: confirm recovery of modules without valid firmware
+  bool verify = false;            // read each written image back and compare
+  bool restoreOnFailure = false;  // archive-load: send the archive back after a failed load
+  bool dryRun = false;            // every check, nothing erased, burnt or written
   Command command = Command::None;
   std::vector<ModuleRequest> modules;  // in command-line order
   BuildLodRequest build;

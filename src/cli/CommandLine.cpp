@@ -221,6 +221,9 @@ void CheckAccessCodeSource(const CliOptions& o, int level) {
 }
 
 void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
+  if (o.dryRun && o.command != Command::Load && o.command != Command::Restore &&
+      o.command != Command::ArchiveLoad && o.command != Command::SetSerial)
+    Fail("--dry-run works with load, restore, archive-load and set-serial");
   switch (o.command) {
     case Command::BuildLod:
       if (o.level != 3) Fail("build-lod needs --level engineering");
@@ -276,6 +279,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   app.add_flag("-y,--yes", o.yes, "Answer Yes to every question");
   app.add_flag("--json", o.json, "Print one JSON document on standard output");
   app.add_flag("-q,--quiet", o.quiet, "Print only error messages");
+  app.add_flag("--dry-run", o.dryRun,
+               "Check everything load, restore, archive-load or set-serial would do, then stop "
+               "before the first erase, burn or archive write");
 
   ModuleGroups groups(o.modules);
   struct Sub {
@@ -302,6 +308,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
     if (s.command == Command::Restore)
       sub->add_flag("--recover", o.recover,
                     "Restore into a module that holds no valid firmware (after a failed burn)");
+    if (s.command == Command::Load || s.command == Command::Restore ||
+        s.command == Command::ArchiveLoad || s.command == Command::SetSerial)
+      sub->add_flag("--verify", o.verify,
+                    "Read each module's image back after writing it and compare it byte for byte");
+    if (s.command == Command::ArchiveLoad)
+      sub->add_flag("--restore-on-failure", o.restoreOnFailure,
+                    "Send a module's archive back at once when its load fails");
     commands.emplace_back(sub, s.command);
   }
 

@@ -241,12 +241,15 @@ void ConsolePort::OpenLoadProgress(const std::string& title, unsigned /*barColou
                                    const std::string& activity) {
   progressTitle_ = title;
   progressActivity_ = activity;
+  loadStarted_ = std::chrono::steady_clock::now();
   progress_->Show(title + ": " + activity);
 }
 
 void ConsolePort::SetLoadProgress(const std::string& percentText, double fraction) {
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStarted_).count();
   progress_->Show(progressTitle_ + ": " + progressActivity_ + " " +
-                  ProgressLine::Bar(fraction, percentText));
+                  ProgressLine::Bar(fraction, percentText) + ProgressLine::TimeLeft(elapsed, fraction));
 }
 
 void ConsolePort::CloseLoadProgress() {
@@ -267,7 +270,10 @@ void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
   r = {true, outcome, note};
   // Said on stdout beside the command's result: what did not complete, and
   // with several modules what did.
-  if (behaviour_.json || (outcome == ModuleOutcome::Complete && targets_.size() < 2)) return;
+  // A note on a module that completed (verified, a dry run's plan) is said
+  // also when it is the only one.
+  if (behaviour_.json || (outcome == ModuleOutcome::Complete && targets_.size() < 2 && note.empty()))
+    return;
   std::string text = targets_[static_cast<std::size_t>(target)].position + ": ";
   if (outcome == ModuleOutcome::Complete)
     text += note.empty() ? "complete" : note;

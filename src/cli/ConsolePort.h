@@ -6,6 +6,7 @@
 // terminal; the upper list's selection is the modules named by -m.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -124,6 +125,7 @@ class ConsolePort : public UiPort {
   std::unique_ptr<ProgressLine> progress_;
   std::string progressTitle_;
   std::string progressActivity_;
+  std::chrono::steady_clock::time_point loadStarted_;
   std::vector<TargetModule> targets_;
   std::vector<ModuleResult> results_;
   std::string lastFileTitle_;  // a dialog asked again is not answered twice

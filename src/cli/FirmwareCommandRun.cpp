@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <iostream>
+#include <map>
 
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
@@ -10,6 +14,9 @@
 #include "operations/CommandDispatch.h"
 #include "operations/CompletionMessage.h"
 #include "operations/MenuTable.h"
+#include "operations/TransferEstimate.h"
+#include "operations/VerifyResult.h"
+#include "operations/WriteChecks.h"
 
 namespace tavrel::cli {
 
@@ -69,7 +76,51 @@ const ShownMessage* LastResult(const ConsolePort& port, std::size_t from) {
   return nullptr;
 }
 
-nlohmann::json ModulesJson(const ConsolePort& port) {
+using VerifyResults = std::map<int, VerifyResult>;  // by device index, the last one
+
+nlohmann::json VerifyJson(const VerifyResult& v) {
+  nlohmann::json first;  // null when none
+  if (v.firstDifference) {
+    char address[16], wrote[4], read[4];
+    std::snprintf(address, sizeof address, "0x%08X", static_cast<unsigned>(v.firstDifference->address));
+    std::snprintf(wrote, sizeof wrote, "%02X", v.firstDifference->wrote);
+    first = {{"address", address}, {"wrote", wrote}, {"read", nullptr}};
+    if (v.firstDifference->read) {
+      std::snprintf(read, sizeof read, "%02X", *v.firstDifference->read);
+      first["read"] = read;
+    }
+  }
+  return {{"result", v.ok ? "ok" : "failed"}, {"bytes", v.bytes}, {"first_difference", first}};
+}
+
+std::uint64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+// Before a load starts: how long each module's send takes at least.
+void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
+  if (o.quiet || o.dryRun) return;
+  if (o.command != Command::Load && o.command != Command::Restore &&
+      o.command != Command::ArchiveLoad)
+    return;
+  std::uint64_t total = 0;
+  std::string parts;
+  for (const TargetModule& t : port.Targets()) {
+    if (t.request == nullptr || !t.request->file) continue;
+    const std::uint64_t bytes = FileSize(*t.request->file);
+    const std::uint64_t seconds = EstimatedSendSeconds(bytes);
+    total += seconds;
+    parts += (parts.empty() ? "" : ", ") + t.position + ": " + std::to_string(bytes) + " bytes in " +
+             std::to_string(SendBlocks(bytes)) + " blocks";
+  }
+  if (parts.empty()) return;
+  std::cerr << "tavrel-cli: expected duration " << AboutSeconds(total) << " (" << parts << "), plus "
+            << (o.command == Command::ArchiveLoad ? "the archive reads and " : "") << "the erases\n"
+            << std::flush;
+}
+
+nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verified) {
   nlohmann::json modules = nlohmann::json::array();
   for (std::size_t i = 0; i < port.Targets().size(); ++i) {
     const TargetModule& t = port.Targets()[i];
@@ -83,6 +134,8 @@ nlohmann::json ModulesJson(const ConsolePort& port) {
     if (r.archive) m["archive"] = *r.archive;
     if (r.serial) m["serial"] = *r.serial;
     if (r.options) m["options"] = *r.options;
+    if (const auto v = verified.find(t.deviceIndex); v != verified.end())
+      m["verify"] = VerifyJson(v->second);
     std::vector<ShownMessage> own;
     for (const ShownMessage& shown : port.Shown())
       if (shown.module == t.position) own.push_back(shown);
@@ -96,6 +149,13 @@ nlohmann::json ModulesJson(const ConsolePort& port) {
 
 int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   const FirmwareCommand& command = Find(o.command);
+  WriteChecks& checks = CurrentWriteChecks();
+  checks.verify = o.verify;
+  checks.restoreOnFailure = o.restoreOnFailure;
+  checks.dryRun = o.dryRun;
+  VerifyResults verified;
+  VerifyObserver verifyObserver(
+      [&verified](int device, const VerifyResult& result) { verified[device] = result; });
   InstrumentSession session(o, port);
   if (const int status = session.Start(); status != 0) return status;
 
@@ -107,6 +167,8 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
   }
   port.SetTargets(std::move(targets));
 
+  SayExpectedDuration(o, port);
+
   const std::size_t from = port.Shown().size();
   if (!RunCommand(session.App(), command.id)) {
     port.Say(std::string(CommandName(o.command)) + " is not enabled for these modules", true);
@@ -115,7 +177,11 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
   const bool complete = EveryModuleCompleted(port);
   const ShownMessage* result = LastResult(port, from);
   std::string resultText = result != nullptr ? result->text : std::string();
-  if (command.title != nullptr && result == nullptr) {
+  if (o.dryRun && result == nullptr) {
+    resultText = complete ? "Dry run: nothing was erased, burnt or written."
+                          : "Dry run: not every module would be worked on.";
+    port.SayResult(resultText);
+  } else if (command.title != nullptr && result == nullptr) {
     if (AnyModuleWorkedOn(port)) {
       // The command ended early without its message (a firmware file that
       // could not be made into the module's copy): the run must still end
@@ -127,7 +193,7 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
     }
   }
 
-  report["modules"] = ModulesJson(port);
+  report["modules"] = ModulesJson(port, verified);
   report["result"] = resultText.empty() ? nlohmann::json() : nlohmann::json(resultText);
   return complete ? kExitComplete : kExitNotComplete;
 }

@@ -30,4 +30,11 @@ std::string ProgressLine::Bar(double fraction, const std::string& percentText, i
   return bar;
 }
 
+std::string ProgressLine::TimeLeft(double elapsedSeconds, double fraction) {
+  // Too early a guess jumps about more than it helps.
+  if (!(fraction >= 0.02 && fraction < 1.0) || !(elapsedSeconds >= 1.0)) return {};
+  const double left = elapsedSeconds * (1.0 - fraction) / fraction;
+  return ", about " + std::to_string(static_cast<long long>(left + 0.5)) + " s left";
+}
+
 }  // namespace tavrel::cli

@@ -20,6 +20,9 @@ class ProgressLine {
 
   // "[#######.............] 34%" for a fraction 0..1.
   static std::string Bar(double fraction, const std::string& percentText, int width = 30);
+  // ", about 12 s left" from the time so far and the part done; empty until
+  // there is enough to go by.
+  static std::string TimeLeft(double elapsedSeconds, double fraction);
 
  private:
   bool enabled_;

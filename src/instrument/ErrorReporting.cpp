@@ -22,6 +22,8 @@ int HelpContextForCode(unsigned code) {
 
 namespace {
 
+LastErrorCode* g_errorWatch = nullptr;
+
 void RunErrorDialog(ErrorDialogKind kind, unsigned titleId, unsigned code) {
   if (int context = HelpContextForCode(code); context >= 0) HelpContext = context;
   ErrorDialogContent content;
@@ -29,6 +31,7 @@ void RunErrorDialog(ErrorDialogKind kind, unsigned titleId, unsigned code) {
   content.title = LoadString(titleId);
   content.code = code;
   content.message = LoadString(code);
+  NoteShownErrorCode(code);
   Ui().ShowErrorDialog(content);
   // The dialog's OK resets the help topic.
   HelpContext = 0;
@@ -49,6 +52,7 @@ void ShowErrorWithText(unsigned code, const char* text) {
   content.code = code;
   content.message = LoadString(code);
   content.detail = text ? text : "";
+  NoteShownErrorCode(code);
   Ui().ShowErrorDialog(content);
 }
 
@@ -77,7 +81,16 @@ void ReportVisaError(unsigned code, ViSession session, ViStatus status) {
   content.code = code;
   content.message = LoadString(code);
   content.detail = FormatVisaErrorText(session, status);
+  NoteShownErrorCode(code);
   Ui().ShowErrorDialog(content);
+}
+
+LastErrorCode::LastErrorCode() : outer_(g_errorWatch) { g_errorWatch = this; }
+
+LastErrorCode::~LastErrorCode() { g_errorWatch = outer_; }
+
+void NoteShownErrorCode(unsigned code) {
+  for (LastErrorCode* w = g_errorWatch; w != nullptr; w = w->outer_) w->code_ = code;
 }
 
 int AskYesNo(unsigned id) { return Ui().AskYesNoDialog(LoadString(id)); }

@@ -23,6 +23,24 @@ void ReportVisaError(unsigned code, ViSession session, ViStatus status);
 // 6 Yes, 7 No, 2 closed with Escape.
 int AskYesNo(unsigned id);
 
+// The code of the last error dialog shown while it lives (0: none yet), the
+// one that sums up why a step failed, so that a note can name it. Watches
+// nest.
+class LastErrorCode {
+ public:
+  LastErrorCode();
+  ~LastErrorCode();
+  LastErrorCode(const LastErrorCode&) = delete;
+  LastErrorCode& operator=(const LastErrorCode&) = delete;
+  unsigned Code() const { return code_; }
+
+ private:
+  friend void NoteShownErrorCode(unsigned code);
+  LastErrorCode* outer_;
+  unsigned code_ = 0;
+};
+void NoteShownErrorCode(unsigned code);
+
 // The location and status text that ReportVisaError shows.
 std::string FormatVisaErrorText(ViSession session, ViStatus status);
 

@@ -9,16 +9,14 @@
 #include <optional>
 
 #include "instrument/ErrorReporting.h"
-#include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
+#include "instrument/SendFileCheck.h"
 #include "instrument/TransferProgress.h"
 #include "lodfile/FileHeader.h"
-#include "lodfile/LodBodyValidation.h"
 #include "lodfile/StdioFile.h"
 #include "platform/Clock.h"
 #include "platform/Interruption.h"
 #include "platform/MainWindowDisabled.h"
-#include "platform/RegularFile.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
 #include "visa/VisaLibrary.h"
@@ -28,10 +26,8 @@ namespace tavrel {
 namespace {
 
 constexpr ViUInt32 kBurnTimeoutMs = 120000;
-constexpr std::size_t kSendBlockSize = 32767;
 // The block size is halved while memory is short, but never to this or less.
 constexpr std::size_t kSmallestBlockLimit = 1024;
-constexpr std::uint32_t kBlockPauseMs = 100;
 constexpr std::size_t kEventBufferSize = 1024;
 static_assert(kEventBufferSize >= kEventTextSize);
 
@@ -39,8 +35,6 @@ constexpr unsigned kErrOutOfMemory = 130;
 constexpr unsigned kErrWriteFailed = 148;
 constexpr unsigned kErrSetAttribute = 150;
 constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrReadFile = 163;
-constexpr unsigned kErrNotRegularFile = 187;
 constexpr unsigned kErrBurnFailed = 168;
 constexpr unsigned kErrBurnInterrupted = 198;
 
@@ -58,34 +52,9 @@ std::unique_ptr<char[]> AllocateSendBuffer(std::size_t& size) {
 
 int CInstrument::ArchiveFileToInst(const std::string& path, int mode, int accessLevel) {
   try {
-    FileOpenError openError = FileOpenError::None;
-    UniqueFile file = OpenRegularFile(path, &openError);
-    if (!file) {
-      // A FIFO or a device would never end: it is refused, never read.
-      if (openError == FileOpenError::NotRegular)
-        ShowErrorWithText(kErrNotRegularFile, path.c_str());
-      else
-        ShowError(kErrOpenFile);
-      return 0;
-    }
-    {
-      CFileHeader header;
-      if (!header.ReadHeader(file.get())) return 0;
-      const off_t bodyStart = ::ftello(file.get());
-      if (bodyStart < 0) {
-        ShowError(kErrReadFile);
-        return 0;
-      }
-      if (!ValidateLodBody(file.get())) return 0;
-      if (::fseeko(file.get(), bodyStart, SEEK_SET) != 0) {
-        ShowError(kErrReadFile);
-        return 0;
-      }
-      if (const unsigned code = FileMatchError(header, mode, accessLevel, serialnumber, modelCode)) {
-        ShowError(code);
-        return 0;
-      }
-    }
+    CFileHeader checked;
+    UniqueFile file = OpenFileForSend(*this, path, mode, accessLevel, checked);
+    if (!file) return 0;
 
     std::optional<ScopedWaitCursor> waitCursor(std::in_place);
     std::int32_t eraseLength = 0;

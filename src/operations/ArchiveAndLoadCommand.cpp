@@ -3,6 +3,7 @@
 // written only after its archive was saved whole, and no archive of the run
 // can overwrite another one or a firmware file of the run.
 #include "app/TavrelApp.h"
+#include "instrument/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/Personalize.h"
@@ -10,12 +11,14 @@
 #include "operations/ChosenFiles.h"
 #include "operations/CommandPause.h"
 #include "operations/CompletionMessage.h"
+#include "operations/DryRun.h"
 #include "operations/FileNameTable.h"
 #include "operations/InstrumentListRefresh.h"
 #include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
+#include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
@@ -68,8 +71,11 @@ void CTavrelApp::OnArchiveAndLoad() {
     batch.Concern(module);
     const std::string& archive = archives.Get(module.position);
 
+    const bool dryRun = DryRunRequested();
     int archived = 0;
-    {
+    if (dryRun) {
+      archived = ArchiveTargetUsable(archive) ? 1 : 0;
+    } else {
       ScopedWaitCursor waitCursor;
       archived = module.device->ArchiveInstToFile(archive, module.record);
     }
@@ -89,18 +95,28 @@ void CTavrelApp::OnArchiveAndLoad() {
     }
 
     PauseBeforeTransfers();
+    if (dryRun) {
+      RehearseSend(batch, module, "archive into " + archive + ", then load",
+                   firmware.Get(module.position), personalized.Path(), kSendNewFirmware,
+                   m_nAccessLevel, values.serialNumber[p], values.optionWord[p]);
+      continue;
+    }
+    LastErrorCode loadError;
     const int result =
         module.device->ArchiveFileToInst(personalized.Path(), kSendNewFirmware, m_nAccessLevel);
     sent = true;
-    if (result)
-      batch.Complete(module);
+    std::string verifyNote;
+    if (result && VerifyIfAsked(module, personalized.Path(), verifyNote))
+      batch.Complete(module, verifyNote);
     else
-      batch.Fail(module, InterruptionRequested() ? BurnInterruptedRestoreFrom(archive)
-                                                 : LoadFailedRestoreFrom(archive));
+      batch.Fail(module, InterruptionRequested()
+                             ? BurnInterruptedRestoreFrom(archive)
+                             : NoteAfterFailedLoad(module, archive, result ? verifyNote : std::string(),
+                                                   loadError.Code(), m_nAccessLevel));
   }
 
   Ui().EnableMainWindow(true);
-  if (loaded) RefreshInstrumentLists();
+  if (loaded && !DryRunRequested()) RefreshInstrumentLists();
   if (sent) ReportCompletion(kArchiveAndLoadTitle, batch.AllComplete());
 }
 

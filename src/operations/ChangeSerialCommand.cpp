@@ -14,11 +14,13 @@
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
 #include "operations/CompletionMessage.h"
+#include "operations/DryRun.h"
 #include "operations/InstrumentListRefresh.h"
 #include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
+#include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
 #include "platform/TempFiles.h"
 #include "platform/UiPort.h"
@@ -100,6 +102,11 @@ void CTavrelApp::OnChangeSerialNumber() {
       return;
     }
     archive.Remove();
+    if (DryRunRequested()) {
+      RehearseSend(batch, module, "write", "the module's image", converted.Path(), kSendNewFirmware,
+                   m_nAccessLevel, values.serialNumber[p], values.optionWord[p]);
+      continue;
+    }
     lastResult =
         module.device->ArchiveFileToInst(converted.Path(), kSendNewFirmware, m_nAccessLevel);
     if (!lastResult) {
@@ -107,12 +114,12 @@ void CTavrelApp::OnChangeSerialNumber() {
       ReportCompletion(kEditSerialTitle, false);
       return;
     }
-    batch.Complete(module);
+    SettleWrittenModule(batch, module, converted.Path());
   }
 
   Ui().EnableMainWindow(true);
-  if (changed) RefreshInstrumentLists();
-  if (attempted) ReportCompletion(kEditSerialTitle, batch.AllComplete());
+  if (changed && !DryRunRequested()) RefreshInstrumentLists();
+  if (attempted && !DryRunRequested()) ReportCompletion(kEditSerialTitle, batch.AllComplete());
 }
 
 }  // namespace tavrel

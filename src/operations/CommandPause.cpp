@@ -6,14 +6,10 @@
 
 namespace tavrel {
 
-namespace {
-constexpr std::uint32_t kPauseMs = 500;
-}
-
 void PauseBeforeTransfers() {
   Ui().UpdateMainWindow();
   ScopedMainWindowDisabled disabled;
-  WaitTicks(kPauseMs, true);
+  WaitTicks(kPauseBeforeTransfersMs, true);
 }
 
 void FlushKeyboardAndUpdate() {

@@ -9,12 +9,14 @@
 #include "operations/CommandFileDialogs.h"
 #include "operations/CommandPause.h"
 #include "operations/CompletionMessage.h"
+#include "operations/DryRun.h"
 #include "operations/FileNameTable.h"
 #include "operations/InstrumentListRefresh.h"
 #include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
+#include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
 #include "platform/UiPort.h"
 
@@ -56,16 +58,21 @@ void CTavrelApp::OnLoadFirmware() {
       return;  // reported; modules already loaded stay loaded, no rescan
     }
     Ui().UpdateMainWindow();
+    if (DryRunRequested()) {
+      RehearseSend(batch, module, "load", files.Get(module.position), personalized.Path(),
+                   kSendNewFirmware, m_nAccessLevel, values.serialNumber[p], values.optionWord[p]);
+      continue;
+    }
     const int result =
         module.device->ArchiveFileToInst(personalized.Path(), kSendNewFirmware, m_nAccessLevel);
     sent = true;
     if (result)
-      batch.Complete(module);
+      SettleWrittenModule(batch, module, personalized.Path());
     else
       batch.Fail(module, InterruptionRequested() ? kNoteBurnInterrupted : std::string());
   }
 
-  if (loaded) RefreshInstrumentLists();
+  if (loaded && !DryRunRequested()) RefreshInstrumentLists();
   Ui().EnableMainWindow(true);
   if (sent) ReportCompletion(kLoadTitle, batch.AllComplete());
 }

@@ -10,11 +10,13 @@
 #include "operations/BatchResult.h"
 #include "operations/CommandFileDialogs.h"
 #include "operations/CompletionMessage.h"
+#include "operations/DryRun.h"
 #include "operations/FileNameTable.h"
 #include "operations/InstrumentListRefresh.h"
 #include "operations/ModuleNotes.h"
 #include "operations/RecoveryQuestion.h"
 #include "operations/SelectedModules.h"
+#include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
 #include "platform/UiPort.h"
 
@@ -50,16 +52,21 @@ void CTavrelApp::OnRestoreFirmware() {
     if (InterruptionRequested()) break;
     batch.Concern(module);
     const int mode = recovered.count(module.position) != 0 ? kSendRecovery : kSendArchive;
+    if (DryRunRequested()) {
+      RehearseSend(batch, module, "restore", files.Get(module.position), files.Get(module.position),
+                   mode, m_nAccessLevel);
+      continue;
+    }
     const int result =
         module.device->ArchiveFileToInst(files.Get(module.position), mode, m_nAccessLevel);
     sent = true;
     if (result)
-      batch.Complete(module);
+      SettleWrittenModule(batch, module, files.Get(module.position));
     else
       batch.Fail(module, InterruptionRequested() ? kNoteBurnInterrupted : std::string());
   }
 
-  if (chosen) RefreshInstrumentLists();
+  if (chosen && !DryRunRequested()) RefreshInstrumentLists();
   Ui().EnableMainWindow(true);
   if (sent) ReportCompletion(kRestoreTitle, batch.AllComplete());
 }

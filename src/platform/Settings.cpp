@@ -125,6 +125,14 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings) {
       else
         s.resourceManagerWait = static_cast<int>(seconds);
     }
+    else if (key == kVerifyAfterWriteKey || key == kRestoreOnFailureKey) {
+      bool& on = key == kVerifyAfterWriteKey ? s.verifyAfterWrite : s.restoreOnFailure;
+      if (value == "true" || value == "1" || value == "yes" || value == "on") on = true;
+      else if (value == "false" || value == "0" || value == "no" || value == "off") on = false;
+      else
+        warnings << "tavrel: " << path << ":" << number << ": " << key
+                 << " must be true or false; false used\n";
+    }
     else if (int level = AccessCodeLevel(key); level != 0) {
       s.accessCodeHash[level] = value;
       // The value itself is never echoed: it may be a code typed in clear.

@@ -19,6 +19,10 @@ struct Settings {
   // Salted hashes of the access codes of levels 1 (service), 2
   // (manufacturing) and 3 (engineering); index 0 is unused.
   std::array<std::string, 4> accessCodeHash;
+  // The window's Options menu: read each written image back, send the
+  // archive back when a load of Archive and load fails.
+  bool verifyAfterWrite = false;
+  bool restoreOnFailure = false;
 
   Settings();  // the defaults
 };
@@ -28,6 +32,11 @@ const char* AccessCodeKey(int level);
 
 // The level (1..3) whose access code a key holds; 0 for any other key.
 int AccessCodeLevel(const std::string& key);
+
+// The keys of the two options, and how a switch is written.
+inline constexpr char kVerifyAfterWriteKey[] = "verify_after_write";
+inline constexpr char kRestoreOnFailureKey[] = "restore_on_failure";
+inline const char* SwitchText(bool on) { return on ? "true" : "false"; }
 
 // TAVREL_CONFIG, else /etc/tavrel/tavrel.conf.
 std::string SettingsPath();

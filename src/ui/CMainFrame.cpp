@@ -23,6 +23,7 @@
 #include "ui/CTavrelView.h"
 #include "ui/DialogUnits.h"
 #include "ui/MainWindowInputBlock.h"
+#include "ui/OptionsMenu.h"
 #include "ui/QtPort.h"
 #include "ui/QtText.h"
 
@@ -152,6 +153,7 @@ bool CMainFrame::InstallMenu(const MenuBar& bar) {
     // The rules are applied each time a menu opens.
     connect(qmenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
   }
+  AddOptionsMenu(menus, this);
   installed_ = &bar;
   return true;
 }

@@ -1,7 +1,10 @@
 #include "ui/QtTavrelApp.h"
 
 #include "modules/DataBase.h"
+#include "instrument/Instrument.h"
 #include "modules/DevArray.h"
+#include "modules/Position.h"
+#include "platform/UiPort.h"
 #include "operations/InstrumentLists.h"
 #include "ui/CMainFrame.h"
 #include "ui/GuiThreadCall.h"
@@ -13,7 +16,23 @@ InstrumentListSource DeviceArraySource() {
           [] { return g_DevArray.IsMultiFrame() != 0; }};
 }
 
-QtTavrelApp::QtTavrelApp() = default;
+namespace {
+
+// Called on the core's worker; the port shows the box on the GUI thread.
+void ShowVerifyResult(int deviceIndex, const VerifyResult& result) {
+  const CInstrument* device = g_DevArray.GetDevice(deviceIndex);
+  MessageBoxContent box;
+  box.text = (device != nullptr ? SlotName(device->framenum, device->slotnum) + ": " : std::string()) +
+             VerifyText(result);
+  box.caption = "Tavrel";
+  box.icon = result.ok ? MessageIcon::Information : MessageIcon::Exclamation;
+  box.ownedByMainWindow = true;
+  Ui().ShowMessageBox(box);
+}
+
+}  // namespace
+
+QtTavrelApp::QtTavrelApp() : verifyBoxes_(ShowVerifyResult) {}
 QtTavrelApp::~QtTavrelApp() = default;
 
 // Start-up may run on the core's worker; the window is made on the GUI

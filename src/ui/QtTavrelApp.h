@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/TavrelApp.h"
+#include "operations/VerifyResult.h"
 #include "ui/InstrumentListSource.h"
 
 namespace tavrel {
@@ -24,6 +25,9 @@ class QtTavrelApp : public CTavrelApp {
 
  private:
   std::unique_ptr<CMainFrame> frame_;
+  // Each module's verify result in a box of its own: the window has no
+  // other place that names a module's outcome.
+  VerifyObserver verifyBoxes_;
 };
 
 // The lists' lines from the device array and the database.

@@ -42,8 +42,8 @@ TEST(CommandLineMenus, EachCommandLineGetsItsLevelsMenu) {
     int level;
     QStringList file;
   };
-  const QStringList withEdit{"&File", "&Edit", "E&xecute", "&View", "&Help"};
-  const QStringList withoutEdit{"&File", "E&xecute", "&View", "&Help"};
+  const QStringList withEdit{"&File", "&Edit", "E&xecute", "&View", "&Options", "&Help"};
+  const QStringList withoutEdit{"&File", "E&xecute", "&View", "&Options", "&Help"};
   const Case cases[] = {
       {"-K", 3, {"&Engineering Password...", "E&xit"}},
       {"-Q", 2, {"&Manufacturing Password...", "E&xit"}},

@@ -86,6 +86,32 @@ TEST(Settings, ResourceManagerWaitInSeconds) {
   EXPECT_EQ(Settings().resourceManagerWait, 60);
 }
 
+TEST(Settings, TheTwoWriteSwitchesAreOffUnlessTurnedOn) {
+  const struct {
+    const char* value;
+    bool on;
+    bool warned;
+  } cases[] = {{"true", true, false},  {"1", true, false},   {"yes", true, false},
+               {"on", true, false},    {"false", false, false}, {"0", false, false},
+               {"off", false, false}, {"maybe", false, true}, {"", false, true}};
+  for (const char* key : {kVerifyAfterWriteKey, kRestoreOnFailureKey}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(key) + " = " + c.value);
+      TempDir dir;
+      std::ostringstream warnings;
+      const Settings s =
+          LoadSettings(dir.Write("tavrel.conf", std::string(key) + " = " + c.value + "\n"), warnings);
+      const bool own = key == std::string(kVerifyAfterWriteKey) ? s.verifyAfterWrite : s.restoreOnFailure;
+      const bool other = key == std::string(kVerifyAfterWriteKey) ? s.restoreOnFailure : s.verifyAfterWrite;
+      EXPECT_EQ(own, c.on);
+      EXPECT_FALSE(other);
+      EXPECT_EQ(!warnings.str().empty(), c.warned) << warnings.str();
+    }
+  }
+  EXPECT_FALSE(Settings().verifyAfterWrite);
+  EXPECT_FALSE(Settings().restoreOnFailure);
+}
+
 // What start-up refuses to read: anything but a readable regular file, and
 // a missing file only when TAVREL_CONFIG named it.
 TEST(Settings, FileProblems) {

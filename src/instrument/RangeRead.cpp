@@ -1,0 +1,90 @@
+#include "instrument/RangeRead.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "instrument/ErrorReporting.h"
+#include "instrument/Instrument.h"
+#include "instrument/TransferProgress.h"
+#include "modules/DevArray.h"
+#include "platform/Interruption.h"
+#include "platform/UiPort.h"
+#include "visa/VisaLibrary.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr ViUInt32 kBlockSize = 32767;
+// A read-back is as long as an archive read of the same bytes.
+constexpr ViUInt32 kTimeoutMs = 180000;
+constexpr char kTitlePrefix[] = "Tavrel - Verifying";
+
+constexpr unsigned kErrOutOfMemory = 130;
+constexpr unsigned kErrReadFailed = 149;
+constexpr unsigned kErrSetAttribute = 150;
+constexpr unsigned kErrSendCommand = 160;
+
+// The archive window, titled for the read-back.
+class ScopedVerifyProgress {
+ public:
+  explicit ScopedVerifyProgress(const CInstrument& device) {
+    Ui().OpenArchiveProgress(ProgressTitle(kTitlePrefix, g_DevArray.IsMultiFrame() != 0,
+                                           device.framenum, device.slotnum));
+    Ui().SetArchiveBlockCount(0);
+  }
+  ~ScopedVerifyProgress() { Ui().CloseArchiveProgress(); }
+  ScopedVerifyProgress(const ScopedVerifyProgress&) = delete;
+  ScopedVerifyProgress& operator=(const ScopedVerifyProgress&) = delete;
+};
+
+}  // namespace
+
+int ReadFlashRange(CInstrument& device, std::uint32_t first, std::uint32_t length,
+                   const ReplySink& sink) {
+  char command[64];
+  std::snprintf(command, sizeof command, "ARCH? 0x%X,0x%X", static_cast<unsigned>(first),
+                static_cast<unsigned>(length));
+  if (device.SendMsg(command, static_cast<std::uint16_t>(std::strlen(command))) != 0) {
+    ShowError(kErrSendCommand);
+    return 0;
+  }
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
+  if (!buffer) {
+    ShowError(kErrOutOfMemory);
+    return 0;
+  }
+  ScopedVerifyProgress window(device);
+  const ViSession session = device.session;
+  Visa().viSetAttribute(session, VI_ATTR_TERMCHAR_EN, VI_FALSE);
+  Visa().viSetAttribute(session, VI_ATTR_SUPPRESS_END_EN, VI_FALSE);
+  ViStatus status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, kTimeoutMs);
+  if (ViIsError(status)) {
+    ReportVisaError(kErrSetAttribute, session, status);
+    return 0;
+  }
+  bool taking = true;
+  for (int blocks = 1;; ++blocks) {
+    ViUInt32 received = 0;
+    status = Visa().viRead(session, reinterpret_cast<ViPBuf>(buffer.get()), kBlockSize, &received);
+    if (received > kBlockSize) received = kBlockSize;
+    if (ViIsError(status)) {
+      ReportVisaError(kErrReadFailed, session, status);
+      return 0;
+    }
+    if (taking) taking = sink(std::string_view(buffer.get(), received));
+    if (status == VI_SUCCESS) return 1;
+    if (InterruptionRequested()) {
+      // The module is told to stop talking, as after a cut-off archive read;
+      // the verify result says that the image was not read back.
+      Visa().viClear(session);
+      return 0;
+    }
+    Ui().SetArchiveBlockCount(blocks);
+    Ui().UpdateMainWindow();
+  }
+}
+
+}  // namespace tavrel

@@ -1,0 +1,23 @@
+// The read-back of a stretch of a module's flash ("ARCH? base,length"): the
+// module answers with S3 records of those bytes, handed on as they arrive,
+// under a progress window titled "Tavrel - Verifying MF/Slot-1".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace tavrel {
+
+class CInstrument;
+
+// Receives the reply text in pieces; false stops taking pieces (the rest of
+// the reply is still read away).
+using ReplySink = std::function<bool(std::string_view piece)>;
+
+// 1 when the whole reply was read, 0 on failure (reported) or when an
+// interruption was asked for (not reported).
+int ReadFlashRange(CInstrument& device, std::uint32_t first, std::uint32_t length,
+                   const ReplySink& sink);
+
+}  // namespace tavrel

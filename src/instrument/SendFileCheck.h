@@ -1,0 +1,26 @@
+// The checks a firmware send makes before it touches the module: the file is
+// a regular file, its header reads, its body is whole, and it fits the
+// module for the kind of send. Shared by the send and by a dry run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lodfile/FileHeader.h"
+#include "lodfile/StdioFile.h"
+
+namespace tavrel {
+
+class CInstrument;
+
+// Block size and pause of the send: a file goes out in blocks of this many
+// bytes with this pause after each one.
+constexpr std::size_t kSendBlockSize = 32767;
+constexpr std::uint32_t kBlockPauseMs = 100;
+
+// The file, standing at its first body byte, when every check passed; none
+// after the check's message. header receives the file's header.
+UniqueFile OpenFileForSend(const CInstrument& device, const std::string& path, int mode,
+                           int accessLevel, CFileHeader& header);
+
+}  // namespace tavrel

@@ -1,0 +1,67 @@
+#include "operations/DryRun.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "instrument/ErrorReporting.h"
+#include "instrument/Instrument.h"
+#include "instrument/SendFileCheck.h"
+#include "modules/SerialNumber.h"
+#include "operations/BatchResult.h"
+#include "operations/SelectedModules.h"
+#include "operations/TransferEstimate.h"
+#include "operations/WriteChecks.h"
+#include "platform/ReplacingFile.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr unsigned kErrNotRegularFile = 187;
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string VersionOf(const CFileHeader& header) {
+  if (header.GetVersion()[0] != '\0') return header.GetVersion();
+  return std::to_string(header.GetVersionMajor()) + "." + std::to_string(header.GetVersionMinor());
+}
+
+std::uint64_t FileBytes(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+}  // namespace
+
+bool DryRunRequested() { return CurrentWriteChecks().dryRun; }
+
+void RehearseSend(BatchResult& batch, const SelectedModule& module, const std::string& verb,
+                  const std::string& shownFile, const std::string& sentFile, int mode,
+                  int accessLevel, std::uint32_t serial, std::uint16_t optionWord) {
+  CFileHeader header;
+  if (!OpenFileForSend(*module.device, sentFile, mode, accessLevel, header)) {
+    batch.Fail(module);
+    return;
+  }
+  std::string text = "would " + verb + " " + BaseName(shownFile) + " " + VersionOf(header);
+  if (serial != 0) {
+    char options[8];
+    std::snprintf(options, sizeof options, "X%04X", static_cast<unsigned>(optionWord));
+    text += " (serial " + SerialNumberToText(serial) + ", options " + options + ")";
+  }
+  const std::uint64_t bytes = FileBytes(sentFile);
+  text += ", " + std::to_string(bytes) + " bytes, " + AboutSeconds(EstimatedSendSeconds(bytes));
+  batch.Complete(module, text);
+}
+
+bool ArchiveTargetUsable(const std::string& path) {
+  if (KindOfTarget(path) != TargetKind::Other) return true;
+  ShowErrorWithText(kErrNotRegularFile, path.c_str());
+  return false;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,10 @@
+#include "operations/WriteChecks.h"
+
+namespace tavrel {
+
+WriteChecks& CurrentWriteChecks() {
+  static WriteChecks checks;
+  return checks;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,67 @@
+#include "operations/WriteFollowUp.h"
+
+#include "instrument/ErrorReporting.h"
+#include "instrument/FileMatch.h"
+#include "instrument/Instrument.h"
+#include "operations/BatchResult.h"
+#include "operations/ImageVerify.h"
+#include "operations/ModuleNotes.h"
+#include "operations/SelectedModules.h"
+#include "operations/VerifyResult.h"
+#include "operations/WriteChecks.h"
+
+namespace tavrel {
+
+namespace {
+
+std::string WithCode(const std::string& text, unsigned code) {
+  return code == 0 ? text : text + " [" + std::to_string(code) + "]";
+}
+
+// Reads the image back and tells whoever records results; the verify line.
+VerifyResult VerifyModule(const SelectedModule& module, const std::string& sentFile) {
+  const VerifyResult result = VerifyWrittenImage(*module.device, sentFile);
+  PublishVerifyResult(module.deviceIndex, result);
+  return result;
+}
+
+}  // namespace
+
+bool VerifyIfAsked(const SelectedModule& module, const std::string& sentFile, std::string& note) {
+  note.clear();
+  if (!CurrentWriteChecks().verify) return true;
+  const VerifyResult result = VerifyModule(module, sentFile);
+  note = VerifyText(result);
+  return result.ok;
+}
+
+void SettleWrittenModule(BatchResult& batch, const SelectedModule& module,
+                         const std::string& sentFile) {
+  std::string note;
+  if (VerifyIfAsked(module, sentFile, note))
+    batch.Complete(module, note);
+  else
+    batch.Fail(module, note);
+}
+
+std::string NoteAfterFailedLoad(const SelectedModule& module, const std::string& archive,
+                                const std::string& verifyFailure, unsigned loadErrorCode,
+                                int accessLevel) {
+  if (!CurrentWriteChecks().restoreOnFailure)
+    return verifyFailure.empty() ? LoadFailedRestoreFrom(archive)
+                                 : verifyFailure + ", restore from " + archive;
+  const std::string failed =
+      (verifyFailure.empty() ? WithCode("load failed", loadErrorCode) : verifyFailure) + "; ";
+  LastErrorCode restoreError;
+  // The archive was read from this module moments ago: it is the module's
+  // own, whatever the failed load left in its flash.
+  if (!module.device->ArchiveFileToInst(archive, kSendArchive, accessLevel))
+    return failed + WithCode("archive " + archive + " could not be restored", restoreError.Code()) +
+           ", restore from " + archive;
+  std::string note = failed + "archive " + archive + " restored";
+  if (!CurrentWriteChecks().verify) return note;
+  const VerifyResult result = VerifyModule(module, archive);
+  return note + ", " + (result.ok ? std::string("verified") : VerifyText(result));
+}
+
+}  // namespace tavrel

@@ -1,0 +1,33 @@
+// What follows a module's write when the user asked for it: the read-back
+// of the image (verify after write) and, for Archive and load, the archive
+// sent back at once when the load failed.
+#pragma once
+
+#include <string>
+
+namespace tavrel {
+
+class BatchResult;
+struct SelectedModule;
+
+// With verify asked for, reads the written image back: true when it is as
+// sent, and note receives the verify line. Without, true and no note.
+bool VerifyIfAsked(const SelectedModule& module, const std::string& sentFile, std::string& note);
+
+// A module whose write succeeded: complete, or, with verify asked for,
+// complete with "verified, N bytes" or failed with the verify line.
+void SettleWrittenModule(BatchResult& batch, const SelectedModule& module,
+                         const std::string& sentFile);
+
+// The note of a module whose load failed after its archive was written
+// (verifyFailure: the verify line when the load went through but did not
+// read back; empty when the load itself failed, loadErrorCode being the
+// last error code it showed, 0 for none). With restore on failure asked
+// for, the archive goes back first and the note tells both ("load failed
+// [168]; archive ARCHIVE/X.LOD restored, verified"); otherwise it says
+// where to restore from.
+std::string NoteAfterFailedLoad(const SelectedModule& module, const std::string& archive,
+                                const std::string& verifyFailure, unsigned loadErrorCode,
+                                int accessLevel);
+
+}  // namespace tavrel
