@@ -1,6 +1,7 @@
 #include "instrument/ErrorReporting.h"
 
 #include "app/Globals.h"
+#include "instrument/ShownCodes.h"
 #include "instrument/StringTable.h"
 #include "modules/Position.h"
 #include "platform/UiPort.h"
@@ -29,6 +30,7 @@ void RunErrorDialog(ErrorDialogKind kind, unsigned titleId, unsigned code) {
   content.title = LoadString(titleId);
   content.code = code;
   content.message = LoadString(code);
+  NoteShownCode(code);
   Ui().ShowErrorDialog(content);
   // The dialog's OK resets the help topic.
   HelpContext = 0;
@@ -49,6 +51,7 @@ void ShowErrorWithText(unsigned code, const char* text) {
   content.code = code;
   content.message = LoadString(code);
   content.detail = text ? text : "";
+  NoteShownCode(code);
   Ui().ShowErrorDialog(content);
 }
 
@@ -77,6 +80,7 @@ void ReportVisaError(unsigned code, ViSession session, ViStatus status) {
   content.code = code;
   content.message = LoadString(code);
   content.detail = FormatVisaErrorText(session, status);
+  NoteShownCode(code);
   Ui().ShowErrorDialog(content);
 }
 

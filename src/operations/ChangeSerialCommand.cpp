@@ -43,7 +43,7 @@ void CTavrelApp::OnChangeSerialNumber() {
   SerialOptionForm dialog;
   bool changed = false;
   const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules);
+  BatchResult batch(modules, "set-serial");
 
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
@@ -100,6 +100,7 @@ void CTavrelApp::OnChangeSerialNumber() {
       return;
     }
     archive.Remove();
+    batch.Writing(module, values.serialNumber[p]);
     lastResult =
         module.device->ArchiveFileToInst(converted.Path(), kSendNewFirmware, m_nAccessLevel);
     if (!lastResult) {

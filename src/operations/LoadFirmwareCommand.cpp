@@ -25,7 +25,7 @@ void CTavrelApp::OnLoadFirmware() {
   ModuleValues values;
   SerialOptionForm dialog;
   const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules);
+  BatchResult batch(modules, "load");
 
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
@@ -36,6 +36,7 @@ void CTavrelApp::OnLoadFirmware() {
       continue;
     }
     files.Set(module.position, choice.path);
+    batch.UseFile(module, choice.path);
     SettleAnswer(batch, module, AskModuleValues(*this, dialog, module, choice.path, values));
   }
 
@@ -56,6 +57,7 @@ void CTavrelApp::OnLoadFirmware() {
       return;  // reported; modules already loaded stay loaded, no rescan
     }
     Ui().UpdateMainWindow();
+    batch.Writing(module, values.serialNumber[p]);
     const int result =
         module.device->ArchiveFileToInst(personalized.Path(), kSendNewFirmware, m_nAccessLevel);
     sent = true;

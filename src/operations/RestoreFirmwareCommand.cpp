@@ -25,7 +25,7 @@ void CTavrelApp::OnRestoreFirmware() {
   std::set<int> recovered;  // positions whose archive goes in as it is
   bool chosen = false;
   const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules);
+  BatchResult batch(modules, "restore");
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
     const FileChoice choice = AskForCommandFile(CommandFile::OpenArchive, module);
@@ -42,6 +42,7 @@ void CTavrelApp::OnRestoreFirmware() {
       case Recovery::Failed: batch.Fail(module); continue;
     }
     files.Set(module.position, choice.path);
+    batch.UseFile(module, choice.path);
   }
 
   bool sent = false;

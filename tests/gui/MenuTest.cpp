@@ -46,7 +46,7 @@ TEST(Menus, EachLevelShowsItsMenuTable) {
       "E&xecute: &Archive && Load Firmware... &Load Firmware... Archive &Firmware... &Restore "
       "Archived Firmware... &Checksum";
   const std::string viewHelp =
-      " | &View: &Status Bar | &Help: &Contents... &Search... - &About tavrel...";
+      " | &View: &Status Bar &History... | &Help: &Contents... &Search... - &About tavrel...";
   const std::string edit = " | &Edit: &Change Serial number && Options... | ";
   const std::pair<int, std::string> cases[] = {
       {0, "&File: E&xit | " + execute + viewHelp},
