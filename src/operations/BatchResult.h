@@ -33,10 +33,10 @@ class BatchResult {
 
   // What the history says of a module beside its outcome: the file sent
   // into it, the archive written of it, the serial number written into it
-  // (just before the write), what reading it back found.
+  // (just before the write; 0: the file's own), what reading it back found.
   void UseFile(const SelectedModule& module, const std::string& path);
   void ArchiveWritten(const SelectedModule& module, const std::string& path);
-  void Writing(const SelectedModule& module, std::uint32_t serialNumber);
+  void Writing(const SelectedModule& module, std::uint32_t serialNumber = 0);
   void Verified(const SelectedModule& module, const HistoryVerify& verify);
 
   // Every module completed.

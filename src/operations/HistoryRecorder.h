@@ -32,8 +32,8 @@ class HistoryRecorder {
   void UseFile(int deviceIndex, const std::string& path);
   // The archive of the module was written whole to path.
   void ArchiveWritten(int deviceIndex, const std::string& path);
-  // The module is about to be written, with this serial number and option
-  // word in its parameter block.
+  // The module is about to be written, with this serial number in its
+  // parameter block (0: the one the file carries).
   void Writing(int deviceIndex, std::uint32_t serialNumber);
   // What the read-back after writing found.
   void Verified(int deviceIndex, const HistoryVerify& verify);

@@ -51,6 +51,7 @@ void CTavrelApp::OnRestoreFirmware() {
     if (InterruptionRequested()) break;
     batch.Concern(module);
     const int mode = recovered.count(module.position) != 0 ? kSendRecovery : kSendArchive;
+    batch.Writing(module);
     const int result =
         module.device->ArchiveFileToInst(files.Get(module.position), mode, m_nAccessLevel);
     sent = true;
