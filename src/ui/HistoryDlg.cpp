@@ -154,7 +154,7 @@ void HistoryDlg::ShowReading(const HistoryReading& reading) {
   else if (reading.missing) text = ToQt(path_) + QStringLiteral(": no history yet");
   else text = QStringLiteral("%1: %2 records").arg(ToQt(path_)).arg(reading.records.size());
   if (!reading.badLines.empty())
-    text += QStringLiteral("; %1 lines that are no record skipped").arg(reading.badLines.size());
+    text += QStringLiteral("; %1 line(s) skipped: not a record").arg(reading.badLines.size());
   status_->setText(text);
 }
 

@@ -177,7 +177,7 @@ TEST_P(HistoryUnwritableTest, IsAWarningOnceAndTheLoadIsDone) {
   const CliResult r = Run({"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD", "-m",
                            "MF/Slot-2", "-f", "FIRMWARE/XQV4052.LOD"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "Load of firmware complete.\n");
+  EXPECT_EQ(r.out, "MF/Slot-1: complete\nMF/Slot-2: complete\nLoad of firmware complete.\n");
   EXPECT_EQ(Count(r.err, "Tavrel - Warning: The history file could not be written ("), 1u)
       << r.err;
   EXPECT_NE(r.err.find("); the command goes on without it."), std::string::npos) << r.err;
