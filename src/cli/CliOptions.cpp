@@ -22,6 +22,7 @@ const char* CommandName(Command command) {
     case Command::BuildLod: return "build-lod";
     case Command::SetAccessCode: return "set-access-code";
     case Command::Info: return "info";
+    case Command::History: return "history";
   }
   return "";
 }

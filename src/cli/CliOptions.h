@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/HistoryFilter.h"
+
 namespace tavrel::cli {
 
 enum class Command {
@@ -20,6 +22,7 @@ enum class Command {
   BuildLod,
   SetAccessCode,
   Info,
+  History,
 };
 
 // The subcommand's name on the command line.
@@ -58,6 +61,7 @@ struct CliOptions {
   BuildLodRequest build;
   int accessCodeLevel = 0;  // set-access-code --level
   std::vector<std::string> infoFiles;  // info FILE...
+  HistoryRequest history;              // history's filters
 };
 
 // "standard" 0, "service" 1, "manufacturing" 2, "engineering" 3; -1 else.

@@ -239,6 +239,14 @@ void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
       break;
     case Command::Info:
       break;  // each file is looked at in the run: one missing spoils no other
+    case Command::History:
+      if (o.history.position && !ParsePosition(*o.history.position))
+        Fail("position " + *o.history.position +
+             " is not a position (3, MF/Slot-3, Exp-1/Slot-5)");
+      if (o.history.since && !RecordTimeOf(*o.history.since))
+        Fail("--since " + *o.history.since +
+             " is not a date (2026-12-13, 2026-12-13T05:20 or 2026-12-13T05:20:31, UTC)");
+      break;
     case Command::SetSerial:
       if (o.level == 0) Fail("set-serial needs --level service, manufacturing or engineering");
       CheckModules(o);
@@ -342,6 +350,20 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
       "info", "Read .LOD files and check them as a load would, without a VXI system");
   info->add_option("FILE", o.infoFiles, "Firmware image files (.LOD) or archives")->required();
   commands.emplace_back(info, Command::Info);
+
+  CLI::App* history = app.add_subcommand(
+      "history", "Print the history of the commands' work on modules, without a VXI system");
+  history->add_flag("--json", o.json, "Print one JSON document on standard output");
+  history->add_option("-m,--module", o.history.position,
+                      "Only the module at this position: 3, MF/Slot-3, Exp-1/Slot-5");
+  history->add_option("--serial", o.history.serial,
+                      "Only modules with this serial number, before or after the command");
+  history->add_option("--since", o.history.since,
+                      "Only records from this UTC date or time on: 2026-12-13 or "
+                      "2026-12-13T05:20");
+  history->add_option("--limit", o.history.limit, "Only the newest N records")
+      ->check(CLI::PositiveNumber);
+  commands.emplace_back(history, Command::History);
 
   try {
     app.parse(argc, argv);

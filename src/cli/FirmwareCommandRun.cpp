@@ -15,6 +15,7 @@
 #include "operations/CompletionMessage.h"
 #include "operations/MenuTable.h"
 #include "operations/TransferEstimate.h"
+#include "operations/VerifyJson.h"
 #include "operations/VerifyResult.h"
 #include "operations/WriteChecks.h"
 
@@ -78,21 +79,6 @@ const ShownMessage* LastResult(const ConsolePort& port, std::size_t from) {
 
 using VerifyResults = std::map<int, VerifyResult>;  // by device index, the last one
 
-nlohmann::json VerifyJson(const VerifyResult& v) {
-  nlohmann::json first;  // null when none
-  if (v.firstDifference) {
-    char address[16], wrote[4], read[4];
-    std::snprintf(address, sizeof address, "0x%08X", static_cast<unsigned>(v.firstDifference->address));
-    std::snprintf(wrote, sizeof wrote, "%02X", v.firstDifference->wrote);
-    first = {{"address", address}, {"wrote", wrote}, {"read", nullptr}};
-    if (v.firstDifference->read) {
-      std::snprintf(read, sizeof read, "%02X", *v.firstDifference->read);
-      first["read"] = read;
-    }
-  }
-  return {{"result", v.ok ? "ok" : "failed"}, {"bytes", v.bytes}, {"first_difference", first}};
-}
-
 std::uint64_t FileSize(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -135,7 +121,7 @@ nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verifie
     if (r.serial) m["serial"] = *r.serial;
     if (r.options) m["options"] = *r.options;
     if (const auto v = verified.find(t.deviceIndex); v != verified.end())
-      m["verify"] = VerifyJson(v->second);
+      m["verify"] = VerifyJson<nlohmann::json>(v->second);
     std::vector<ShownMessage> own;
     for (const ShownMessage& shown : port.Shown())
       if (shown.module == t.position) own.push_back(shown);

@@ -17,5 +17,7 @@ int RunBuildLod(const CliOptions& options, ConsolePort& port, nlohmann::json& re
 int RunSetAccessCode(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 // Needs no VXI system, no settings and no access code.
 int RunInfo(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
+// Reads only the settings and the history file.
+int RunHistory(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 
 }  // namespace tavrel::cli

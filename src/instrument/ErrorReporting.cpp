@@ -1,6 +1,7 @@
 #include "instrument/ErrorReporting.h"
 
 #include "app/Globals.h"
+#include "instrument/ShownCodes.h"
 #include "instrument/StringTable.h"
 #include "modules/Position.h"
 #include "platform/UiPort.h"
@@ -32,6 +33,7 @@ void RunErrorDialog(ErrorDialogKind kind, unsigned titleId, unsigned code) {
   content.code = code;
   content.message = LoadString(code);
   NoteShownErrorCode(code);
+  NoteShownCode(code);
   Ui().ShowErrorDialog(content);
   // The dialog's OK resets the help topic.
   HelpContext = 0;
@@ -53,6 +55,7 @@ void ShowErrorWithText(unsigned code, const char* text) {
   content.message = LoadString(code);
   content.detail = text ? text : "";
   NoteShownErrorCode(code);
+  NoteShownCode(code);
   Ui().ShowErrorDialog(content);
 }
 
@@ -82,6 +85,7 @@ void ReportVisaError(unsigned code, ViSession session, ViStatus status) {
   content.message = LoadString(code);
   content.detail = FormatVisaErrorText(session, status);
   NoteShownErrorCode(code);
+  NoteShownCode(code);
   Ui().ShowErrorDialog(content);
 }
 

@@ -32,7 +32,7 @@ void CTavrelApp::OnArchiveAndLoad() {
   SerialOptionForm dialog;
   ChosenFiles chosen;
   const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules);
+  BatchResult batch(modules, "archive-load");
 
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
@@ -54,6 +54,7 @@ void CTavrelApp::OnArchiveAndLoad() {
       continue;
     }
     firmware.Set(module.position, load.path);
+    batch.UseFile(module, load.path);
     SettleAnswer(batch, module, AskModuleValues(*this, dialog, module, load.path, values));
   }
 
@@ -85,6 +86,7 @@ void CTavrelApp::OnArchiveAndLoad() {
       ReportCompletion(kArchiveTitle, false);
       return;
     }
+    batch.ArchiveWritten(module, archive);
 
     TempFile personalized;  // deleted on every way out of this turn
     if (!PersonalizeLodFile(module.device->imageBase, m_nAccessLevel, firmware.Get(module.position),
@@ -102,6 +104,7 @@ void CTavrelApp::OnArchiveAndLoad() {
       continue;
     }
     LastErrorCode loadError;
+    batch.Writing(module, values.serialNumber[p]);
     const int result =
         module.device->ArchiveFileToInst(personalized.Path(), kSendNewFirmware, m_nAccessLevel);
     sent = true;

@@ -18,7 +18,7 @@ void CTavrelApp::OnArchiveFirmware() {
   FileNameTable files;
   ChosenFiles chosen;  // one archive file per module
   const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules);
+  BatchResult batch(modules, "archive");
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
     const FileChoice choice = chosen.Ask(CommandFile::SaveArchive, module);
@@ -36,9 +36,10 @@ void CTavrelApp::OnArchiveFirmware() {
     if (!files.Has(module.position)) continue;
     if (InterruptionRequested()) break;
     batch.Concern(module);
-    if (module.device->ArchiveInstToFile(files.Get(module.position), module.record))
+    if (module.device->ArchiveInstToFile(files.Get(module.position), module.record)) {
+      batch.ArchiveWritten(module, files.Get(module.position));
       batch.Complete(module);
-    else
+    } else
       batch.Fail(module, InterruptionRequested() ? kNoteArchiveInterrupted : std::string());
     sent = true;
   }

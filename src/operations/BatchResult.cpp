@@ -4,18 +4,40 @@
 
 namespace tavrel {
 
-BatchResult::BatchResult(const std::vector<SelectedModule>& modules) {
+BatchResult::BatchResult(const std::vector<SelectedModule>& modules, const std::string& command)
+    : history_(command, modules),
+      verifyToHistory_([this](int deviceIndex, const VerifyResult& verify) {
+        history_.Verified(deviceIndex, verify);
+      }) {
   entries_.reserve(modules.size());
   for (const SelectedModule& m : modules) entries_.push_back({m.deviceIndex});
 }
 
 BatchResult::~BatchResult() {
   for (Entry& e : entries_)
-    if (!e.settled) Ui().ReportModuleOutcome(e.deviceIndex, ModuleOutcome::Skipped, {});
+    if (!e.settled) {
+      Ui().ReportModuleOutcome(e.deviceIndex, ModuleOutcome::Skipped, {});
+      history_.Settle(e.deviceIndex, ModuleOutcome::Skipped, {});
+    }
   Ui().SetCurrentModule(-1);
 }
 
-void BatchResult::Concern(const SelectedModule& module) { Ui().SetCurrentModule(module.deviceIndex); }
+void BatchResult::Concern(const SelectedModule& module) {
+  Ui().SetCurrentModule(module.deviceIndex);
+  history_.Concern(module.deviceIndex);
+}
+
+void BatchResult::UseFile(const SelectedModule& module, const std::string& path) {
+  history_.UseFile(module.deviceIndex, path);
+}
+
+void BatchResult::ArchiveWritten(const SelectedModule& module, const std::string& path) {
+  history_.ArchiveWritten(module.deviceIndex, path);
+}
+
+void BatchResult::Writing(const SelectedModule& module, std::uint32_t serialNumber) {
+  history_.Writing(module.deviceIndex, serialNumber);
+}
 
 void BatchResult::Complete(const SelectedModule& module, const std::string& note) {
   Settle(module, ModuleOutcome::Complete, note);
@@ -36,6 +58,7 @@ void BatchResult::Settle(const SelectedModule& module, ModuleOutcome outcome,
   e->settled = true;
   e->outcome = outcome;
   Ui().ReportModuleOutcome(e->deviceIndex, outcome, note);
+  history_.Settle(e->deviceIndex, outcome, note);
 }
 
 bool BatchResult::AllComplete() const {

@@ -45,7 +45,7 @@ void CTavrelApp::OnChangeSerialNumber() {
   SerialOptionForm dialog;
   bool changed = false;
   const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules);
+  BatchResult batch(modules, "set-serial");
 
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
@@ -107,6 +107,7 @@ void CTavrelApp::OnChangeSerialNumber() {
                    m_nAccessLevel, values.serialNumber[p], values.optionWord[p]);
       continue;
     }
+    batch.Writing(module, values.serialNumber[p]);
     lastResult =
         module.device->ArchiveFileToInst(converted.Path(), kSendNewFirmware, m_nAccessLevel);
     if (!lastResult) {

@@ -17,7 +17,7 @@ constexpr std::size_t kShownChecksumLength = 19;
 
 void CTavrelApp::OnChecksum() {
   const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules);
+  BatchResult batch(modules, "checksum");
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
     // The query fills a buffer of its own full size; only the box is short.

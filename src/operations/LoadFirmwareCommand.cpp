@@ -27,7 +27,7 @@ void CTavrelApp::OnLoadFirmware() {
   ModuleValues values;
   SerialOptionForm dialog;
   const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules);
+  BatchResult batch(modules, "load");
 
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
@@ -38,6 +38,7 @@ void CTavrelApp::OnLoadFirmware() {
       continue;
     }
     files.Set(module.position, choice.path);
+    batch.UseFile(module, choice.path);
     SettleAnswer(batch, module, AskModuleValues(*this, dialog, module, choice.path, values));
   }
 
@@ -63,6 +64,7 @@ void CTavrelApp::OnLoadFirmware() {
                    kSendNewFirmware, m_nAccessLevel, values.serialNumber[p], values.optionWord[p]);
       continue;
     }
+    batch.Writing(module, values.serialNumber[p]);
     const int result =
         module.device->ArchiveFileToInst(personalized.Path(), kSendNewFirmware, m_nAccessLevel);
     sent = true;

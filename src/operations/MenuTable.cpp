@@ -24,7 +24,9 @@ Menu ExecuteMenu(bool withBuild) {
   return m;
 }
 
-Menu ViewMenu() { return {"&View", {{"&Status Bar", ID_VIEW_STATUS_BAR, false}}}; }
+Menu ViewMenu() {
+  return {"&View", {{"&Status Bar", ID_VIEW_STATUS_BAR, false}, {"&History...", ID_VIEW_HISTORY, false}}};
+}
 
 Menu HelpMenu() {
   return {"&Help",

@@ -19,6 +19,7 @@ enum CommandId : unsigned {
   ID_BUILD_LOD_FILE = 32788,
   ID_CHANGE_SERIAL = 32792,
   ID_HELP_SEARCH = 32793,
+  ID_VIEW_HISTORY = 32820,
   ID_APP_ABOUT = 0xE140,
   ID_APP_EXIT = 0xE141,
   ID_HELP_FINDER = 0xE143,  // only names the Search item's status-bar prompt

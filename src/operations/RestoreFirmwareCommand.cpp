@@ -27,7 +27,7 @@ void CTavrelApp::OnRestoreFirmware() {
   std::set<int> recovered;  // positions whose archive goes in as it is
   bool chosen = false;
   const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules);
+  BatchResult batch(modules, "restore");
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
     const FileChoice choice = AskForCommandFile(CommandFile::OpenArchive, module);
@@ -44,6 +44,7 @@ void CTavrelApp::OnRestoreFirmware() {
       case Recovery::Failed: batch.Fail(module); continue;
     }
     files.Set(module.position, choice.path);
+    batch.UseFile(module, choice.path);
   }
 
   bool sent = false;
@@ -57,6 +58,7 @@ void CTavrelApp::OnRestoreFirmware() {
                    mode, m_nAccessLevel);
       continue;
     }
+    batch.Writing(module);
     const int result =
         module.device->ArchiveFileToInst(files.Get(module.position), mode, m_nAccessLevel);
     sent = true;

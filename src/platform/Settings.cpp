@@ -116,6 +116,7 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings) {
     else if (key == "firmware_dir") s.firmwareDir = value;
     else if (key == "resource_manager") s.resourceManager = value;
     else if (key == "visa_config") s.visaConfig = value;
+    else if (key == "history_file") s.historyFile = value;
     else if (key == "resource_manager_wait") {
       char* end = nullptr;
       const long seconds = std::strtol(value.c_str(), &end, 10);

@@ -16,6 +16,9 @@ struct Settings {
   std::string visaConfig = "/etc/visa/visa.ini";
   // How long start-up waits for the resource manager to finish, seconds.
   int resourceManagerWait = 60;
+  // The history of firmware changes; empty: the default under
+  // XDG_STATE_HOME (platform/HistoryFile.h).
+  std::string historyFile;
   // Salted hashes of the access codes of levels 1 (service), 2
   // (manufacturing) and 3 (engineering); index 0 is unused.
   std::array<std::string, 4> accessCodeHash;

@@ -17,11 +17,14 @@
 #include "operations/CommandEnabling.h"
 #include "operations/LevelMenu.h"
 #include "operations/MenuTable.h"
+#include "platform/HistoryFile.h"
 #include "platform/Interruption.h"
+#include "platform/Settings.h"
 #include "platform/UiPort.h"
 #include "ui/AboutDlg.h"
 #include "ui/CTavrelView.h"
 #include "ui/DialogUnits.h"
+#include "ui/HistoryDlg.h"
 #include "ui/MainWindowInputBlock.h"
 #include "ui/OptionsMenu.h"
 #include "ui/QtPort.h"
@@ -40,6 +43,7 @@ FrameHandler FrameHandlerFor(unsigned command) {
   switch (command) {
     case ID_APP_EXIT: return &CMainFrame::OnAppExit;
     case ID_VIEW_STATUS_BAR: return &CMainFrame::OnViewStatusBar;
+    case ID_VIEW_HISTORY: return &CMainFrame::OnViewHistory;
     case ID_HELP_CONTENTS: return &CMainFrame::OnHelpContents;
     case ID_HELP_SEARCH: return &CMainFrame::OnHelpSearch;
     case ID_APP_ABOUT: return &CMainFrame::OnAppAbout;
@@ -207,6 +211,18 @@ void CMainFrame::OnViewStatusBar() {
   m_pStatusBar->setVisible(!m_pStatusBar->isVisible());
   if (QAction* action = CommandAction(ID_VIEW_STATUS_BAR))
     action->setChecked(m_pStatusBar->isVisible());
+}
+
+void CMainFrame::OnViewHistory() {
+  if (history_) {
+    history_->Reload();
+  } else {
+    history_ = new HistoryDlg(this, HistoryFilePath(CurrentSettings()));
+    history_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  history_->show();
+  history_->raise();
+  history_->activateWindow();
 }
 
 void CMainFrame::OnHelpContents() { Ui().ShowHelpTopic(kHelpTopicContents); }

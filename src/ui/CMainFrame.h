@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 
+#include "ui/HistoryDlg.h"
 #include "ui/InstrumentListSource.h"
 
 class QLabel;
@@ -39,6 +41,9 @@ class CMainFrame : public QMainWindow {
   // The frame's own commands.
   void OnAppExit();
   void OnViewStatusBar();
+  // Opens the history view, or brings it forward and reads the file again.
+  void OnViewHistory();
+  HistoryDlg* HistoryView() const { return history_; }
   void OnHelpContents();
   void OnHelpSearch();
   void OnHelp();
@@ -63,6 +68,7 @@ class CMainFrame : public QMainWindow {
   const MenuBar* installed_ = nullptr;
   std::map<unsigned, QAction*> actions_;
   bool commandRunning_ = false;
+  QPointer<HistoryDlg> history_;
 };
 
 // The main frame window once it exists.

@@ -1,6 +1,6 @@
 // A private world for runs of tavrel-cli: its own folder as working
-// directory, settings file and marker folder, so that runs never meet each
-// other or a Tavrel that the developer runs.
+// directory, settings file, marker folder and history, so that runs never
+// meet each other or a Tavrel that the developer runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,11 +24,14 @@ class CliFixture : public ::testing::Test {
   }
 
   std::string RunDir() const { return dir_ / "run"; }
+  // The history file goes to StateDir()/tavrel/history.jsonl.
+  std::string StateDir() const { return dir_ / "state"; }
   const std::string& ConfigPath() const { return configPath_; }
 
   std::vector<std::pair<std::string, std::string>> Environment() const {
     auto env = extraEnv_;
     env.emplace_back("XDG_RUNTIME_DIR", RunDir());
+    env.emplace_back("XDG_STATE_HOME", StateDir());
     env.emplace_back("TAVREL_CONFIG", configPath_);
     return env;
   }

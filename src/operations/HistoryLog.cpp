@@ -1,0 +1,74 @@
+#include "operations/HistoryLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tavrel {
+
+namespace {
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+HistoryReading ReadHistoryFile(const std::string& path) {
+  HistoryReading reading;
+  // O_NONBLOCK: a FIFO in its place must not hold the reader up.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) {
+    if (errno == ENOENT)
+      reading.missing = true;
+    else
+      reading.error = std::strerror(errno);
+    return reading;
+  }
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    reading.error = "not a regular file";
+    return reading;
+  }
+
+  std::string pending;
+  std::size_t number = 0;
+  auto take = [&](const std::string& line) {
+    ++number;
+    if (line.empty()) return;  // a blank line is no record and no harm
+    if (auto record = ParseHistoryLine(line))
+      reading.records.push_back(std::move(*record));
+    else
+      reading.badLines.push_back(number);
+  };
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      reading.error = std::strerror(errno);
+      return reading;
+    }
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n') {
+        take(pending);
+        pending.clear();
+      } else {
+        pending += buffer[i];
+      }
+    }
+  }
+  // A last line without its line end was cut short by a crash; it is
+  // reported like any other line that is no record.
+  if (!pending.empty()) take(pending);
+  return reading;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,22 @@
+// Reading the history file back, for tavrel-cli history and the window's
+// history view. It never changes the file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "operations/HistoryRecord.h"
+
+namespace tavrel {
+
+struct HistoryReading {
+  std::vector<HistoryRecord> records;  // in file order: newest last
+  std::vector<std::size_t> badLines;   // numbers (from 1) of lines that are no record
+  bool missing = false;                // no history file yet: no command has run
+  std::string error;                   // why the file could not be read; empty when it was
+};
+
+HistoryReading ReadHistoryFile(const std::string& path);
+
+}  // namespace tavrel

@@ -1,0 +1,54 @@
+// One line of the history file: what one command did to one module. Read
+// back by tavrel-cli history and the window's history view.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "operations/VerifyResult.h"
+
+namespace tavrel {
+
+// A file the command read or wrote, as it was when the module's part ended.
+struct HistoryFileUse {
+  std::string path;
+  std::optional<std::uint64_t> size;   // none: it could not be read
+  std::optional<std::string> sha256;   // lowercase hexadecimal
+};
+
+struct HistoryRecord {
+  std::string time;     // UTC, "2026-12-13T05:20:31Z"
+  std::string user;
+  std::string host;
+  std::string command;  // "load", "archive", "restore", "archive-load", "set-serial", "checksum"
+  std::string position; // as the lists show it: "MF/Slot-1" or "1"
+  int frame = -1;
+  int slot = -1;
+  std::uint16_t modelCode = 0;
+  std::string product;             // empty: the module has no record
+  std::string serialNumber;        // as found; empty: none
+  std::string serialNumberAfter;   // as written; empty: not written or unknown
+  std::string versionBefore;       // firmware "2.4"; empty: unknown
+  std::string versionAfter;        // empty: unknown (a write that failed)
+  std::optional<HistoryFileUse> file;     // the firmware or archive sent
+  std::optional<HistoryFileUse> archive;  // the archive written
+  std::string result;              // "complete", "failed" or "skipped"
+  std::string note;                // what the command said beside the result
+  std::vector<unsigned> messages;  // codes of the error messages shown for it
+  std::optional<VerifyResult> verify;
+};
+
+// The line as written (no line end) and back. A line that is not a record
+// (not JSON, or without time, command, position or result) gives nothing.
+std::string HistoryLine(const HistoryRecord& record);
+nlohmann::json HistoryJson(const HistoryRecord& record);
+std::optional<HistoryRecord> ParseHistoryLine(const std::string& line);
+
+// The current time as records carry it.
+std::string HistoryTimeNow();
+
+}  // namespace tavrel

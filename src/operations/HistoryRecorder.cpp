@@ -1,0 +1,171 @@
+#include "operations/HistoryRecorder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "instrument/Instrument.h"
+#include "lodfile/FileHeader.h"
+#include "modules/ModuleRecord.h"
+#include "modules/SerialNumber.h"
+#include "operations/DryRun.h"
+#include "operations/InstrumentLists.h"
+#include "operations/SelectedModules.h"
+#include "platform/FileDigest.h"
+#include "platform/HistoryFile.h"
+#include "platform/Settings.h"
+#include "platform/UserAndHost.h"
+
+namespace tavrel {
+
+namespace {
+
+const char* OutcomeName(ModuleOutcome outcome) {
+  switch (outcome) {
+    case ModuleOutcome::Complete: return "complete";
+    case ModuleOutcome::Failed: return "failed";
+    case ModuleOutcome::Skipped: return "skipped";
+  }
+  return "skipped";
+}
+
+std::string KnownVersion(std::uint16_t major, std::uint16_t minor) {
+  const std::string text = FirmwareRevisionText(major, minor);
+  return text == "*.*" ? std::string() : text;
+}
+
+HistoryFileUse FileUse(const std::string& path) {
+  // A name relative to the working directory would mean nothing later.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  HistoryFileUse use{error ? path : absolute.lexically_normal().string(), std::nullopt,
+                     std::nullopt};
+  if (const auto digest = DigestFile(path)) {
+    use.size = digest->size;
+    use.sha256 = digest->sha256;
+  }
+  return use;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The header of a file the module has just taken whole, so it reads
+// without a message.
+std::optional<CFileHeader> HeaderOf(const std::string& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return std::nullopt;
+  CFileHeader header;
+  if (header.Read(file.get()) != CFileHeader::ReadResult::Valid) return std::nullopt;
+  return header;
+}
+
+}  // namespace
+
+HistoryRecorder::HistoryRecorder(std::string command, const std::vector<SelectedModule>& modules)
+    : command_(std::move(command)),
+      writesModules_(command_ != "archive" && command_ != "checksum") {
+  const std::string user = LoginName();
+  const std::string host = HostName();
+  modules_.reserve(modules.size());
+  for (const SelectedModule& m : modules) {
+    Module entry;
+    entry.deviceIndex = m.deviceIndex;
+    HistoryRecord& r = entry.record;
+    r.user = user;
+    r.host = host;
+    r.command = command_;
+    r.position = m.PositionText();
+    r.frame = m.device->framenum;
+    r.slot = m.device->slotnum;
+    r.modelCode = m.device->modelCode;
+    if (m.record != nullptr && m.record->Nomenclature() != nullptr)
+      r.product = m.record->Nomenclature();
+    r.serialNumber = SerialNumberToText(m.device->serialnumber);
+    r.versionBefore = KnownVersion(m.device->fwmajor_ver, m.device->fwminor_ver);
+    modules_.push_back(std::move(entry));
+  }
+  previousListener_ = SetShownCodeListener([this](unsigned code) {
+    if (Module* m = Find(current_)) m->record.messages.push_back(code);
+  });
+}
+
+HistoryRecorder::~HistoryRecorder() { SetShownCodeListener(std::move(previousListener_)); }
+
+HistoryRecorder::Module* HistoryRecorder::Find(int deviceIndex) {
+  for (Module& m : modules_)
+    if (m.deviceIndex == deviceIndex) return &m;
+  return nullptr;
+}
+
+void HistoryRecorder::Concern(int deviceIndex) { current_ = deviceIndex; }
+
+void HistoryRecorder::UseFile(int deviceIndex, const std::string& path) {
+  if (Module* m = Find(deviceIndex)) m->filePath = path;
+}
+
+void HistoryRecorder::ArchiveWritten(int deviceIndex, const std::string& path) {
+  // Digested now: a later module's failure must not change what is said
+  // about this archive.
+  if (Module* m = Find(deviceIndex)) m->record.archive = FileUse(path);
+}
+
+void HistoryRecorder::Writing(int deviceIndex, std::uint32_t serialNumber) {
+  if (Module* m = Find(deviceIndex)) {
+    m->writing = true;
+    m->record.serialNumberAfter = SerialNumberToText(serialNumber);
+  }
+}
+
+void HistoryRecorder::Verified(int deviceIndex, const VerifyResult& verify) {
+  if (Module* m = Find(deviceIndex)) m->record.verify = verify;
+}
+
+void HistoryRecorder::Settle(int deviceIndex, ModuleOutcome outcome, const std::string& note) {
+  Module* m = Find(deviceIndex);
+  if (m == nullptr || m->settled) return;
+  m->settled = true;
+  // What is shown after a module's end (the rescan, the run's result) is
+  // not about it.
+  if (current_ == deviceIndex) current_ = -1;
+  HistoryRecord& r = m->record;
+  r.time = HistoryTimeNow();
+  r.result = OutcomeName(outcome);
+  r.note = note;
+  if (!m->filePath.empty()) r.file = FileUse(m->filePath);
+
+  // The versions after: what the module took, read from the file it took;
+  // a module whose write failed part-way is in no known state.
+  if (!writesModules_ || outcome == ModuleOutcome::Skipped) {
+    r.versionAfter = r.versionBefore;
+  } else if (outcome == ModuleOutcome::Failed) {
+    if (!m->writing) r.versionAfter = r.versionBefore;
+    r.serialNumberAfter.clear();
+  } else if (m->filePath.empty()) {
+    r.versionAfter = r.versionBefore;  // its own image came back with a new serial number
+  } else if (const auto header = HeaderOf(m->filePath)) {
+    r.versionAfter = header->GetVersion();
+    // An archive goes back with the serial number it was made with.
+    if (r.serialNumberAfter.empty()) r.serialNumberAfter = header->GetSerialNumber();
+  }
+  Append(r);
+}
+
+void HistoryRecorder::Append(const HistoryRecord& record) {
+  // A rehearsal changed nothing: the history tells only what was done.
+  if (DryRunRequested()) return;
+  const std::string path = HistoryFilePath(CurrentSettings());
+  std::string error;
+  if (AppendHistoryLine(path, HistoryLine(record), error) || warned_) return;
+  warned_ = true;
+  MessageBoxContent box;
+  box.text = "The history file could not be written (" + error +
+             "); the command goes on without it.";
+  box.caption = "Tavrel - Warning";
+  box.buttons = MessageButtons::Ok;
+  box.icon = MessageIcon::Exclamation;
+  Ui().ShowMessageBox(box);
+}
+
+}  // namespace tavrel

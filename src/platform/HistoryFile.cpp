@@ -1,0 +1,101 @@
+#include "platform/HistoryFile.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/Settings.h"
+
+namespace tavrel {
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string HomeFolder() {
+  std::string home = Environment("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr)
+    return found->pw_dir;
+  return {};
+}
+
+// mkdir -p of the folder that holds path.
+bool MakeParentFolders(const std::string& path, std::string& error) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = folder + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+std::string HistoryFilePath(const Settings& settings) {
+  if (!settings.historyFile.empty()) return settings.historyFile;
+  // The base directory specification ignores a relative XDG_STATE_HOME.
+  const std::string state = Environment("XDG_STATE_HOME");
+  if (!state.empty() && state.front() == '/') return state + "/tavrel/history.jsonl";
+  const std::string home = HomeFolder();
+  if (home.empty()) return {};
+  return home + "/.local/state/tavrel/history.jsonl";
+}
+
+bool AppendHistoryLine(const std::string& path, const std::string& line, std::string& error) {
+  if (path.empty()) {
+    error = "no history file: neither history_file, XDG_STATE_HOME nor HOME is set";
+    return false;
+  }
+  if (!MakeParentFolders(path, error)) return false;
+  Descriptor file{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600)};
+  if (file.fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string text = line + "\n";
+  ssize_t written = -1;
+  do {
+    written = ::write(file.fd, text.data(), text.size());
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A second write could land after another run's line; a short write is
+  // reported rather than finished.
+  if (static_cast<std::size_t>(written) != text.size()) {
+    error = path + ": only part of the record was written";
+    return false;
+  }
+  if (::fsync(file.fd) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tavrel

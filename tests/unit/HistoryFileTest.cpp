@@ -1,0 +1,127 @@
+// The history file: where it lies, how lines are appended, and how a file
+// with damaged lines reads back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "operations/HistoryLog.h"
+#include "operations/HistoryRecord.h"
+#include "platform/FileDigest.h"
+#include "platform/HistoryFile.h"
+#include "platform/Settings.h"
+
+namespace tavrel {
+namespace {
+
+TEST(HistoryFilePath, SettingThenStateHomeThenHome) {
+  struct Case {
+    const char* setting;
+    const char* stateHome;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/var/log/h.jsonl", "/state", "/home/op", "/var/log/h.jsonl"},
+      {"", "/state", "/home/op", "/state/tavrel/history.jsonl"},
+      {"", "relative", "/home/op", "/home/op/.local/state/tavrel/history.jsonl"},
+      {"", "", "/home/op", "/home/op/.local/state/tavrel/history.jsonl"},
+  };
+  for (const Case& c : cases) {
+    test::ScopedEnv state("XDG_STATE_HOME", c.stateHome);
+    test::ScopedEnv home("HOME", c.home);
+    Settings settings;
+    settings.historyFile = c.setting;
+    EXPECT_EQ(HistoryFilePath(settings), c.expected) << c.setting << " " << c.stateHome;
+  }
+}
+
+TEST(AppendHistoryLine, MakesTheFoldersAndAppendsWholeLines) {
+  test::TempDir dir;
+  const std::string path = dir / "a/b/history.jsonl";
+  std::string error;
+  ASSERT_TRUE(AppendHistoryLine(path, "{\"n\":1}", error)) << error;
+  ASSERT_TRUE(AppendHistoryLine(path, "{\"n\":2}", error)) << error;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "{\"n\":1}\n{\"n\":2}\n");
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // A folder where the file should be.
+  EXPECT_FALSE(AppendHistoryLine(dir / "a", "{}", error));
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+}
+
+TEST(HistoryRecord, ReadsBackWhatIsWrittenAndSkipsWhatIsNoRecord) {
+  HistoryRecord r;
+  r.time = "2026-12-13T05:20:31Z";
+  r.user = "op";
+  r.host = "bench";
+  r.command = "archive-load";
+  r.position = "Exp-1/Slot-2";
+  r.frame = 1;
+  r.slot = 2;
+  r.modelCode = 1107;
+  r.product = "XQV4053";
+  r.serialNumber = "B001700";
+  r.serialNumberAfter = "B001700";
+  r.versionBefore = "3.1";
+  r.versionAfter = "3.2";
+  r.file = HistoryFileUse{"/fw/XQV4053.LOD", 1234, std::string(64, 'a')};
+  r.archive = HistoryFileUse{"/ar/\xff.LOD", std::nullopt, std::nullopt};  // not UTF-8
+  r.result = "failed";
+  r.note = "load failed, restore from /ar/X.LOD";
+  r.messages = {168, 153};
+  r.verify = VerifyResult{false, 131072, VerifyDifference{0x04020036u, 0x17, 0xFF}};
+
+  const std::string line = HistoryLine(r);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_EQ(line.rfind("{\"time\":\"2026-12-13T05:20:31Z\",\"user\":\"op\"", 0), 0u) << line;
+  EXPECT_NE(line.find("\"verify\":{\"result\":\"failed\",\"bytes\":131072,\"first_difference\":"
+                      "{\"address\":\"0x04020036\",\"wrote\":\"17\",\"read\":\"FF\"}}"),
+            std::string::npos)
+      << line;
+
+  test::TempDir dir;
+  const std::string path = dir / "history.jsonl";
+  std::ofstream(path) << line << "\n\n[1,2]\n{\"time\":\"x\"}\n" << line << "\n{\"time\":";
+  const HistoryReading reading = ReadHistoryFile(path);
+  EXPECT_TRUE(reading.error.empty());
+  EXPECT_EQ(reading.badLines, (std::vector<std::size_t>{3, 4, 6}));
+  ASSERT_EQ(reading.records.size(), 2u);
+  const HistoryRecord& back = reading.records[1];
+  EXPECT_EQ(back.position, "Exp-1/Slot-2");
+  EXPECT_EQ(back.frame, 1);
+  EXPECT_EQ(back.modelCode, 1107);
+  EXPECT_EQ(back.versionAfter, "3.2");
+  ASSERT_TRUE(back.file && back.file->size && back.file->sha256);
+  EXPECT_EQ(*back.file->size, 1234u);
+  ASSERT_TRUE(back.archive);
+  EXPECT_FALSE(back.archive->size);
+  EXPECT_EQ(back.messages, (std::vector<unsigned>{168, 153}));
+  ASSERT_TRUE(back.verify && back.verify->firstDifference);
+  EXPECT_EQ(back.verify->firstDifference->address, 0x04020036u);
+  EXPECT_EQ(back.verify->firstDifference->read, 0xFF);
+
+  EXPECT_TRUE(ReadHistoryFile(dir / "none").missing);
+}
+
+TEST(DigestFile, SizeAndSha256) {
+  test::TempDir dir;
+  const std::string path = dir / "abc";
+  std::ofstream(path) << "abc";
+  const auto digest = DigestFile(path);
+  ASSERT_TRUE(digest);
+  EXPECT_EQ(digest->size, 3u);
+  EXPECT_EQ(digest->sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_FALSE(DigestFile(dir / "none"));
+}
+
+}  // namespace
+}  // namespace tavrel
