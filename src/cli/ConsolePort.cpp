@@ -376,6 +376,10 @@ bool ConsolePort::RunPasswordDialog(PasswordForm& form) {
 }
 
 bool ConsolePort::RunBuildDialog(BuildLodForm& form) {
+  // A build that failed opens the dialog again; the same answers would fail
+  // the same way.
+  if (buildAsked_) return false;
+  buildAsked_ = true;
   buildAccepted_ = false;
   if (build_ == nullptr) {
     Say("no answers for \"Tavrel - Build Information\"", true);

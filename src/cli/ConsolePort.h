@@ -137,6 +137,7 @@ class ConsolePort : public UiPort {
   std::vector<ShownMessage> shown_;
   int errorCount_ = 0;
   bool buildAccepted_ = false;
+  bool buildAsked_ = false;  // the answers are given once: asked again is Cancel
   bool mainWindowEnabled_ = true;
 };
 

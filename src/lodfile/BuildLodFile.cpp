@@ -85,8 +85,28 @@ bool CopyHexText(const BuildLodForm& form, std::FILE* input, const CopyBuffer& b
 
 void BuildLodFileCommand() {
   BuildLodForm form;
-  if (!Ui().RunBuildDialog(form)) return;
-  WriteLodFromHex(form);
+  // After a failure the dialog opens again with what the user entered, so
+  // that only the cause has to be mended; Cancel ends the command.
+  while (Ui().RunBuildDialog(form)) {
+    if (WriteLodFromHex(form)) {
+      ReportLodWritten(form.OutputPath());
+      return;
+    }
+  }
+}
+
+std::string LodWrittenText(const std::string& path) {
+  return "Build of LOD file complete.\n\nFile written: " + path;
+}
+
+void ReportLodWritten(const std::string& path) {
+  Ui().Beep();
+  MessageBoxContent box;
+  box.text = LodWrittenText(path);
+  box.caption = "Tavrel";
+  box.buttons = MessageButtons::Ok;
+  box.ownedByMainWindow = true;
+  Ui().ShowMessageBox(box);
 }
 
 bool WriteLodFromHex(const BuildLodForm& form) {

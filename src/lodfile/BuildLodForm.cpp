@@ -79,9 +79,14 @@ void BuildLodForm::DefineOptionStrings() {
   // taken earlier are what it shows.
   HelpContext = kOptionEditorHelpContext;
   optionStrings_.OnCreate();
+  // The editor works in place; Cancel puts back what was there before.
+  const OptionGridModel before = optionStrings_;
   const bool ok = Ui().RunOptionStringsDialog(optionStrings_);
   optionStrings_.OnEditFocusLost();  // closing takes the focus from the edit box
-  if (ok) optionsDefined_ = true;
+  if (ok)
+    optionsDefined_ = true;
+  else
+    optionStrings_ = before;
   HelpContext = kHelpContext;
 }
 

@@ -39,7 +39,8 @@ class BuildLodForm {
   void SelectLodFile();
   void SelectHexFile();
   // "Define Option Strings": the editor, which keeps its texts while this
-  // form lives; OK marks the option strings as defined.
+  // form lives; OK marks the option strings as defined, Cancel drops what
+  // was typed in it this time.
   void DefineOptionStrings();
   // F1.
   void OnHelp() const;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/ProductBitmap.h"
+#include "ui/TitleFit.h"
 
 namespace tavrel {
 
@@ -29,6 +30,7 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   setFixedSize(sizeHint());
+  FitWindowToTitle(this);
 }
 
 }  // namespace tavrel

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "lodfile/BuildLodForm.h"
+#include "lodfile/LodExtension.h"
 #include "ui/QtText.h"
 
 namespace tavrel {
@@ -44,9 +45,10 @@ CBuildInfoDlg::CBuildInfoDlg(QWidget* parent, BuildLodForm& form)
   connect(ok_, &QPushButton::clicked, this, &CBuildInfoDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  // Opening: the help topic becomes the dialog's, every field empty, OK off.
+  // Opening: the help topic becomes the dialog's and the fields show the
+  // form, empty at first, after a failed build what the user entered.
   form_.OnInitDialog();
-  TakeEdits();
+  ShowForm();
   Edit(kModelId)->setFocus();
 }
 
@@ -83,6 +85,10 @@ void CBuildInfoDlg::ShowForm() {
 
 void CBuildInfoDlg::accept() {
   if (!ok_->isEnabled()) return;  // Enter while OK is off does nothing
+  // A typed name is an image file whatever it ends in ("DSO-2.5").
+  QLineEdit* output = Edit(kLodPath);
+  const QString completed = ToQt(WithLodExtension(FromQt(output->text())));
+  if (completed != output->text()) output->setText(completed);
   TakeEdits();
   if (form_.OnOK()) QDialog::accept();
 }

@@ -112,15 +112,8 @@ void CMainFrame::BuildStatusBar() {
   m_pStatusBar = statusBar();
   // The message pane shows the idle text unless a prompt covers it.
   m_pStatusBar->addWidget(new QLabel(ToQt(LoadString(IDS_IDLE_MESSAGE)), m_pStatusBar), 1);
-  // The lock-key panes; Qt cannot read the lock states, so they stay blank.
-  const QFontMetrics fm(m_pStatusBar->font());
-  for (const char* name : {"CAP", "NUM", "SCRL"}) {
-    auto* pane = new QLabel(m_pStatusBar);
-    pane->setObjectName(QString::fromLatin1(name));
-    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pane->setMinimumWidth(fm.horizontalAdvance(QString::fromLatin1(name)) + 8);
-    m_pStatusBar->addPermanentWidget(pane);
-  }
+  // No lock-key panes: Qt has no way to read the Caps, Num and Scroll Lock
+  // states, so panes for them could only stay blank or mislead.
 }
 
 bool CMainFrame::SetMenuForLevel(int level) {

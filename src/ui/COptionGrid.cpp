@@ -31,7 +31,8 @@ COptionGrid::COptionGrid(QWidget* parent, OptionGridModel& model)
   });
 
   edit_ = new COptionEdit(this);
-  edit_->SetRowMover([this](int direction) { MoveRow(direction); });
+  edit_->SetRowMover([this](int direction) { return MoveRow(direction); });
+  edit_->SetPager([this](int direction) { Page(direction); });
   connect(edit_, &QLineEdit::textEdited, this,
           [this](const QString& text) { model_.SetEditText(FromQt(text)); });
   edit_->installEventFilter(this);
@@ -60,12 +61,18 @@ void COptionGrid::FollowModel() {
   scrollBar_->setSliderPosition(model_.FirstVisibleRow());
 }
 
-void COptionGrid::MoveRow(int direction) {
+bool COptionGrid::MoveRow(int direction) {
   model_.SetEditText(FromQt(edit_->text()));
   const bool moved = direction > 0 ? model_.NextRow() : model_.PreviousRow();
-  if (!moved) return;
+  if (!moved) return false;
   FollowModel();
   update();
+  return true;
+}
+
+void COptionGrid::Page(int direction) {
+  OnScrollAction(direction > 0 ? QAbstractSlider::SliderPageStepAdd
+                               : QAbstractSlider::SliderPageStepSub);
 }
 
 void COptionGrid::OnScrollAction(int action) {

@@ -22,8 +22,11 @@ class COptionGrid : public QWidget {
 
   COptionEdit* Edit() const { return edit_; }
   QScrollBar* ScrollBar() const { return scrollBar_; }
-  // Moves the edit box by one row (+1 down, -1 up), scrolling at the ends.
-  void MoveRow(int direction);
+  // Moves the edit box by one row (+1 down, -1 up), scrolling at the ends;
+  // false when it stood on the last (first) description already.
+  bool MoveRow(int direction);
+  // Page Down (+1) or Page Up (-1), as the scroll bar's page actions.
+  void Page(int direction);
   // Stores the edit box's text into its description.
   void SaveEdit();
 

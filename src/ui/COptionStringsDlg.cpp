@@ -23,6 +23,12 @@ COptionStringsDlg::COptionStringsDlg(QWidget* parent, OptionGridModel& model)
   // First in the keyboard order, with the edit box taking the focus.
   setTabOrder(grid_, ok);
   setTabOrder(ok, cancel);
+  grid_->Edit()->SetLeaver([ok, cancel](int direction) {
+    if (direction > 0)
+      ok->setFocus(Qt::TabFocusReason);
+    else
+      cancel->setFocus(Qt::BacktabFocusReason);
+  });
   grid_->Edit()->setFocus();
 }
 

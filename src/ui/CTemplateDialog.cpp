@@ -7,6 +7,7 @@
 
 #include "instrument/HelpTopics.h"
 #include "platform/UiPort.h"
+#include "ui/TitleFit.h"
 
 namespace tavrel {
 
@@ -67,6 +68,17 @@ void CTemplateDialog::GrowToFit(QLabel* text) {
   }
   text->resize(text->width(), needed);
   setFixedSize(width(), height() + extra);
+}
+
+void CTemplateDialog::setVisible(bool visible) {
+  // Before the base class places the dialog, so it is centred at its width.
+  if (visible) FitWindowToTitle(this);
+  QDialog::setVisible(visible);
+}
+
+void CTemplateDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowTitleChange && isVisible()) FitWindowToTitle(this);
 }
 
 void CTemplateDialog::keyPressEvent(QKeyEvent* event) {

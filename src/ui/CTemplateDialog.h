@@ -22,6 +22,9 @@ class CTemplateDialog : public QDialog {
   CTemplateDialog(QWidget* parent, int pointSize, int widthUnits, int heightUnits);
 
   const DialogUnits& Units() const { return units_; }
+
+  // Opening, the dialog grows to show its whole title (ui/TitleFit.h).
+  void setVisible(bool visible) override;
   // The control with the given identifier; nullptr when there is none.
   QWidget* Control(int id) const;
   QString ControlText(int id) const;
@@ -37,6 +40,8 @@ class CTemplateDialog : public QDialog {
   void GrowToFit(QLabel* text);
 
   void keyPressEvent(QKeyEvent* event) override;
+  // A title set while the dialog is up fits as well.
+  void changeEvent(QEvent* event) override;
   // The topic that F1 opens.
   virtual int HelpTopicForF1() const;
 

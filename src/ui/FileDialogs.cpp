@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "lodfile/LodExtension.h"
 #include "ui/QtText.h"
 
 namespace tavrel {
@@ -50,6 +51,11 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request, QWidg
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile
                                                     : QFileDialog::AnyFile);
+  // A new file's name always gets the default extension, also after
+  // another one ("DSO-2.5" is a version): Qt adds it only to a name without
+  // any, so such a name is completed, and a file of the completed name
+  // confirmed, here.
+  const bool completeName = save && !request.fileMustExist && !request.defaultExt.empty();
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
   dialog.setOption(QFileDialog::ReadOnly, false);
   const QStringList filters = QtNameFilters(request.filter);
@@ -63,11 +69,20 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request, QWidg
   while (dialog.exec() == QDialog::Accepted) {
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) continue;
-    const QString path = chosen.first();
+    QString path = chosen.first();
+    const bool completed = completeName && !HasExtension(FromQt(path), request.defaultExt);
+    if (completed) path += QLatin1Char('.') + ToQt(request.defaultExt);
     if (const auto problem = FileChoiceProblem(request, path)) {
       QMessageBox::warning(&dialog, ToQt(request.title), *problem);
       continue;
     }
+    if (completed && request.overwritePrompt && QFileInfo::exists(path) &&
+        QMessageBox::warning(&dialog, ToQt(request.title),
+                             QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QFileInfo(path).fileName()),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
+      continue;
     return FromQt(path);
   }
   return std::nullopt;

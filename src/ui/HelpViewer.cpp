@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/Globals.h"
 #include "instrument/HelpTopics.h"
@@ -86,19 +88,31 @@ void HelpViewer::ShowSearch() {
 }
 
 void HelpViewer::Present() {
-  // Opened from a modal dialog the viewer must take input too: it then
-  // becomes modal itself, above that dialog, until it is closed.
+  // Opened from a modal dialog the viewer must take input without taking
+  // it from that dialog: as the dialog's transient window it is let through
+  // the dialog's modality, and the dialog stays usable beside it.
   QWidget* modal = QApplication::activeModalWidget();
-  const Qt::WindowModality wanted =
-      (modal != nullptr && modal != this && !isAncestorOf(modal)) ? Qt::ApplicationModal
-                                                                   : Qt::NonModal;
-  if (windowModality() != wanted) {
+  QWindow* owner = (modal != nullptr && modal != this && !isAncestorOf(modal))
+                       ? modal->windowHandle()
+                       : nullptr;
+  if (windowHandle() == nullptr) create();
+  if (owner != nullptr && windowHandle()->transientParent() != owner) {
     hide();
-    setWindowModality(wanted);
+    windowHandle()->setTransientParent(owner);
   }
   show();
   raise();
   activateWindow();
+  // The text takes the keys, so Page Up and Page Down scroll it at once.
+  browser_->setFocus(Qt::OtherFocusReason);
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void HelpViewer::OnLink(const QUrl& url) {

@@ -1,5 +1,6 @@
 // The help viewer: shows one numbered topic of the help file, follows links
-// between topics ("#1060"), and offers the contents and the finder.
+// between topics ("#1060"), and offers the contents and the finder. Esc
+// closes it; opened from a dialog it leaves that dialog usable.
 #pragma once
 
 #include <QWidget>
@@ -28,6 +29,9 @@ class HelpViewer : public QWidget {
   int CurrentTopic() const { return current_; }
   QTextBrowser* Browser() const { return browser_; }
   const HelpFile& File() const { return file_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool Reload();

@@ -1,6 +1,7 @@
 #include "ui/QtPort.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,6 +27,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/KeyboardPump.h"
 #include "ui/QtText.h"
+#include "ui/TitleFit.h"
 
 namespace tavrel {
 
@@ -156,6 +158,14 @@ int QtPort::ShowMessageBox(const MessageBoxContent& c) {
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
   }
   if (c.systemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // A box sizes itself to its text; a spacer across it keeps a short text
+  // from cutting a long title ("Tavrel - Checksum - Exp-1/Slot-12").
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const QMargins margins = grid->contentsMargins();
+    const int width = TitleBarWidth(box.windowTitle()) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   if (c.buttons == MessageButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

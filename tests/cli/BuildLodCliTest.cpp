@@ -72,7 +72,7 @@ class BuildLodCliTest : public CliFixture {
 TEST_F(BuildLodCliTest, WritesAFileThatTheLoaderAccepts) {
   const CliResult r = Run(Args(), "7093\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, "Build of LOD file complete.\n\nFile written: OUT.LOD\n");
 
   ScriptedPort port;  // the readers report through a port
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen((dir_ / "OUT.LOD").c_str(), "rb"),
@@ -123,6 +123,21 @@ TEST_F(BuildLodCliTest, TheDialogsChecksGiveTheirMessages) {
   EXPECT_EQ(doc["messages"][0]["code"], 158);
   EXPECT_EQ(doc["messages"][0]["kind"], "error");
   EXPECT_FALSE(OutputExists());
+}
+
+// A build that fails ends the run: the window would ask again, the same
+// answers would fail the same way.
+TEST_F(BuildLodCliTest, AFailedBuildIsReportedOnce) {
+  std::vector<std::string> args = Args();
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "-o") args[i + 1] = "missing/OUT.LOD";
+  const CliResult r = Run(args, "7093\n");
+  EXPECT_EQ(r.status, 1);
+  const std::string said = "Tavrel - Error [151]: Unable to open or create file.";
+  const std::size_t first = r.err.find(said);
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, first + 1), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(BuildLodCliTest, SecondInstanceIsRefused) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -135,21 +139,79 @@ TEST_F(Viewer, SearchListsTopicsNarrowsByWordsAndDisplaysThePick) {
   EXPECT_EQ(viewer.CurrentTopic(), 2030);
 }
 
-TEST_F(Viewer, OpenedFromAModalDialogItTakesInputAboveIt) {
+// A left click on the widget sent to its window as the window system sends
+// clicks (QTest's widget clicks would pass any modality).
+void ClickThroughWindow(QWidget* widget) {
+  QWidget* top = widget->window();
+  const QPoint at = widget->mapTo(top, widget->rect().center());
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  test::Settle();
+}
+
+// Help opened from a dialog takes input and leaves the dialog usable: the
+// viewer is the dialog's transient window, not a second modal one.
+TEST_F(Viewer, OpenedFromAModalDialogNeitherBlocks) {
   HelpViewer viewer(path);
   QDialog dialog;
-  bool modalViewer = false;
+  auto* inDialog = new QPushButton(QStringLiteral("Press"), &dialog);
+  int dialogPresses = 0;
+  QObject::connect(inDialog, &QPushButton::clicked, [&] { ++dialogPresses; });
+  QWidget bystander;  // an ordinary window, which the dialog does block
+  auto* outside = new QPushButton(QStringLiteral("Press"), &bystander);
+  int outsidePresses = 0;
+  QObject::connect(outside, &QPushButton::clicked, [&] { ++outsidePresses; });
+  bystander.show();
+  struct Seen {
+    bool transient = false, dialogStillModal = false;
+    Qt::WindowModality modality = Qt::ApplicationModal;
+    int topicAfterClick = 0;
+  } seen;
   QTimer::singleShot(0, &dialog, [&] {
     viewer.ShowTopic(2030);
-    modalViewer = viewer.windowModality() == Qt::ApplicationModal &&
-                  QApplication::activeModalWidget() == &viewer;
+    test::Settle();
+    seen.transient = viewer.windowHandle() != nullptr &&
+                     viewer.windowHandle()->transientParent() == dialog.windowHandle();
+    seen.modality = viewer.windowModality();
+    seen.dialogStillModal = QApplication::activeModalWidget() == &dialog;
+    // Clicks as the window system delivers them, which modality filters.
+    ClickThroughWindow(viewer.findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly));
+    seen.topicAfterClick = viewer.CurrentTopic();  // Contents
+    ClickThroughWindow(inDialog);
+    ClickThroughWindow(outside);
     viewer.close();
     dialog.accept();
   });
   dialog.exec();
-  EXPECT_TRUE(modalViewer);
-  viewer.ShowTopic(1060);  // later, with no dialog: an ordinary window again
+  EXPECT_TRUE(seen.transient);
+  EXPECT_EQ(seen.modality, Qt::NonModal);
+  EXPECT_TRUE(seen.dialogStillModal) << "the help viewer took the dialog's input";
+  EXPECT_EQ(seen.topicAfterClick, kHelpTopicContents) << "the viewer took no input";
+  EXPECT_EQ(dialogPresses, 1) << "the dialog took no input beside the viewer";
+  EXPECT_EQ(outsidePresses, 0) << "a click through a modal dialog cannot tell blocked windows";
+  viewer.ShowTopic(1060);  // later, with no dialog: an ordinary window
   EXPECT_EQ(viewer.windowModality(), Qt::NonModal);
+}
+
+TEST_F(Viewer, EscClosesAndPageKeysScroll) {
+  std::string longTopic = "<html><body>\n<!-- topic 1300: Long -->\n<h1>Long</h1>\n";
+  for (int i = 0; i < 200; ++i) longTopic += "<p>Line " + std::to_string(i) + "</p>\n";
+  std::ofstream(path) << longTopic << "<!-- topic 1000: Contents -->\n<p>Short</p>\n</body></html>\n";
+  HelpViewer viewer(path);
+  viewer.ShowTopic(1300);
+  test::Settle();
+  QScrollBar* bar = viewer.Browser()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), viewer.Browser());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+  const int down = bar->value();
+  EXPECT_GT(down, 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+  EXPECT_LT(bar->value(), down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(viewer.isVisible());
+  viewer.ShowTopic(1000);
+  QTest::keyClick(viewer.findChild<QPushButton*>(), Qt::Key_Escape);  // from a button too
+  EXPECT_FALSE(viewer.isVisible());
 }
 
 }  // namespace

@@ -201,7 +201,10 @@ TEST_F(MainWindow, StatusBarShowsPromptsAndIdleTextAndCanBeHidden) {
   const QList<QLabel*> panes = bar->findChildren<QLabel*>();
   ASSERT_FALSE(panes.isEmpty());
   EXPECT_EQ(panes.first()->text(), "Ready");
-  for (const char* name : {"CAP", "NUM", "SCRL"}) EXPECT_NE(bar->findChild<QLabel*>(name), nullptr);
+  // Only the message pane: the lock keys' states cannot be read, and blank
+  // panes for them would look like keys that are off.
+  EXPECT_EQ(panes.size(), 1);
+  for (const char* name : {"CAP", "NUM", "SCRL"}) EXPECT_EQ(bar->findChild<QLabel*>(name), nullptr);
 
   frame->CommandAction(32779)->showStatusText(frame.get());
   EXPECT_EQ(bar->currentMessage(), "Load new firmware in the instrument");

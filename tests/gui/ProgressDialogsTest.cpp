@@ -9,6 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "ui/CArchiveProgressDlg.h"
+#include "ui/TitleFit.h"
 #include "ui/CLoadProgressDlg.h"
 #include "platform/Interruption.h"
 #include "ui/CMainFrame.h"
@@ -60,8 +61,10 @@ TEST(ArchiveProgressDialog, TitleCountPositionAndF1) {
   EXPECT_TRUE(Texts(dlg).contains("This will take several minutes."));
   EXPECT_TRUE(Texts(dlg).contains("Number of blocks read:"));
   EXPECT_EQ(ChildText(dlg, "1012"), "0");
-  // The template's height and a row for the Cancel button.
-  EXPECT_EQ(dlg->size(), dlg->Units().Size(186, 66));
+  // The template's height and a row for the Cancel button; at least the
+  // template's width, more where the title needs it.
+  EXPECT_EQ(dlg->height(), dlg->Units().Y(66));
+  EXPECT_EQ(dlg->width(), std::max(dlg->Units().X(186), TitleBarWidth(dlg->windowTitle())));
   EXPECT_EQ(ChildText(dlg, "2"), "Cancel");
   EXPECT_EQ(dlg->pos(), frame.mapToGlobal(QPoint(dlg->Units().X(60), dlg->Units().Y(50))));
   port.SetArchiveBlockCount(7);

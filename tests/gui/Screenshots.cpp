@@ -4,12 +4,14 @@
 
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QTest>
 
 #include "GuiTestSupport.h"
 #include "instrument/ErrorReporting.h"
+#include "platform/UiPort.h"
 #include "SampleDevices.h"
 #include "ui/AboutDlg.h"
 #include "lodfile/BuildLodForm.h"
@@ -146,6 +148,39 @@ TEST(Screenshots, EntryDialogs) {
   passwordDlg.Edit()->setText("secret");
   Shoot(&passwordDlg, "password-dialog");
   HelpContext = 0;
+}
+
+TEST(Screenshots, MessageBoxes) {
+  RecordingQtPort port;
+  struct Shot {
+    const char* name;
+    MessageBoxContent content;
+  };
+  auto box = [](const char* caption, const char* text, MessageIcon icon) {
+    MessageBoxContent c;
+    c.caption = caption;
+    c.text = text;
+    c.icon = icon;
+    c.ownedByMainWindow = true;
+    return c;
+  };
+  const Shot shots[] = {
+      {"checksum-box", box("Tavrel - Checksum - MF/Slot-4",
+                           "No checksum error detected.\r\nChecksum: 1A2B3C4D",
+                           MessageIcon::Exclamation)},
+      {"completion-box", box("Tavrel", "Load of firmware complete.", MessageIcon::None)},
+      {"build-lod-written-box",
+       box("Tavrel", "Build of LOD file complete.\n\nFile written: /home/eng/firmware/DSO-2.5.LOD",
+           MessageIcon::None)},
+  };
+  for (const Shot& shot : shots) {
+    test::WhenModal<QMessageBox>([&](QMessageBox* shown) {
+      test::Settle(30);
+      EXPECT_FALSE(SaveScreenshot(shown, shot.name).empty()) << shot.name;
+      shown->accept();
+    });
+    port.ShowMessageBox(shot.content);
+  }
 }
 
 TEST(Screenshots, Help) {

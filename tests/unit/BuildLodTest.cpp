@@ -152,17 +152,21 @@ TEST_F(BuildLodTest, CancelWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(lod_));
 }
 
-TEST_F(BuildLodTest, EditsAbandonedWithCancelStayInTheGrid) {
+TEST_F(BuildLodTest, EditsAbandonedWithCancelAreDropped) {
   ScriptedPort port;
   BuildLodForm form = AcceptedForm(Script());
   port.AnswerOptionStrings({{{3, "first"}}, true});
   form.DefineOptionStrings();
-  port.AnswerOptionStrings({{{3, "edited"}}, false});
+  port.AnswerOptionStrings({{{3, "edited"}, {9, "new"}}, false});
   form.DefineOptionStrings();
   EXPECT_EQ(HelpContext, BuildLodForm::kHelpContext);
+  EXPECT_TRUE(form.OptionsDefined());  // the earlier OK still counts
   ASSERT_TRUE(form.OnOK());
   ASSERT_TRUE(WriteLodFromHex(form));
-  EXPECT_NE(ReadWholeFile(lod_).find("OPTION_BIT3:edited\r\n"), std::string::npos);
+  const std::string text = ReadWholeFile(lod_);
+  EXPECT_NE(text.find("OPTION_BIT3:first\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("edited"), std::string::npos) << text;
+  EXPECT_EQ(text.find("OPTION_BIT9"), std::string::npos) << text;
 }
 
 TEST_F(BuildLodTest, OkEnabledOnlyWithAllFiveTexts) {
@@ -256,7 +260,7 @@ TEST_F(BuildLodTest, LongOptionDescriptionsAreRefusedOnlyWhenDefined) {
   port.AnswerOptionStrings({{{9, std::string(kHeaderLineTextMax, 'o')}}, false});
   form.DefineOptionStrings();
   EXPECT_TRUE(form.OnOK());  // not defined: no option lines are written
-  port.AnswerOptionStrings({{}, true});
+  port.AnswerOptionStrings({{{9, std::string(kHeaderLineTextMax, 'o')}}, true});
   form.DefineOptionStrings();
   EXPECT_FALSE(form.OnOK());
   ASSERT_FALSE(port.Events().empty());
