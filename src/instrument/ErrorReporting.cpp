@@ -1,5 +1,7 @@
 #include "instrument/ErrorReporting.h"
 
+#include <utility>
+
 #include "app/Globals.h"
 #include "instrument/ShownCodes.h"
 #include "instrument/StringTable.h"
@@ -23,8 +25,6 @@ int HelpContextForCode(unsigned code) {
 
 namespace {
 
-LastErrorCode* g_errorWatch = nullptr;
-
 void RunErrorDialog(ErrorDialogKind kind, unsigned titleId, unsigned code) {
   if (int context = HelpContextForCode(code); context >= 0) HelpContext = context;
   ErrorDialogContent content;
@@ -32,7 +32,6 @@ void RunErrorDialog(ErrorDialogKind kind, unsigned titleId, unsigned code) {
   content.title = LoadString(titleId);
   content.code = code;
   content.message = LoadString(code);
-  NoteShownErrorCode(code);
   NoteShownCode(code);
   Ui().ShowErrorDialog(content);
   // The dialog's OK resets the help topic.
@@ -54,7 +53,6 @@ void ShowErrorWithText(unsigned code, const char* text) {
   content.code = code;
   content.message = LoadString(code);
   content.detail = text ? text : "";
-  NoteShownErrorCode(code);
   NoteShownCode(code);
   Ui().ShowErrorDialog(content);
 }
@@ -84,18 +82,17 @@ void ReportVisaError(unsigned code, ViSession session, ViStatus status) {
   content.code = code;
   content.message = LoadString(code);
   content.detail = FormatVisaErrorText(session, status);
-  NoteShownErrorCode(code);
   NoteShownCode(code);
   Ui().ShowErrorDialog(content);
 }
 
-LastErrorCode::LastErrorCode() : outer_(g_errorWatch) { g_errorWatch = this; }
+LastErrorCode::LastErrorCode()
+    : outer_(SetShownCodeListener([this](unsigned code) {
+        code_ = code;
+        if (outer_) outer_(code);
+      })) {}
 
-LastErrorCode::~LastErrorCode() { g_errorWatch = outer_; }
-
-void NoteShownErrorCode(unsigned code) {
-  for (LastErrorCode* w = g_errorWatch; w != nullptr; w = w->outer_) w->code_ = code;
-}
+LastErrorCode::~LastErrorCode() { SetShownCodeListener(std::move(outer_)); }
 
 int AskYesNo(unsigned id) { return Ui().AskYesNoDialog(LoadString(id)); }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "instrument/ShownCodes.h"
 #include "visa/VisaTypes.h"
 
 namespace tavrel {
@@ -25,7 +26,7 @@ int AskYesNo(unsigned id);
 
 // The code of the last error dialog shown while it lives (0: none yet), the
 // one that sums up why a step failed, so that a note can name it. Watches
-// nest.
+// nest, and whoever listened before still hears every code.
 class LastErrorCode {
  public:
   LastErrorCode();
@@ -35,11 +36,9 @@ class LastErrorCode {
   unsigned Code() const { return code_; }
 
  private:
-  friend void NoteShownErrorCode(unsigned code);
-  LastErrorCode* outer_;
+  ShownCodeListener outer_;
   unsigned code_ = 0;
 };
-void NoteShownErrorCode(unsigned code);
 
 // The location and status text that ReportVisaError shows.
 std::string FormatVisaErrorText(ViSession session, ViStatus status);

@@ -16,6 +16,7 @@
 #include "operations/CompletionMessage.h"
 #include "operations/DryRun.h"
 #include "operations/InstrumentListRefresh.h"
+#include "operations/KeptImage.h"
 #include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
@@ -111,7 +112,12 @@ void CTavrelApp::OnChangeSerialNumber() {
     lastResult =
         module.device->ArchiveFileToInst(converted.Path(), kSendNewFirmware, m_nAccessLevel);
     if (!lastResult) {
-      batch.Fail(module, InterruptionRequested() ? kNoteBurnInterrupted : std::string());
+      std::string note = InterruptionRequested() ? kNoteBurnInterrupted : std::string();
+      if (const auto kept = KeepImageForRestore(converted.Path(), values.serialNumber[p])) {
+        ShowKeptImage(*kept);
+        note = InterruptionRequested() ? BurnInterruptedRestoreFrom(*kept) : LoadFailedRestoreFrom(*kept);
+      }
+      batch.Fail(module, note);
       ReportCompletion(kEditSerialTitle, false);
       return;
     }

@@ -88,6 +88,7 @@ HistoryRecorder::HistoryRecorder(std::string command, const std::vector<Selected
   }
   previousListener_ = SetShownCodeListener([this](unsigned code) {
     if (Module* m = Find(current_)) m->record.messages.push_back(code);
+    if (previousListener_) previousListener_(code);
   });
 }
 

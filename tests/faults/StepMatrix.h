@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +50,15 @@ inline std::string Join(const Strings& parts, const char* between = " ") {
 }
 
 // What the user was told, reduced to the exit status and the codes ("[148]").
+// The file a "MF/Slot-1: ..., restore from FILE" line names; empty: none.
+inline std::string RestoreFrom(const std::string& out) {
+  const std::string mark = "restore from ";
+  const std::size_t at = out.find(mark);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + mark.size();
+  return out.substr(from, out.find('\n', from) - from);
+}
+
 inline std::string Outcome(const CliResult& r) {
   Strings codes;
   const std::string text = r.err + r.out;
@@ -194,6 +204,11 @@ class StepMatrix : public CliFixture {
     // The archive folder: the two archives each case starts with, and the
     // command's own archive only when it is whole.
     Strings expectedNames{"NEW.LOD", "SAVED.LOD"};
+    // A module left with part of a new image is told where that image is
+    // kept; it belongs in the archive folder, and a restore takes it.
+    const std::string kept = RestoreFrom(r.out);
+    if (!kept.empty() && fs::path(kept).parent_path() == fs::path(w.InDemo("ARCHIVE")))
+      expectedNames.push_back(fs::path(kept).filename().string());
     if (c.command->archive && fs::exists(w.InDemo(std::string("ARCHIVE/") + c.command->archive))) {
       expectedNames.insert(expectedNames.begin(), c.command->archive);
       const std::string made = FaultWorld::Read(w.InDemo(std::string("ARCHIVE/") + c.command->archive));
@@ -205,6 +220,7 @@ class StepMatrix : public CliFixture {
     } else if (c.command->archive && r.status == 0) {
       problems.push_back("status 0, but no archive");
     }
+    std::sort(expectedNames.begin(), expectedNames.end());
     if (w.Names(w.InDemo("ARCHIVE")) != expectedNames)
       problems.push_back("archive folder holds: " + Join(w.Names(w.InDemo("ARCHIVE"))));
     if (!w.Names(w.Temp()).empty()) problems.push_back("left in the temporary folder: " + Join(w.Names(w.Temp())));
@@ -213,8 +229,11 @@ class StepMatrix : public CliFixture {
       // Neither as it was nor as sent: the archive taken before must bring
       // it back.
       w.ClearFaults();
-      const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", "ARCHIVE/SAVED.LOD"});
-      if (back.status == 0 && w.Flash() == ref_->before)
+      const bool keptImage =
+          !kept.empty() && (c.command->archive == nullptr || fs::path(kept).filename() != c.command->archive);
+      const std::string from = keptImage ? kept : "ARCHIVE/SAVED.LOD";
+      const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", from});
+      if (back.status == 0 && w.Flash() == (keptImage ? sent : ref_->before))
         outcome += " (restored)";
       else if (back.status == 0)
         problems.push_back("the restore of the archive said it completed, but the flash is not as it was");

@@ -13,7 +13,8 @@ namespace {
 // The expectation of one case: "STATUS" or "STATUS:CODE CODE..." (the
 // message codes in the order they are first shown), then what became of the
 // module when it is neither as it was nor as sent: "(restored)" when the
-// archive taken before brought it back, "(not restored: ...)" with how that
+// archive taken before (or the image a failed Change Serial number kept
+// and named) brought it back, "(not restored: ...)" with how that
 // restore ended. "(archive header: LINE)": the archive is whole, but its
 // header has LINE where a clean run's has another.
 //
@@ -40,8 +41,8 @@ const std::map<std::string, Strings> kSteps = {
      {"0", "2:148", "0", "0:148 160", "1:148 160"}},
     {"set-serial fail-write",
      {"0", "2:148", "0", "0:148 160", "1:148 160", "1:148", "1:148 160", "1:148 161 (restored)",
-      "1:148 (restored)", "1:148 168 (restored)", "1:148 168 (not restored: 1:153)",
-      "1:148 168 (not restored: 1:153)", "1:148 161", "0", "0:148", "0", "0:148 160"}},
+      "1:148 (restored)", "1:148 168 (restored)", "1:148 168 (restored)",
+      "1:148 168 (restored)", "1:148 161", "0", "0:148", "0", "0:148 160"}},
     {"load fail-write --timeout",
      {"0", "2:148", "0", "0:148 160", "1:148 160", "1:148 161 (restored)", "1:148 (restored)",
       "1:148 168 (restored)", "1:148 168 (restored)", "1:148 168 (restored)", "1:148 161", "0",
@@ -60,8 +61,8 @@ const std::map<std::string, Strings> kSteps = {
      {"0", "2:148", "0", "0:148 160", "1:148 160"}},
     {"set-serial fail-write --timeout",
      {"0", "2:148", "0", "0:148 160", "1:148 160", "1:148", "1:148 160", "1:148 161 (restored)",
-      "1:148 (restored)", "1:148 168 (restored)", "1:148 168 (not restored: 1:153)",
-      "1:148 168 (not restored: 1:153)", "1:148 161", "0", "0:148", "0", "0:148 160"}},
+      "1:148 (restored)", "1:148 168 (restored)", "1:148 168 (restored)",
+      "1:148 168 (restored)", "1:148 161", "0", "0:148", "0", "0:148 160"}},
     {"load fail-read",
      {"2:149", "0:149", "1:161 (restored)", "1:161", "0:149", "0:149"}},
     {"archive fail-read",
