@@ -59,11 +59,14 @@ class Interrupt : public CliFixture {
   }
 
   std::string Flash() const { return mf_->ReadFile("frame0-slot2.flash"); }
-  bool FlashErased() const {
+  // The erase or the burn has begun: the module's parameter block is no
+  // longer the one it started with (the burn writes the flash file as it
+  // goes, so an erased head may not be seen).
+  bool WriteBegun() const {
     std::ifstream in(mf_->Path("frame0-slot2.flash"), std::ios::binary);
-    char head[4] = {};
-    in.read(head, sizeof head);
-    return in && std::string(head, 4) == std::string(4, '\xFF');
+    std::string head(77, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    return in && head != std::string(image_.begin(), image_.begin() + 77);
   }
   bool PartialArchiveExists() const {
     for (const auto& e : fs::directory_iterator(dir_ / "ARCHIVE"))
@@ -91,7 +94,7 @@ TEST_F(Interrupt, SigintDuringTheBurnNamesTheArchiveToRestore) {
   Prepare(0x100000);
   const CliResult r = RunCliSignalledWhen(
       RunOf({"--yes", "archive-load", "-m", "2", "-a", "ARCHIVE/X.LOD", "-f", "FIRMWARE/NEW.LOD"}),
-      [this] { return FlashErased(); }, SIGINT);
+      [this] { return WriteBegun(); }, SIGINT);
   EXPECT_EQ(r.status, 130) << r.out << r.err;
   EXPECT_NE(r.out.find("2: burn interrupted, restore from ARCHIVE/X.LOD\n"), std::string::npos)
       << r.out;

@@ -124,7 +124,7 @@ TEST(QtStartup, ScansShowsTheModulesInTheirListsAndInstallsTheMenu) {
     test::Settle();  // the event loop's first turn lays the window out
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle(), "Tavrel");
-    EXPECT_EQ(frame->menuBar()->actions().size(), 5);  // File, Edit, Execute, View, Help
+    EXPECT_EQ(frame->menuBar()->actions().size(), 6);  // File, Edit, Execute, View, Options, Help
     EXPECT_TRUE(frame->menuBar()->isVisible());
     EXPECT_GT(frame->menuBar()->height(), 0);
     EXPECT_NE(frame->CommandAction(32788), nullptr);   // engineering: Build LOD file

@@ -3,8 +3,12 @@
 // behind, whichever way the command ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CommandWorld.h"
+#include "lodfile/FileHeader.h"
 #include "operations/SerialOptionForm.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 namespace {
@@ -78,8 +82,26 @@ TEST_F(ChangeSerial, FailedSendEndsTheCommandAndLeavesNoTemporaryFile) {
   Enter("D000042", "X0101");
   Enter("D000044", "7");
   app.OnChangeSerialNumber();
+  // The image it was sending is kept under the new serial number, named to
+  // the user, for a restore: the module's old archive no longer matches it.
+  std::vector<std::string> kept;
+  for (const auto& e : std::filesystem::directory_iterator(ArchiveDir()))
+    kept.push_back(e.path().string());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(kept[0]).filename().string().rfind("D000042-", 0), 0u);
+  {
+    UniqueFile file = OpenFile(kept[0], "rb");
+    ASSERT_TRUE(file);
+    CFileHeader header;
+    ASSERT_EQ(header.Read(file.get()), CFileHeader::ReadResult::Valid);
+    EXPECT_STREQ(header.GetSerialNumber(), "D000042");
+  }
   EXPECT_EQ(Steps(), (Strings{"SerialOption", "SerialOption", "ArchiveOpen", "LoadOpen",
-                              "ErrorText 177", "Beep",
+                              "ErrorText 177",
+                              "MessageBox The instrument may hold only part of its new firmware.\n\n"
+                              "The firmware with the new serial number is kept in\n" + kept[0] +
+                                  "\nRestore it into the instrument with Restore Archived Firmware.",
+                              "Beep",
                               "MessageBox Edit of serial numbers and options did not complete."}))
       << port.Transcript();
   EXPECT_EQ(Flash(4), FirstImage(4));
