@@ -119,10 +119,14 @@ TEST(Menus, ItemsFollowTheCoreRulesEachTimeAMenuOpens) {
   // opens it.
   EnterPassword("7094");
   QString said;
-  test::WhenModal<QMessageBox>([&said](QMessageBox* box) {
-    said = box->text();
-    box->accept();
-  });
+  // The box comes after the code's hash, which takes seconds on a loaded
+  // machine while the event loop keeps turning.
+  test::WhenModal<QMessageBox>(
+      [&said](QMessageBox* box) {
+        said = box->text();
+        box->accept();
+      },
+      60000);
   frame.CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
   EXPECT_EQ(said, "The access code is not correct.");
   EXPECT_EQ(app.m_bPasswordAccepted, 0);
