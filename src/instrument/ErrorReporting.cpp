@@ -11,7 +11,7 @@
 
 namespace tavrel {
 
-int HelpContext = 0;
+std::atomic<int> HelpContext = 0;
 
 int HelpContextForCode(unsigned code) {
   if (code >= 170) return 2050;

@@ -2,6 +2,7 @@
 // these modal dialogs, where it happens, and returns a plain failure value.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "instrument/ShownCodes.h"
@@ -10,7 +11,9 @@
 namespace tavrel {
 
 // Help topic that the main window's Help command opens (0: the general one).
-extern int HelpContext;
+// Atomic: the window's F1 reads it on the GUI thread while the core, on its
+// worker thread, sets it.
+extern std::atomic<int> HelpContext;
 
 // HelpContext that an error dialog of the given code selects (-1: leave it).
 int HelpContextForCode(unsigned code);

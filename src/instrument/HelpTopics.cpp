@@ -21,6 +21,9 @@ std::vector<int> HelpTopicsInUse() {
   return topics;
 }
 
-int CurrentHelpTopic() { return HelpContext != 0 ? HelpContext : kHelpTopicGeneral; }
+int CurrentHelpTopic() {
+  const int context = HelpContext;
+  return context != 0 ? context : kHelpTopicGeneral;
+}
 
 }  // namespace tavrel
