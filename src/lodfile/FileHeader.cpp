@@ -234,8 +234,9 @@ bool CFileHeader::StoreLine(const std::string& line, bool& done, bool& valid) {
     CopyBounded(szCreateTime, value.c_str());
   } else if (KeyIs(key, "FW_VERSION")) {
     // The version is kept as text up to a NUL, so the point must lie in
-    // that text: else the header written from it could not be read back.
-    const std::string text = value.substr(0, value.find('\0'));
+    // that text, and blanks before the NUL go as they do at the line's end:
+    // else the header written from it would read back otherwise.
+    const std::string text = Trim(value.substr(0, value.find('\0')));
     const std::size_t point = text.find('.');
     if (value.size() > szVersion.size() - 1 || point == std::string::npos) return SyntaxError();
     CopyBounded(szVersion, text.c_str());

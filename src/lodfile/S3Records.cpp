@@ -46,8 +46,11 @@ bool ParseS3Records(const char* text, std::size_t length, std::uint32_t& firstAd
       const std::uint32_t offset = address - firstAddress;
       if (address < firstAddress || offset >= imageSize) return false;
       image[offset] = static_cast<std::uint8_t>(byte);
+      // Only bytes that extend the stretch known from image[0] count: a
+      // record written twice or after a gap must not make unwritten bytes
+      // pass for converted ones.
+      if (offset == byteCount) ++byteCount;
       ++address;
-      ++byteCount;
     }
     pos = at + 3;  // checksum and line separator
   }

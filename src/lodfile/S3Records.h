@@ -14,7 +14,8 @@ constexpr std::size_t kS3BytesPerRecord = 16;
 
 // Converts S3 record text into image, where image[0] holds the byte at
 // firstAddress (the address of the first record converted; left alone when
-// no record is). byteCount is the number of bytes converted. An S8 record
+// no record is). byteCount is the number of bytes from image[0] on that
+// records gave without a gap (a byte converted twice counts once). An S8 record
 // ends the text; any other record type, a field that is not hexadecimal, or
 // an address below firstAddress or at imageSize bytes past it makes the
 // conversion fail (nothing is written outside image). Checksums are not

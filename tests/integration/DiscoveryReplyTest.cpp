@@ -62,6 +62,14 @@ TEST_F(Replies, ParameterBlockThatIsNoneIsError172) {
       {"garbage", "\"hello, this is no S-record\"", {172}},
       {"one record of 16 bytes, short of the block",
        "\"S3150402000000000000000000000000000000000000E4\\n\"", {172}},
+      // 96 bytes converted, but only the first 16 of the block given.
+      {"one record of 16 bytes six times over",
+       "\"" + [] {
+         std::string records;
+         for (int i = 0; i < 6; ++i) records += "S3150402000000000000000000000000000000000000E4\\n";
+         return records;
+       }() + "\"",
+       {172}},
       // Longer than the 4096 bytes read: a read error, as ever.
       {"over-long", "{text: \"S3\", length: 5000}", {149}},
   };

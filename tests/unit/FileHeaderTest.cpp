@@ -263,6 +263,17 @@ TEST(CFileHeader, ValuesAsRead) {
   EXPECT_STREQ(second.GetBurnFile(), "K.BRN");
   EXPECT_EQ(second.GetVersionMajor(), 12);
   EXPECT_EQ(second.GetVersionMinor(), 345);  // no range check here
+
+  // The version is kept up to a NUL, without the blanks before it, as a
+  // line's end would be: written again, it reads back the same.
+  CFileHeader third;
+  ASSERT_TRUE(Read("MODEL_ID:5\nNOMENCLATURE:X\nFILE_TYPE:LOAD\n" +
+                       std::string("FW_VERSION:2.15 \r\0\0x\nEND_HEADER:\n", 33),
+                   third, codes));
+  EXPECT_STREQ(third.GetVersion(), "2.15");
+  CFileHeader again;
+  ASSERT_TRUE(Read(Written(third), again, codes));
+  EXPECT_STREQ(again.GetVersion(), "2.15");
 }
 
 TEST(CFileHeader, ReadErrorIsReported) {

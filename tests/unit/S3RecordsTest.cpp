@@ -157,5 +157,33 @@ TEST(ParseS3Records, CutRecordGivesTheBytesWhollyInside) {
   EXPECT_EQ(std::vector<std::uint8_t>(image, image + 4), std::vector<std::uint8_t>(Pattern(4)));
 }
 
+// The count says how far image[0] on is known: bytes written twice, or
+// after a gap, must not pass for the bytes between.
+TEST(ParseS3Records, CountsOnlyTheStretchKnownWithoutAGap) {
+  const std::string first = WriteToText(Pattern(16), 0x4200000);
+  const std::string after = WriteToText(Pattern(16), 0x4200010);
+  const std::string beyond = WriteToText(Pattern(16), 0x4200030);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"in order", first + after, 32},
+      {"the first record twice", first + first, 16},
+      {"the first record six times", first + first + first + first + first + first, 16},
+      {"a gap", first + beyond, 16},
+      {"a gap, then the record before it", first + beyond + after, 32},
+      {"overlapping by half", first + WriteToText(Pattern(16), 0x4200008), 24},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t image[80] = {};
+    std::uint32_t address = 0;
+    std::size_t count = 0;
+    ASSERT_TRUE(ParseS3Records(c.text.data(), c.text.size(), address, count, image, sizeof image)) << c.name;
+    EXPECT_EQ(count, c.count) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tavrel
