@@ -122,6 +122,7 @@ TEST(HistoryView, ShowsTheRecordsSortsThemAndTheFilterNarrowsThem) {
   EXPECT_EQ(frame.HistoryView(), view);
   ASSERT_TRUE(WaitForRead(view));
   EXPECT_EQ(table->model()->rowCount(), 4);
+  EXPECT_FALSE(test::SaveScreenshot(view, "history-view").empty());
   view->close();
 }
 
