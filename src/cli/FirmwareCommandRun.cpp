@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -79,11 +77,6 @@ const ShownMessage* LastResult(const ConsolePort& port, std::size_t from) {
 
 using VerifyResults = std::map<int, VerifyResult>;  // by device index, the last one
 
-std::uint64_t FileSize(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-}
-
 // Before a load starts: how long each module's send takes at least.
 void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
   if (o.quiet || o.dryRun) return;
@@ -94,7 +87,7 @@ void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
   std::string parts;
   for (const TargetModule& t : port.Targets()) {
     if (t.request == nullptr || !t.request->file) continue;
-    const std::uint64_t bytes = FileSize(*t.request->file);
+    const std::uint64_t bytes = SendFileBytes(*t.request->file);
     const std::uint64_t seconds = EstimatedSendSeconds(bytes);
     total += seconds;
     parts += (parts.empty() ? "" : ", ") + t.position + ": " + std::to_string(bytes) + " bytes in " +

@@ -1,8 +1,7 @@
 #include "operations/DryRun.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 
 #include "instrument/ErrorReporting.h"
 #include "instrument/Instrument.h"
@@ -20,19 +19,9 @@ namespace {
 
 constexpr unsigned kErrNotRegularFile = 187;
 
-std::string BaseName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string VersionOf(const CFileHeader& header) {
   if (header.GetVersion()[0] != '\0') return header.GetVersion();
   return std::to_string(header.GetVersionMajor()) + "." + std::to_string(header.GetVersionMinor());
-}
-
-std::uint64_t FileBytes(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 }  // namespace
@@ -47,13 +36,13 @@ void RehearseSend(BatchResult& batch, const SelectedModule& module, const std::s
     batch.Fail(module);
     return;
   }
-  std::string text = "would " + verb + " " + BaseName(shownFile) + " " + VersionOf(header);
+  std::string text = "would " + verb + " " + std::filesystem::path(shownFile).filename().string() + " " + VersionOf(header);
   if (serial != 0) {
     char options[8];
     std::snprintf(options, sizeof options, "X%04X", static_cast<unsigned>(optionWord));
     text += " (serial " + SerialNumberToText(serial) + ", options " + options + ")";
   }
-  const std::uint64_t bytes = FileBytes(sentFile);
+  const std::uint64_t bytes = SendFileBytes(sentFile);
   text += ", " + std::to_string(bytes) + " bytes, " + AboutSeconds(EstimatedSendSeconds(bytes));
   batch.Complete(module, text);
 }

@@ -1,9 +1,16 @@
 #include "operations/TransferEstimate.h"
 
+#include <sys/stat.h>
+
 #include "instrument/SendFileCheck.h"
 #include "operations/CommandPause.h"
 
 namespace tavrel {
+
+std::uint64_t SendFileBytes(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
 
 std::uint64_t SendBlocks(std::uint64_t fileBytes) {
   return fileBytes == 0 ? 1 : (fileBytes + kSendBlockSize - 1) / kSendBlockSize;

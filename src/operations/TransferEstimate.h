@@ -8,6 +8,8 @@
 
 namespace tavrel {
 
+// The size of the file a send would read; 0 when it cannot be looked at.
+std::uint64_t SendFileBytes(const std::string& path);
 // Blocks a file of this many bytes is sent in.
 std::uint64_t SendBlocks(std::uint64_t fileBytes);
 // Whole seconds, rounded up, for the send of a file of this size after the

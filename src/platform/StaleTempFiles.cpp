@@ -74,10 +74,11 @@ std::size_t RemoveStalePartsOf(const std::string& target, std::time_t now, std::
   const std::filesystem::path path(target);
   const std::string prefix = "." + path.filename().string() + ".part-";
   const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
-  return RemoveStale(
-      folder,
-      [&](const std::string& n) { return n.size() == prefix.size() + kUniqueLength && n.rfind(prefix, 0) == 0 && IsPartName(n); },
-      now, age);
+  auto ofTarget = [&](const std::string& n) {
+    return n.size() == prefix.size() + kUniqueLength && n.rfind(prefix, 0) == 0 &&
+           IsUniquePart(n.substr(prefix.size()));
+  };
+  return RemoveStale(folder, ofTarget, now, age);
 }
 
 }  // namespace tavrel

@@ -4,8 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "CliFixture.h"
 
@@ -40,6 +44,29 @@ class DemoFixture : public CliFixture {
     CliRun run = RunOf(std::move(args));
     run.program = SimProgram();
     return RunCli(run);
+  }
+
+  // The flash file of the module at a position ("MF/Slot-1", "Exp-1/Slot-3").
+  std::string Flash(const std::string& position) const {
+    const bool expansion = position.rfind("Exp-1/", 0) == 0;
+    const std::string slot = position.substr(position.rfind('-') + 1);
+    return ReadFile(InDemo(std::string("frame") + (expansion ? "1" : "0") + "-slot" + slot + ".flash"));
+  }
+
+  // The names in the demo's archive folder, sorted.
+  std::vector<std::string> ArchiveFolder() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(InDemo("ARCHIVE")))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // `tavrel-sim fault DEMO POSITION KIND...`, which must succeed.
+  void Fault(const std::string& position, std::vector<std::string> kind) const {
+    std::vector<std::string> args{"fault", Demo(), position};
+    args.insert(args.end(), kind.begin(), kind.end());
+    ASSERT_EQ(Sim(args).status, 0);
   }
 
   // `list --json`, parsed.

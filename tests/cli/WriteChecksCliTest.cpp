@@ -26,21 +26,7 @@ class WriteChecksCliTest : public DemoFixture {
  public:  // for the cases' set-up functions
   using DemoFixture::InDemo;
   using DemoFixture::UseQuickAccessCodes;
-  std::string Flash(const std::string& slot) const {
-    return ReadFile(InDemo("frame0-slot" + slot + ".flash"));
-  }
-  Strings ArchiveFolder() const {
-    Strings names;
-    for (const auto& e : fs::directory_iterator(InDemo("ARCHIVE")))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  void Fault(const std::string& position, Strings kind) const {
-    Strings args{"fault", Demo(), position};
-    args.insert(args.end(), kind.begin(), kind.end());
-    ASSERT_EQ(Sim(args).status, 0);
-  }
+  using DemoFixture::Fault;
   void Archive(const std::string& position, const std::string& path) const {
     ASSERT_EQ(Run({"archive", "-m", position, "-f", path}).status, 0);
   }
@@ -174,12 +160,12 @@ TEST_F(WriteChecksCliTest, VerifyAndRestoreOnFailureEndAsTheModuleDid) {
     Fresh();
     if (HasFatalFailure()) return;
     if (c.setUp) c.setUp(*this);
-    const std::string before = Flash("1");
+    const std::string before = Flash("MF/Slot-1");
     const CliResult r = Run(c.args, c.input);
     EXPECT_EQ(r.status, c.status) << r.err;
     for (const std::string& s : c.said) EXPECT_TRUE(Has(r.out + r.err, s)) << s << "\n" << r.out << r.err;
     ASSERT_EQ(Sim({"clear-faults", Demo(), "MF/Slot-1"}).status, 0);
-    EXPECT_EQ(Flash("1") == before, c.flash == FlashAfter::Unchanged);
+    EXPECT_EQ(Flash("MF/Slot-1") == before, c.flash == FlashAfter::Unchanged);
     EXPECT_EQ(ChecksumGood("MF/Slot-1"), c.checksumGood);
   }
 }
@@ -263,13 +249,13 @@ TEST_F(WriteChecksCliTest, DryRunChecksEverythingAndWritesNothing) {
     Fresh();
     if (HasFatalFailure()) return;
     if (c.setUp) c.setUp(*this);
-    const Strings flashes{Flash("1"), Flash("2")};
+    const Strings flashes{Flash("MF/Slot-1"), Flash("MF/Slot-2")};
     const Strings archives = ArchiveFolder();
     const std::string mainframe = ReadFile(InDemo("mainframe.yaml"));
     const CliResult r = Run(c.args, c.input);
     EXPECT_EQ(r.status, c.status) << r.err;
     for (const std::string& s : c.said) EXPECT_TRUE(Has(r.out + r.err, s)) << s << "\n" << r.out << r.err;
-    EXPECT_TRUE((Strings{Flash("1"), Flash("2")}) == flashes) << "a flash was written";
+    EXPECT_TRUE((Strings{Flash("MF/Slot-1"), Flash("MF/Slot-2")}) == flashes) << "a flash was written";
     EXPECT_EQ(ArchiveFolder(), archives);
     EXPECT_EQ(ReadFile(InDemo("mainframe.yaml")), mainframe);
   }

@@ -21,23 +21,7 @@ using Strings = std::vector<std::string>;
 class FaultMatrix : public DemoFixture {
  public:  // for the cases' set-up functions
   using DemoFixture::InDemo;
-  std::string Flash(const std::string& position) const {
-    const bool expansion = position.rfind("Exp-1/", 0) == 0;
-    const std::string slot = position.substr(position.rfind('-') + 1);
-    return ReadFile(InDemo(std::string("frame") + (expansion ? "1" : "0") + "-slot" + slot + ".flash"));
-  }
-  Strings ArchiveFolder() const {
-    Strings names;
-    for (const auto& e : fs::directory_iterator(InDemo("ARCHIVE")))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  void Fault(const std::string& position, Strings kind) {
-    Strings args{"fault", Demo(), position};
-    args.insert(args.end(), kind.begin(), kind.end());
-    ASSERT_EQ(Sim(args).status, 0);
-  }
+  using DemoFixture::Fault;
   // The demo's firmware for MF/Slot-1 with its body lines changed.
   std::string EditedFirmware(const std::string& name,
                              const std::function<void(Strings& lines)>& edit) {

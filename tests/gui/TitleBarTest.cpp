@@ -22,19 +22,10 @@
 namespace tavrel {
 namespace {
 
+using test::CommandOutput;
 using test::LongTitleWindows;
 using test::RecordingQtPort;
 using test::WhenModal;
-
-std::string Output(const std::string& command) {
-  std::string text;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return text;
-}
 
 int NumberAfter(const std::string& text, const std::string& label) {
   const std::size_t at = text.find(label);
@@ -45,8 +36,8 @@ int NumberAfter(const std::string& text, const std::string& label) {
 // has it (the toolkit learns of the frame later, sometimes much later).
 QRect TitleBarRect(const QWidget* window) {
   const std::string id = std::to_string(window->winId());
-  const std::string info = Output("xwininfo -id " + id + " 2>/dev/null");
-  const std::string extents = Output("xprop -id " + id + " _NET_FRAME_EXTENTS 2>/dev/null");
+  const std::string info = CommandOutput("xwininfo -id " + id + " 2>/dev/null");
+  const std::string extents = CommandOutput("xprop -id " + id + " _NET_FRAME_EXTENTS 2>/dev/null");
   const std::size_t equals = extents.find('=');
   if (equals == std::string::npos) return {};
   int left = 0, right = 0, top = 0, bottom = 0;

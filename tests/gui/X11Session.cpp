@@ -20,10 +20,7 @@ extern char** environ;
 
 namespace tavrel::test {
 
-namespace {
-
-// Runs a command line through the shell and returns its standard output.
-std::string Output(const std::string& command) {
+std::string CommandOutput(const std::string& command) {
   std::string text;
   if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -33,8 +30,10 @@ std::string Output(const std::string& command) {
   return text;
 }
 
+namespace {
+
 bool OnPath(const char* program) {
-  return !Output(std::string("command -v ") + program + " 2>/dev/null").empty();
+  return !CommandOutput(std::string("command -v ") + program + " 2>/dev/null").empty();
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1) {
@@ -120,7 +119,7 @@ bool X11Session::StartWindowManager() {
   if (manager_ < 0) return false;
   // Ready once it has announced itself on the root window.
   for (int i = 0; i < 250; ++i) {
-    if (Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+    if (CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
         std::string::npos)
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -129,7 +128,7 @@ bool X11Session::StartWindowManager() {
 }
 
 std::vector<unsigned long> X11Session::StackingOrder() {
-  return WindowIds(Output("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null"));
+  return WindowIds(CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null"));
 }
 
 std::string SaveScreen(const std::string& name, const QWidget* window) {

@@ -37,6 +37,10 @@ class X11Session {
   std::string problem_;
 };
 
+// Runs a command line through the shell and returns its standard output
+// (the X tools' answers: xprop, xwininfo).
+std::string CommandOutput(const std::string& command);
+
 // The screen as the X server shows it, title bars included, saved under
 // build/screenshots/<name>.png: all of it, or the part a window covers with
 // its frame. The path, empty on failure.
