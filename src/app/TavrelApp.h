@@ -29,18 +29,6 @@ class CTavrelApp {
   // when it could be started; tells the user otherwise.
   bool RunResourceManager();
 
-  // The firmware commands of the Execute and Edit menus and the password
-  // command (defined in operations/). Each acts on the highlighted modules
-  // of the upper list and reports everything itself.
-  void OnArchiveAndLoad();      // 32778
-  void OnLoadFirmware();        // 32779
-  void OnArchiveFirmware();     // 32780
-  void OnRestoreFirmware();     // 32781
-  void OnChecksum();            // 32782
-  void OnPassword();            // 32784 and 32786
-  void OnBuildLodFile();        // 32788
-  void OnChangeSerialNumber();  // 32792
-
   // The text after the program name; set by the front end before start-up.
   std::string m_strCommandLine;
 

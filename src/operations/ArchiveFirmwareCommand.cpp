@@ -1,51 +1,41 @@
 // Archive firmware (32780): each highlighted module's firmware into a .LOD
 // archive file of the user's choice. The modules are left as they were.
 #include "app/TavrelApp.h"
-#include "instrument/Instrument.h"
-#include "operations/BatchResult.h"
-#include "operations/ChosenFiles.h"
-#include "operations/CommandPause.h"
+#include "operations/BatchRunner.h"
+#include "operations/CommandPlan.h"
+#include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
-#include "operations/FileNameTable.h"
 #include "operations/ModuleNotes.h"
-#include "operations/SelectedModules.h"
-#include "platform/Interruption.h"
-#include "platform/UiPort.h"
 
 namespace tavrel {
 
-void CTavrelApp::OnArchiveFirmware() {
-  FileNameTable files;
-  ChosenFiles chosen;  // one archive file per module
-  const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules, "archive");
-  for (const SelectedModule& module : modules) {
-    batch.Concern(module);
-    const FileChoice choice = chosen.Ask(CommandFile::SaveArchive, module);
-    if (choice.outcome == FileChoice::Outcome::Failed) return;
-    if (choice.outcome == FileChoice::Outcome::Chosen)
-      files.Set(module.position, choice.path);
-    else
-      batch.Skip(module, kNoteNoFile);
-  }
+namespace {
 
-  FlushKeyboardAndUpdate();
-
-  bool sent = false;
-  for (const SelectedModule& module : modules) {
-    if (!files.Has(module.position)) continue;
-    if (InterruptionRequested()) break;
-    batch.Concern(module);
-    if (module.device->ArchiveInstToFile(files.Get(module.position), module.record)) {
-      batch.ArchiveWritten(module, files.Get(module.position));
-      batch.Complete(module);
-    } else
-      batch.Fail(module, InterruptionRequested() ? kNoteArchiveInterrupted : std::string());
-    sent = true;
-  }
-
-  Ui().EnableMainWindow(true);
-  if (sent) ReportCompletion(kArchiveTitle, batch.AllComplete());
+PlanAnswer AskArchive(FirstPass& pass, const SelectedModule& module) {
+  const FileChoice choice = pass.files.Ask(CommandFile::SaveArchive, module);
+  if (choice.outcome == FileChoice::Outcome::Failed) return {PlanAnswer::Kind::EndCommand, {}, {}};
+  if (choice.outcome != FileChoice::Outcome::Chosen)
+    return {PlanAnswer::Kind::Skipped, kNoteNoFile, {}};
+  ModulePlan plan;
+  plan.archivePath = choice.path;
+  return {PlanAnswer::Kind::Ready, {}, std::move(plan)};
 }
+
+}  // namespace
+
+const CommandPlan& ArchiveFirmwarePlan() {
+  static const CommandPlan plan{
+      .history = "archive",
+      .title = kArchiveTitle,
+      .dryRunVerb = "archive",
+      .ask = AskArchive,
+      .beforeWork = BeforeWork::FlushKeyboard,
+      .steps = {{Step::Archive}},
+      .rescan = Rescan::Never,
+  };
+  return plan;
+}
+
+void OnArchiveFirmware(CTavrelApp& app) { RunBatch(app, ArchiveFirmwarePlan()); }
 
 }  // namespace tavrel

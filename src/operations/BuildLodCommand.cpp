@@ -1,9 +1,10 @@
 // Build LOD file (32788): the build from a .HEX file.
 #include "app/TavrelApp.h"
+#include "operations/Commands.h"
 #include "lodfile/BuildLodFile.h"
 
 namespace tavrel {
 
-void CTavrelApp::OnBuildLodFile() { BuildLodFileCommand(); }
+void OnBuildLodFile(CTavrelApp&) { BuildLodFileCommand(); }
 
 }  // namespace tavrel

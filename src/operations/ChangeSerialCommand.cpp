@@ -5,32 +5,23 @@
 #include <cstdint>
 
 #include "app/TavrelApp.h"
-#include "instrument/ErrorReporting.h"
-#include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FirmwareImagePath.h"
 #include "lodfile/ParameterBlock.h"
-#include "lodfile/Personalize.h"
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
+#include "operations/BatchRunner.h"
+#include "operations/CommandPlan.h"
+#include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
-#include "operations/DryRun.h"
-#include "operations/InstrumentListRefresh.h"
-#include "operations/KeptImage.h"
 #include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
-#include "operations/SerialOptionForm.h"
-#include "operations/WriteFollowUp.h"
-#include "platform/Interruption.h"
-#include "platform/TempFiles.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrTempFile = 178;
 
 // The standard image of the module's type, whose option strings label the
 // check boxes; empty without a record.
@@ -39,94 +30,47 @@ std::string OptionStringsFile(const SelectedModule& module) {
   return FirmwareImagePath(module.record->Nomenclature()).value_or(std::string());
 }
 
+PlanAnswer AskSerialAndOptions(FirstPass& pass, const SelectedModule& module) {
+  std::uint8_t block[kParameterBlockSize] = {};
+  if (!module.device->ReadParameterBlock(block))  // reported
+    return {PlanAnswer::Kind::FailedAndEnd, {}, {}};
+  using L = ParameterBlockLayout;
+  SerialOptionForm& dialog = pass.dialog;
+  DescribeModule(dialog, pass.app, module);
+  dialog.serialNumber = BlockField(block + L::kSerialNumber, 4);
+  dialog.optionWord = BlockField(block + L::kOptionWord, 2);
+  dialog.filePath = OptionStringsFile(module);
+  dialog.Open();
+  if (!Ui().RunSerialOptionDialog(dialog)) return {PlanAnswer::Kind::Skipped, kNoteDeclined, {}};
+  pass.answered = true;
+  if (dialog.serialNumber == 0) return {PlanAnswer::Kind::Skipped, kNoteDeclined, {}};
+  ModulePlan plan;
+  plan.serialNumber = dialog.serialNumber;
+  plan.optionWord = static_cast<std::uint16_t>(dialog.optionWord);
+  return {PlanAnswer::Kind::Ready, {}, std::move(plan)};
+}
+
 }  // namespace
 
-void CTavrelApp::OnChangeSerialNumber() {
-  ModuleValues values;
-  SerialOptionForm dialog;
-  bool changed = false;
-  const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules, "set-serial");
-
-  for (const SelectedModule& module : modules) {
-    batch.Concern(module);
-    std::uint8_t block[kParameterBlockSize] = {};
-    if (!module.device->ReadParameterBlock(block)) {  // reported
-      batch.Fail(module);
-      return;
-    }
-    using L = ParameterBlockLayout;
-    DescribeModule(dialog, *this, module);
-    dialog.serialNumber = BlockField(block + L::kSerialNumber, 4);
-    dialog.optionWord = BlockField(block + L::kOptionWord, 2);
-    dialog.filePath = OptionStringsFile(module);
-    dialog.Open();
-    if (!Ui().RunSerialOptionDialog(dialog)) {
-      batch.Skip(module, kNoteDeclined);
-      continue;
-    }
-    changed = true;
-    const auto p = static_cast<std::size_t>(module.position);
-    values.serialNumber[p] = dialog.serialNumber;
-    values.optionWord[p] = static_cast<std::uint16_t>(dialog.optionWord);
-    if (values.serialNumber[p] == 0) batch.Skip(module, kNoteDeclined);
-  }
-
-  bool attempted = false;
-  int lastResult = 0;
-  for (const SelectedModule& module : modules) {
-    const auto p = static_cast<std::size_t>(module.position);
-    if (values.serialNumber[p] == 0) continue;
-    if (InterruptionRequested()) break;
-    batch.Concern(module);
-
-    TempFile archive;  // both temporary files go when this turn ends, however it ends
-    attempted = true;
-    if (!archive.Create(GetTempDirectory(), "TI")) {
-      ShowError(kErrTempFile);
-      lastResult = 0;
-      batch.Fail(module);
-      continue;
-    }
-    archive.Close();  // the archive read replaces it by name
-    lastResult = module.device->ArchiveInstToFile(archive.Path(), module.record);
-    if (!lastResult) {
-      batch.Fail(module);
-      continue;
-    }
-
-    TempFile converted;
-    if (!PersonalizeLodFile(module.device->imageBase, m_nAccessLevel, archive.Path(), converted,
-                            values.optionWord[p], values.serialNumber[p])) {
-      batch.Fail(module);
-      ReportCompletion(kEditSerialTitle, false);
-      return;
-    }
-    archive.Remove();
-    if (DryRunRequested()) {
-      RehearseSend(batch, module, "write", "the module's image", converted.Path(), kSendNewFirmware,
-                   m_nAccessLevel, values.serialNumber[p], values.optionWord[p]);
-      continue;
-    }
-    batch.Writing(module, values.serialNumber[p]);
-    lastResult =
-        module.device->ArchiveFileToInst(converted.Path(), kSendNewFirmware, m_nAccessLevel);
-    if (!lastResult) {
-      std::string note = InterruptionRequested() ? kNoteBurnInterrupted : std::string();
-      if (const auto kept = KeepImageForRestore(converted.Path(), values.serialNumber[p])) {
-        ShowKeptImage(*kept);
-        note = InterruptionRequested() ? BurnInterruptedRestoreFrom(*kept) : LoadFailedRestoreFrom(*kept);
-      }
-      batch.Fail(module, note);
-      ReportCompletion(kEditSerialTitle, false);
-      return;
-    }
-    SettleWrittenModule(batch, module, converted.Path());
-  }
-
-  Ui().EnableMainWindow(true);
-  if (changed && !DryRunRequested()) RefreshInstrumentLists();
-  if (attempted && !DryRunRequested()) ReportCompletion(kEditSerialTitle, batch.AllComplete());
+const CommandPlan& ChangeSerialPlan() {
+  static const CommandPlan plan{
+      .history = "set-serial",
+      .title = kEditSerialTitle,
+      .dryRunVerb = "write",
+      .ask = AskSerialAndOptions,
+      .beforeWork = BeforeWork::Nothing,
+      .steps = {{Step::ArchiveToTemporary},
+                {Step::Personalize, AfterFailure::EndWithCompletion},
+                {Step::Send, AfterFailure::EndWithCompletion}},
+      // The module's old image no longer matches its new serial number: the
+      // image being sent is the one to restore from.
+      .writeFailure = WriteFailure::KeepImage,
+      .rescan = Rescan::AfterAnswer,
+      .rescanBeforeEnable = false,
+  };
+  return plan;
 }
+
+void OnChangeSerialNumber(CTavrelApp& app) { RunBatch(app, ChangeSerialPlan()); }
 
 }  // namespace tavrel

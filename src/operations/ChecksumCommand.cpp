@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/TavrelApp.h"
+#include "operations/Commands.h"
 #include "instrument/Instrument.h"
 #include "operations/BatchResult.h"
 #include "operations/SelectedModules.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kShownChecksumLength = 19;
 }  // namespace
 
-void CTavrelApp::OnChecksum() {
+void OnChecksum(CTavrelApp&) {
   const std::vector<SelectedModule> modules = HighlightedModules();
   BatchResult batch(modules, "checksum");
   for (const SelectedModule& module : modules) {

@@ -1,6 +1,6 @@
 #include "operations/ModuleNotes.h"
 
-#include "operations/BatchResult.h"
+#include <utility>
 
 namespace tavrel {
 
@@ -12,12 +12,13 @@ std::string LoadFailedRestoreFrom(const std::string& archive) {
   return "load failed, restore from " + archive;
 }
 
-void SettleAnswer(BatchResult& batch, const SelectedModule& module, ModuleAnswer answer) {
+PlanAnswer AnswerWithValues(ModuleAnswer answer, ModulePlan plan) {
   switch (answer) {
-    case ModuleAnswer::Accepted: break;
-    case ModuleAnswer::Declined: batch.Skip(module, kNoteDeclined); break;
-    case ModuleAnswer::Refused: batch.Fail(module, kNoteSerialUnreadable); break;
+    case ModuleAnswer::Accepted: return {PlanAnswer::Kind::Ready, {}, std::move(plan)};
+    case ModuleAnswer::Declined: return {PlanAnswer::Kind::Skipped, kNoteDeclined, {}};
+    case ModuleAnswer::Refused: return {PlanAnswer::Kind::Failed, kNoteSerialUnreadable, {}};
   }
+  return {};
 }
 
 }  // namespace tavrel

@@ -4,12 +4,10 @@
 
 #include <string>
 
+#include "operations/CommandPlan.h"
 #include "operations/ModuleValues.h"
 
 namespace tavrel {
-
-class BatchResult;
-struct SelectedModule;
 
 inline constexpr char kNoteNoFile[] = "no file chosen";
 inline constexpr char kNoteDeclined[] = "left out";
@@ -25,7 +23,7 @@ std::string BurnInterruptedRestoreFrom(const std::string& archive);
 std::string LoadFailedRestoreFrom(const std::string& archive);
 
 // A module the user left out is skipped; one that cannot be written as
-// asked has failed. Accepted leaves it open for the second pass.
-void SettleAnswer(BatchResult& batch, const SelectedModule& module, ModuleAnswer answer);
+// asked has failed. Accepted makes the plan ready for the second pass.
+PlanAnswer AnswerWithValues(ModuleAnswer answer, ModulePlan plan);
 
 }  // namespace tavrel

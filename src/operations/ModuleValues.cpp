@@ -9,6 +9,7 @@
 #include "lodfile/ParameterBlock.h"
 #include "modules/ModuleRecord.h"
 #include "modules/Position.h"
+#include "operations/ModulePlan.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
 #include "platform/UiPort.h"
@@ -43,10 +44,9 @@ std::uint16_t OwnOptionWord(const SelectedModule& module) {
 
 ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
                              const SelectedModule& module, const std::string& firmwarePath,
-                             ModuleValues& values) {
-  const auto p = static_cast<std::size_t>(module.position);
-  values.serialNumber[p] = 0;
-  values.optionWord[p] = 0;
+                             ModulePlan& plan) {
+  plan.serialNumber = 0;
+  plan.optionWord = 0;
   const std::uint32_t ownSerial = module.device->serialnumber;
   if (app.m_nAccessLevel != 0 && app.m_bPasswordAccepted) {
     DescribeModule(dialog, app, module);
@@ -57,20 +57,20 @@ ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
     dialog.filePath = firmwarePath;
     dialog.Open();
     if (!Ui().RunSerialOptionDialog(dialog)) return ModuleAnswer::Declined;
-    values.serialNumber[p] = dialog.serialNumber;
-    values.optionWord[p] = static_cast<std::uint16_t>(dialog.optionWord);
+    plan.serialNumber = dialog.serialNumber;
+    plan.optionWord = static_cast<std::uint16_t>(dialog.optionWord);
   } else {
     if (ownSerial == kSerialUnread) {
       ShowErrorWithText(kErrSerialUnreadable, SlotName(module.device->framenum,
                                                        module.device->slotnum).c_str());
       return ModuleAnswer::Refused;
     }
-    values.serialNumber[p] = ownSerial;
+    plan.serialNumber = ownSerial;
   }
-  if (values.serialNumber[p] == 0) return ModuleAnswer::Declined;
+  if (plan.serialNumber == 0) return ModuleAnswer::Declined;
   if (AskYesNo(IDS_CONFIRM_LOAD) != kResultYes) {
-    values.serialNumber[p] = 0;
-    values.optionWord[p] = 0;
+    plan.serialNumber = 0;
+    plan.optionWord = 0;
     return ModuleAnswer::Declined;
   }
   return ModuleAnswer::Accepted;

@@ -2,21 +2,22 @@
 // commands when it matches the level's access code, and closes them when it
 // does not, saying so. Cancel leaves everything as it was.
 #include "app/TavrelApp.h"
+#include "operations/Commands.h"
 #include "operations/PasswordForm.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
 
-void CTavrelApp::OnPassword() {
+void OnPassword(CTavrelApp& app) {
   PasswordForm form;
   form.Open();
   if (!Ui().RunPasswordDialog(form)) {
     form.Cancel();
     return;
   }
-  m_bPasswordAccepted = form.Accept(m_nAccessLevel) ? 1 : 0;
+  app.m_bPasswordAccepted = form.Accept(app.m_nAccessLevel) ? 1 : 0;
   // A level without a code has been reported as an internal error already.
-  if (m_bPasswordAccepted || m_nAccessLevel < 1 || m_nAccessLevel > 3) return;
+  if (app.m_bPasswordAccepted || app.m_nAccessLevel < 1 || app.m_nAccessLevel > 3) return;
   MessageBoxContent box;
   box.text = "The access code is not correct.";
   box.caption = "Tavrel - Error";

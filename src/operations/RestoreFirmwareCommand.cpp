@@ -2,75 +2,55 @@
 // highlighted module; the send refuses a file made from another module. A
 // module that holds no valid firmware takes its archive only after the user
 // confirmed it.
-#include <set>
-
 #include "app/TavrelApp.h"
-#include "instrument/FileMatch.h"
-#include "instrument/Instrument.h"
 #include "operations/BatchResult.h"
-#include "operations/CommandFileDialogs.h"
+#include "operations/BatchRunner.h"
+#include "operations/CommandPlan.h"
+#include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
-#include "operations/DryRun.h"
-#include "operations/FileNameTable.h"
-#include "operations/InstrumentListRefresh.h"
 #include "operations/ModuleNotes.h"
 #include "operations/RecoveryQuestion.h"
-#include "operations/SelectedModules.h"
-#include "operations/WriteFollowUp.h"
-#include "platform/Interruption.h"
-#include "platform/UiPort.h"
 
 namespace tavrel {
 
-void CTavrelApp::OnRestoreFirmware() {
-  FileNameTable files;
-  std::set<int> recovered;  // positions whose archive goes in as it is
-  bool chosen = false;
-  const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules, "restore");
-  for (const SelectedModule& module : modules) {
-    batch.Concern(module);
-    const FileChoice choice = AskForCommandFile(CommandFile::OpenArchive, module);
-    if (choice.outcome == FileChoice::Outcome::Failed) return;
-    if (choice.outcome != FileChoice::Outcome::Chosen) {
-      batch.Skip(module, kNoteNoFile);
-      continue;
-    }
-    chosen = true;
-    switch (AskRecovery(module, choice.path)) {
-      case Recovery::NotNeeded: break;
-      case Recovery::Confirmed: recovered.insert(module.position); break;
-      case Recovery::Declined: batch.Skip(module, kNoteNoValidFirmware); continue;
-      case Recovery::Failed: batch.Fail(module); continue;
-    }
-    files.Set(module.position, choice.path);
-    batch.UseFile(module, choice.path);
-  }
+namespace {
 
-  bool sent = false;
-  for (const SelectedModule& module : modules) {
-    if (!files.Has(module.position)) continue;
-    if (InterruptionRequested()) break;
-    batch.Concern(module);
-    const int mode = recovered.count(module.position) != 0 ? kSendRecovery : kSendArchive;
-    if (DryRunRequested()) {
-      RehearseSend(batch, module, "restore", files.Get(module.position), files.Get(module.position),
-                   mode, m_nAccessLevel);
-      continue;
-    }
-    batch.Writing(module);
-    const int result =
-        module.device->ArchiveFileToInst(files.Get(module.position), mode, m_nAccessLevel);
-    sent = true;
-    if (result)
-      SettleWrittenModule(batch, module, files.Get(module.position));
-    else
-      batch.Fail(module, InterruptionRequested() ? kNoteBurnInterrupted : std::string());
+PlanAnswer AskRestore(FirstPass& pass, const SelectedModule& module) {
+  const FileChoice choice = pass.files.Ask(CommandFile::OpenArchive, module);
+  if (choice.outcome == FileChoice::Outcome::Failed) return {PlanAnswer::Kind::EndCommand, {}, {}};
+  if (choice.outcome != FileChoice::Outcome::Chosen)
+    return {PlanAnswer::Kind::Skipped, kNoteNoFile, {}};
+  pass.answered = true;
+  ModulePlan plan;
+  plan.firmwarePath = choice.path;
+  plan.mode = kSendArchive;
+  switch (AskRecovery(module, choice.path)) {
+    case Recovery::NotNeeded: break;
+    case Recovery::Confirmed: plan.mode = kSendRecovery; break;
+    case Recovery::Declined: return {PlanAnswer::Kind::Skipped, kNoteNoValidFirmware, {}};
+    case Recovery::Failed: return {PlanAnswer::Kind::Failed, {}, {}};
   }
-
-  if (chosen && !DryRunRequested()) RefreshInstrumentLists();
-  Ui().EnableMainWindow(true);
-  if (sent) ReportCompletion(kRestoreTitle, batch.AllComplete());
+  pass.batch.UseFile(module, choice.path);
+  return {PlanAnswer::Kind::Ready, {}, std::move(plan)};
 }
+
+}  // namespace
+
+const CommandPlan& RestoreFirmwarePlan() {
+  static const CommandPlan plan{
+      .history = "restore",
+      .title = kRestoreTitle,
+      .dryRunVerb = "restore",
+      .ask = AskRestore,
+      .beforeWork = BeforeWork::Nothing,
+      .steps = {{Step::Send}},
+      .writeFailure = WriteFailure::Plain,
+      .rescan = Rescan::AfterAnswer,
+      .rescanBeforeEnable = true,
+  };
+  return plan;
+}
+
+void OnRestoreFirmware(CTavrelApp& app) { RunBatch(app, RestoreFirmwarePlan()); }
 
 }  // namespace tavrel

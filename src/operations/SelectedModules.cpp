@@ -4,7 +4,6 @@
 
 #include "modules/DevArray.h"
 #include "modules/Position.h"
-#include "operations/FileNameTable.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
@@ -17,7 +16,7 @@ std::string SelectedModule::PositionText() const {
 std::vector<SelectedModule> HighlightedModules() {
   std::vector<SelectedModule> out;
   UiPort& ui = Ui();
-  const int count = std::min(ui.SupportedListCount(), FileNameTable::kSize);
+  const int count = std::min(ui.SupportedListCount(), kSupportedListLimit);
   for (int position = 0; position < count; ++position) {
     if (!ui.IsSupportedListSelected(position)) continue;
     const int index = ui.SupportedListDeviceIndex(position);

@@ -10,8 +10,11 @@ namespace tavrel {
 class CInstrument;
 class CModuleRecord;
 
+// The device array's limit: positions beyond it are never worked on.
+inline constexpr int kSupportedListLimit = 64;
+
 struct SelectedModule {
-  int position = -1;      // in the upper list, 0..63: index of the command's tables
+  int position = -1;      // in the upper list, 0..63
   int deviceIndex = -1;   // in g_DevArray
   CInstrument* device = nullptr;
   const CModuleRecord* record = nullptr;  // supported-module record, may be absent
@@ -21,7 +24,7 @@ struct SelectedModule {
   std::string PositionText() const;
 };
 
-// Positions beyond the tables' 64 entries, and entries that name no found
+// Positions beyond the limit, and entries that name no found
 // device, are left out.
 std::vector<SelectedModule> HighlightedModules();
 

@@ -3,7 +3,6 @@
 #include "instrument/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
-#include "operations/BatchResult.h"
 #include "operations/ImageVerify.h"
 #include "operations/ModuleNotes.h"
 #include "operations/SelectedModules.h"
@@ -33,15 +32,6 @@ bool VerifyIfAsked(const SelectedModule& module, const std::string& sentFile, st
   const VerifyResult result = VerifyModule(module, sentFile);
   note = VerifyText(result);
   return result.ok;
-}
-
-void SettleWrittenModule(BatchResult& batch, const SelectedModule& module,
-                         const std::string& sentFile) {
-  std::string note;
-  if (VerifyIfAsked(module, sentFile, note))
-    batch.Complete(module, note);
-  else
-    batch.Fail(module, note);
 }
 
 std::string NoteAfterFailedLoad(const SelectedModule& module, const std::string& archive,

@@ -7,17 +7,11 @@
 
 namespace tavrel {
 
-class BatchResult;
 struct SelectedModule;
 
 // With verify asked for, reads the written image back: true when it is as
 // sent, and note receives the verify line. Without, true and no note.
 bool VerifyIfAsked(const SelectedModule& module, const std::string& sentFile, std::string& note);
-
-// A module whose write succeeded: complete, or, with verify asked for,
-// complete with "verified, N bytes" or failed with the verify line.
-void SettleWrittenModule(BatchResult& batch, const SelectedModule& module,
-                         const std::string& sentFile);
 
 // The note of a module whose load failed after its archive was written
 // (verifyFailure: the verify line when the load went through but did not

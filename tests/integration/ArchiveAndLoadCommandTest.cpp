@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "CommandWorld.h"
+#include "operations/Commands.h"
 
 namespace tavrel {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(ArchiveAndLoad, SavesEachArchiveBeforeWritingTheModule) {
       if (std::filesystem::exists(Archive(slot))) present += std::to_string(slot);
     archivesAtLoad.push_back(present);
   };
-  app.OnArchiveAndLoad();
+  OnArchiveAndLoad(app);
 
   EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "File Load slot: 2 from ...", "YesNo",
                               "File Save slot: 4 as ...", "File Load slot: 4 from ...", "YesNo",
@@ -55,7 +56,7 @@ TEST_F(ArchiveAndLoad, CancelledSaveOrOpenLeavesTheModuleAlone) {
   port.AnswerFile(std::nullopt);  // no save: no open dialog for slot 2
   port.AnswerFile(Archive(4));
   port.AnswerFile(std::nullopt);  // archive chosen, firmware not
-  app.OnArchiveAndLoad();
+  OnArchiveAndLoad(app);
   EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "File Save slot: 4 as ...",
                               "File Load slot: 4 from ..."}))
       << port.Transcript();
@@ -68,7 +69,7 @@ TEST_F(ArchiveAndLoad, FailedArchiveEndsTheCommandAndLeavesTheRestUntouched) {
   Start();
   Select({2, 4, 6});
   for (int slot : {2, 4, 6}) AnswerModule(Archive(slot));
-  app.OnArchiveAndLoad();
+  OnArchiveAndLoad(app);
   EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "File Load slot: 2 from ...", "YesNo",
                               "File Save slot: 4 as ...", "File Load slot: 4 from ...", "YesNo",
                               "File Save slot: 6 as ...", "File Load slot: 6 from ...", "YesNo",

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "CommandWorld.h"
+#include "operations/Commands.h"
 
 namespace tavrel {
 namespace {
@@ -22,7 +23,7 @@ TEST_F(ArchiveRestore, ArchiveThenRestoreBringsTheFirmwareBack) {
   const std::string archive = ArchiveDir() + "/slot2.LOD";
   Select({2});
   port.AnswerFile(archive);
-  app.OnArchiveFirmware();
+  OnArchiveFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "ArchiveOpen", "Beep",
                               "MessageBox Archive of firmware complete."}))
       << port.Transcript();
@@ -43,13 +44,13 @@ TEST_F(ArchiveRestore, ArchiveThenRestoreBringsTheFirmwareBack) {
   Select({2});
   port.AnswerFile(FirmwareFile());
   port.AnswerYesNo(kResultYes);
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   ASSERT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions)) << port.Transcript();
 
   port.ClearEvents();
   Select({2});
   port.AnswerFile(archive);
-  app.OnRestoreFirmware();
+  OnRestoreFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "LoadOpen", "ScanOpen", "Lists",
                               "Beep", "MessageBox Restore of firmware complete."}))
       << port.Transcript();
@@ -65,12 +66,12 @@ TEST_F(ArchiveRestore, AnotherModulesArchiveIsRefusedBeforeAnythingIsErased) {
   const std::string archive = ArchiveDir() + "/slot2.LOD";
   Select({2});
   port.AnswerFile(archive);
-  app.OnArchiveFirmware();
+  OnArchiveFirmware(app);
   port.ClearEvents();
 
   Select({4});
   port.AnswerFile(archive);
-  app.OnRestoreFirmware();
+  OnRestoreFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 4 from ...", "Error 153", "ScanOpen", "Lists",
                               "Beep", "MessageBox Restore of firmware did not complete."}))
       << port.Transcript();
@@ -84,7 +85,7 @@ TEST_F(ArchiveRestore, EachModuleIsArchivedAndEveryOneMustCompleteForTheRunToCom
   port.AnswerFile(ArchiveDir() + "/a.LOD");
   port.AnswerFile(std::nullopt);  // slot 4 left out
   port.AnswerFile(ArchiveDir() + "/c.LOD");
-  app.OnArchiveFirmware();
+  OnArchiveFirmware(app);
   // A module the user left out: the run did not complete.
   EXPECT_EQ(Boxes(), (Strings{"Archive of firmware did not complete."}));
   EXPECT_EQ(port.outcomes, (Strings{"4 skipped: no file chosen", "2 complete", "6 complete"}));
@@ -95,7 +96,7 @@ TEST_F(ArchiveRestore, EachModuleIsArchivedAndEveryOneMustCompleteForTheRunToCom
   Select({2, 4});
   port.AnswerFile(ArchiveDir() + "/a2.LOD");
   port.AnswerFile(ArchiveDir() + "/b.LOD");
-  app.OnArchiveFirmware();
+  OnArchiveFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "File Save slot: 4 as ...",
                               "ArchiveOpen", "ArchiveOpen", "VisaError 149", "Beep",
                               "MessageBox Archive of firmware did not complete."}))

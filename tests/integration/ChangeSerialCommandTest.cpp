@@ -7,6 +7,7 @@
 
 #include "CommandWorld.h"
 #include "lodfile/FileHeader.h"
+#include "operations/Commands.h"
 #include "operations/SerialOptionForm.h"
 #include "platform/StdioFile.h"
 
@@ -41,7 +42,7 @@ TEST_F(ChangeSerial, PutsTheNewValuesIntoTheModulesOwnFirmware) {
   Select({2, 4});
   Enter("D000042", "X0101");
   port.AnswerSerialOption([](SerialOptionForm&) { return kResultCancel; });
-  app.OnChangeSerialNumber();
+  OnChangeSerialNumber(app);
 
   // Slot 4's dialog was cancelled: that module is left out, so the run is
   // not complete.
@@ -65,7 +66,7 @@ TEST_F(ChangeSerial, FailedArchiveLeavesNoTemporaryFileAndGoesOnButTheRunDidNotC
   Select({2, 4});
   Enter("D000042", "X0101");
   Enter("D000044", "7");
-  app.OnChangeSerialNumber();
+  OnChangeSerialNumber(app);
   EXPECT_EQ(Steps(), (Strings{"SerialOption", "SerialOption", "ArchiveOpen", "VisaError 149",
                               "ArchiveOpen", "LoadOpen", "ScanOpen", "Lists", "Beep",
                               "MessageBox Edit of serial numbers and options did not complete."}))
@@ -81,7 +82,7 @@ TEST_F(ChangeSerial, FailedSendEndsTheCommandAndLeavesNoTemporaryFile) {
   Select({2, 4});
   Enter("D000042", "X0101");
   Enter("D000044", "7");
-  app.OnChangeSerialNumber();
+  OnChangeSerialNumber(app);
   // The image it was sending is kept under the new serial number, named to
   // the user, for a restore: the module's old archive no longer matches it.
   std::vector<std::string> kept;
@@ -113,7 +114,7 @@ TEST_F(ChangeSerial, NoTemporaryFolderIsAFailureOfThatModule) {
   test::ScopedEnv missing("TMPDIR", (tmp / "missing").c_str());
   Select({2});
   Enter("D000042", "X0101");
-  app.OnChangeSerialNumber();
+  OnChangeSerialNumber(app);
   EXPECT_EQ(Steps(), (Strings{"SerialOption", "Error 178", "ScanOpen", "Lists", "Beep",
                               "MessageBox Edit of serial numbers and options did not complete."}))
       << port.Transcript();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandWorld.h"
+#include "operations/Commands.h"
 
 namespace tavrel {
 namespace {
@@ -17,7 +18,7 @@ TEST_F(ChecksumCommand, OneBoxPerModuleInListOrder) {
                                        .size = kImageSize, .goodChecksum = false}));
   Start();
   Select({2, 4});
-  app.OnChecksum();
+  OnChecksum(app);
 
   const auto image2 = FirstImage(2);
   char sum[8];
@@ -43,7 +44,7 @@ TEST_F(ChecksumCommand, SilentModuleShowsItsErrorThenTheBadBox) {
   Start();
   ASSERT_EQ(Device(2)->debugMode, 1);
   Select({2});
-  app.OnChecksum();
+  OnChecksum(app);
   EXPECT_EQ(Steps(), (Strings{"Error 149", "MessageBox Checksum Error Detected!\r\nChecksum: "}))
       << port.Transcript();
 }

@@ -8,6 +8,7 @@
 #include "modules/ModuleRecord.h"
 #include "operations/CommandEnabling.h"
 #include "operations/CommandFileDialogs.h"
+#include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
 #include "operations/LevelMenu.h"
 #include "operations/MenuTable.h"
@@ -74,11 +75,11 @@ TEST_F(CommandRules, PasswordOpensAndClosesThePrivilegedCommands) {
   EXPECT_TRUE(IsCommandEnabled(app, ID_PASSWORD));
 
   port.CancelPassword();
-  app.OnPassword();
+  OnPassword(app);
   EXPECT_EQ(app.m_bPasswordAccepted, 0);
 
   port.AnswerPassword("MOONFOX");  // letter case counts
-  app.OnPassword();
+  OnPassword(app);
   EXPECT_EQ(app.m_bPasswordAccepted, 0);
   EXPECT_FALSE(IsCommandEnabled(app, ID_CHANGE_SERIAL));
 
@@ -88,17 +89,17 @@ TEST_F(CommandRules, PasswordOpensAndClosesThePrivilegedCommands) {
     form.SetText("moonfox");
     return kResultOk;
   });
-  app.OnPassword();
+  OnPassword(app);
   EXPECT_EQ(app.m_bPasswordAccepted, 1);
   EXPECT_EQ(HelpContext, 0);
   EXPECT_TRUE(IsCommandEnabled(app, ID_CHANGE_SERIAL));
 
   port.CancelPassword();  // Cancel keeps it open
-  app.OnPassword();
+  OnPassword(app);
   EXPECT_EQ(app.m_bPasswordAccepted, 1);
 
   port.AnswerPassword("8231");  // the manufacturing code closes it again
-  app.OnPassword();
+  OnPassword(app);
   EXPECT_EQ(app.m_bPasswordAccepted, 0);
   EXPECT_FALSE(IsCommandEnabled(app, ID_CHANGE_SERIAL));
   EXPECT_TRUE(port.ErrorCodes().empty()) << port.Transcript();  // a wrong entry is no error
@@ -107,7 +108,7 @@ TEST_F(CommandRules, PasswordOpensAndClosesThePrivilegedCommands) {
 TEST_F(CommandRules, PasswordAtTheStandardLevelIsAnInternalError) {
   app.m_bPasswordAccepted = 1;
   port.AnswerPassword("moonfox");
-  app.OnPassword();
+  OnPassword(app);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{172}));
   EXPECT_EQ(app.m_bPasswordAccepted, 0);
 }

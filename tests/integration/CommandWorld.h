@@ -52,6 +52,16 @@ class CommandPort : public RecordingPort {
     if (onArchiveBlock) onArchiveBlock(blocks);
     RecordingPort::SetArchiveBlockCount(blocks);
   }
+  // The window's re-enabling and the rescan, in the order they came.
+  void EnableMainWindow(bool enable) override {
+    if (enable) windowSteps.push_back("Enable");
+    RecordingPort::EnableMainWindow(enable);
+  }
+  void OpenScanningDialog() override {
+    windowSteps.push_back("Rescan");
+    RecordingPort::OpenScanningDialog();
+  }
+  std::vector<std::string> windowSteps;
   std::function<void()> onLoadStart;
   std::function<void(int)> onArchiveBlock;
   std::vector<std::string> outcomes;

@@ -6,9 +6,10 @@
 
 #include "CommandWorld.h"
 #include "modules/DevArray.h"
-#include "operations/SerialOptionForm.h"
+#include "operations/Commands.h"
 #include "operations/OptionCheckBoxes.h"
 #include "operations/OptionSelectForm.h"
+#include "operations/SerialOptionForm.h"
 
 namespace tavrel {
 namespace {
@@ -29,7 +30,7 @@ TEST_F(LoadCommand, WritesTheImageWithTheModulesSerialNumberAndRunsItAfterAPower
   Start();
   Select({2});
   AnswerFileAndYes(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
 
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "YesNo", "LoadOpen", "ScanOpen",
                               "Lists", "Beep", "MessageBox Load of firmware complete."}))
@@ -73,7 +74,7 @@ TEST_F(LoadCommand, ProposesTheModulesImageNameWhereTheProcessFindsIt) {
   ASSERT_EQ(::chdir((start / "FIRMWARE").c_str()), 0);
   Select({2});
   port.AnswerFile(std::nullopt);
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_EQ(port.FileRequests().at(0).defaultName, "XQV-101.LOD");
   // Every dialog cancelled: nothing written, no rescan, no message.
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ..."})) << port.Transcript();
@@ -87,7 +88,7 @@ TEST_F(LoadCommand, ModuleWithoutSerialNumberIsLeftOutSilently) {
   ASSERT_EQ(Device(6)->serialnumber, 0u);
   Select({6});
   port.AnswerFile(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 6 from ..."})) << port.Transcript();
   EXPECT_EQ(FlashSerial(6), 0u);
   EXPECT_EQ(Flash(6)[0x0B], 3);
@@ -99,7 +100,7 @@ TEST_F(LoadCommand, NoToTheQuestionSkipsOnlyThatModule) {
   AnswerFileAndYes(FirmwareFile());
   AnswerFileAndYes(FirmwareFile(), kResultNo);
   AnswerFileAndYes(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));
   EXPECT_EQ(Flash(4), FirstImage(4));
   EXPECT_EQ(Flash(6), NewImage(Serial('B', 6), kFileOptions));
@@ -114,7 +115,7 @@ TEST_F(LoadCommand, FailedSendGoesOnAndAnyFailureMeansDidNotComplete) {
   Start();
   Select({2, 4, 6});
   for (int i = 0; i < 3; ++i) AnswerFileAndYes(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "YesNo", "File Load slot: 4 from ...",
                               "YesNo", "File Load slot: 6 from ...", "YesNo", "LoadOpen",
                               "LoadOpen", "ErrorText 177", "LoadOpen", "ScanOpen", "Lists",
@@ -130,7 +131,7 @@ TEST_F(LoadCommand, LastModuleFailingGivesDidNotComplete) {
   Start();
   Select({2, 4});
   for (int i = 0; i < 2; ++i) AnswerFileAndYes(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_EQ(Boxes(), (Strings{"Load of firmware did not complete."}));
   EXPECT_TRUE(Rescanned());
 }
@@ -144,7 +145,7 @@ TEST_F(LoadCommand, FailedConversionEndsTheCommandWithoutRescanOrMessage) {
   AnswerFileAndYes(FirmwareFile());
   AnswerFileAndYes(broken);
   AnswerFileAndYes(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "YesNo", "File Load slot: 4 from ...",
                               "YesNo", "File Load slot: 6 from ...", "YesNo", "LoadOpen",
                               "Error 184"}))
@@ -161,7 +162,7 @@ TEST_F(LoadCommand, PrivilegedLevelWithoutPasswordKeepsSerialNumberAndLoadsOptio
   Start();
   Select({2});
   AnswerFileAndYes(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_TRUE(port.EventsOf("SerialOption").empty());
   EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), 0));
 }
@@ -190,7 +191,7 @@ TEST_F(LoadCommand, AcceptedPasswordAsksSerialNumberAndOptionsForEachModule) {
     return kResultOk;
   });
   port.AnswerYesNo(kResultYes);
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
 
   const auto dialogs = port.EventsOf("SerialOption");
   ASSERT_EQ(dialogs.size(), 2u) << port.Transcript();
@@ -223,14 +224,14 @@ TEST_F(LoadCommand, CancelInTheSerialNumberDialogLeavesTheModuleOut) {
     return kResultOk;
   });
   port.AnswerSerialOption([](SerialOptionForm&) { return kResultCancel; });
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "SerialOption"})) << port.Transcript();
   EXPECT_EQ(Flash(2), FirstImage(2));
 }
 
 TEST_F(LoadCommand, NothingHighlightedAsksNothingAndDoesNothing) {
   Start();
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_TRUE(Steps().empty()) << port.Transcript();
 }
 
@@ -239,7 +240,7 @@ TEST_F(LoadCommand, OnTheVilkControllerNoRescanAndThePowerDownRequest) {
   Start();
   Select({2});
   AnswerFileAndYes(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_FALSE(Rescanned());
   EXPECT_TRUE(port.EventsOf("ListsClearLower").empty());
   EXPECT_EQ(Boxes(), (Strings{"To complete this operation, power down and restart the system."}));

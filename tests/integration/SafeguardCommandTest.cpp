@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "CommandWorld.h"
+#include "operations/Commands.h"
 #include "operations/InstrumentListRefresh.h"
 #include "operations/RecoveryQuestion.h"
 #include "platform/Interruption.h"
@@ -68,7 +69,7 @@ TEST_F(Safeguards, AnArchiveFileIsChosenOnlyOnceAndNeverOverAFirmwareFile) {
     port.AnswerFile(c.answers[2]);
     port.AnswerFile(c.answers[3]);
     AnswerFileAndYes(c.answers[4]);
-    app.OnArchiveAndLoad();
+    OnArchiveAndLoad(app);
     EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "File Load slot: 2 from ...", "YesNo",
                                 "File Save slot: 4 as ...", "ErrorText 200",
                                 "File Save slot: 4 as ...", "File Load slot: 4 from ...",
@@ -92,7 +93,7 @@ TEST_F(Safeguards, ArchiveReplacesALinkAtItsTargetAndNeverWritesThroughIt) {
   std::filesystem::create_symlink(nowhere, link);  // dangling
   Select({2});
   port.AnswerFile(link);
-  app.OnArchiveFirmware();
+  OnArchiveFirmware(app);
   EXPECT_EQ(Boxes(), (Strings{"Archive of firmware complete."})) << port.Transcript();
   EXPECT_FALSE(std::filesystem::is_symlink(link));
   EXPECT_TRUE(std::filesystem::is_regular_file(link));
@@ -107,7 +108,7 @@ TEST_F(Safeguards, AFailedArchiveLeavesTheArchiveThatWasThere) {
   start.Write("ARCHIVE/slot2.LOD", "the only good copy\n");
   Select({2});
   port.AnswerFile(archive);
-  app.OnArchiveFirmware();
+  OnArchiveFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "ArchiveOpen", "VisaError 149", "Beep",
                               "MessageBox Archive of firmware did not complete."}))
       << port.Transcript();
@@ -121,7 +122,7 @@ TEST_F(Safeguards, AnInterruptionEndsTheRunBeforeTheNextModule) {
   Select({2, 4, 6});
   for (int i = 0; i < 3; ++i) AnswerFileAndYes(FirmwareFile());
   port.onLoadStart = [] { RequestInterruption(SIGINT); };
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   // Slot 2's image is one block: it went whole. The others were not touched.
   EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));
   EXPECT_EQ(Flash(4), FirstImage(4));
@@ -138,7 +139,7 @@ TEST_F(Safeguards, AFailedEventQueryAfterTheBurnIsAFailure) {
   Start();
   Select({2});
   AnswerFileAndYes(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_NE(std::find(port.ErrorCodes().begin(), port.ErrorCodes().end(), 161u),
             port.ErrorCodes().end())
       << port.Transcript();
@@ -154,7 +155,7 @@ TEST_F(Safeguards, AModuleWhoseSerialNumberWasNotReadIsNeverLoaded) {
   Select({2, 4});
   port.AnswerFile(FirmwareFile());
   AnswerFileAndYes(FirmwareFile());
-  app.OnLoadFirmware();
+  OnLoadFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "ErrorText 199",
                               "File Load slot: 4 from ...", "YesNo", "LoadOpen", "ScanOpen",
                               "Lists", "Beep", "MessageBox Load of firmware did not complete."}))
@@ -169,7 +170,7 @@ TEST_F(Safeguards, ABlankModuleTakesItsArchiveBackOnlyAfterTheQuestion) {
   const std::string archive = Archive(2);
   Select({2});
   port.AnswerFile(archive);
-  app.OnArchiveFirmware();
+  OnArchiveFirmware(app);
   ASSERT_EQ(Boxes(), (Strings{"Archive of firmware complete."})) << port.Transcript();
 
   // A burn that failed past the erase: the module holds nothing valid.
@@ -184,7 +185,7 @@ TEST_F(Safeguards, ABlankModuleTakesItsArchiveBackOnlyAfterTheQuestion) {
     Select({2});
     port.AnswerFile(archive);
     port.AnswerMessageBox(answer);
-    app.OnRestoreFirmware();
+    OnRestoreFirmware(app);
     ASSERT_EQ(port.boxes.size() >= 1, true);
     const MessageBoxContent& question = port.boxes[port.boxes.size() - (answer == kResultYes ? 2 : 1)];
     EXPECT_EQ(question.caption, kRecoveryCaption);
@@ -209,11 +210,11 @@ TEST_F(Safeguards, AnArchiveNeverGoesIntoAModuleThatNamesAnotherSerialNumber) {
   const std::string archive = Archive(4);
   Select({4});
   port.AnswerFile(archive);
-  app.OnArchiveFirmware();
+  OnArchiveFirmware(app);
   port.ClearEvents();
   Select({2});
   port.AnswerFile(archive);
-  app.OnRestoreFirmware();
+  OnRestoreFirmware(app);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{153})) << port.Transcript();
   EXPECT_EQ(Flash(2), FirstImage(2));
   EXPECT_TRUE(port.boxes.empty() || port.boxes.back().caption != kRecoveryCaption);
