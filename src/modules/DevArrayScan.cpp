@@ -124,7 +124,7 @@ bool DevArray::MatchDevices() {
       } else {
         iSupported[i] = 0;
       }
-      if (device.locked && manufacturer == MAKER_VXI_ID) device.ReadSerialNumber();
+      if (device.locked && manufacturer == MAKER_VXI_ID) device.Commands().ReadSerialNumber();
     }
     // Any device outside the main frame makes every position need its frame.
     if (device.framenum > 0) bMultiFrame = 1;

@@ -73,12 +73,12 @@ void CTavrelApp::OnArchiveAndLoad() {
     const std::string& archive = archives.Get(module.position);
 
     const bool dryRun = DryRunRequested();
-    int archived = 0;
+    bool archived = false;
     if (dryRun) {
-      archived = ArchiveTargetUsable(archive) ? 1 : 0;
+      archived = ArchiveTargetUsable(archive);
     } else {
       ScopedWaitCursor waitCursor;
-      archived = module.device->ArchiveInstToFile(archive, module.record);
+      archived = module.device->Archive().ArchiveInstToFile(archive, module.record) == TransferResult::Done;
     }
     if (!archived) {
       // The module is untouched; nothing after it is, either.
@@ -105,8 +105,8 @@ void CTavrelApp::OnArchiveAndLoad() {
     }
     LastErrorCode loadError;
     batch.Writing(module, values.serialNumber[p]);
-    const int result =
-        module.device->ArchiveFileToInst(personalized.Path(), kSendNewFirmware, m_nAccessLevel);
+    const bool result = module.device->Firmware().ArchiveFileToInst(personalized.Path(), kSendNewFirmware,
+                                                                    m_nAccessLevel) == TransferResult::Done;
     sent = true;
     std::string verifyNote;
     if (result && VerifyIfAsked(module, personalized.Path(), verifyNote))

@@ -36,7 +36,8 @@ void CTavrelApp::OnArchiveFirmware() {
     if (!files.Has(module.position)) continue;
     if (InterruptionRequested()) break;
     batch.Concern(module);
-    if (module.device->ArchiveInstToFile(files.Get(module.position), module.record)) {
+    if (module.device->Archive().ArchiveInstToFile(files.Get(module.position), module.record) ==
+        TransferResult::Done) {
       batch.ArchiveWritten(module, files.Get(module.position));
       batch.Complete(module);
     } else

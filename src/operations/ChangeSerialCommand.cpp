@@ -51,7 +51,7 @@ void CTavrelApp::OnChangeSerialNumber() {
   for (const SelectedModule& module : modules) {
     batch.Concern(module);
     std::uint8_t block[kParameterBlockSize] = {};
-    if (!module.device->ReadParameterBlock(block)) {  // reported
+    if (!module.device->Commands().ReadParameterBlock(block)) {  // reported
       batch.Fail(module);
       return;
     }
@@ -73,7 +73,7 @@ void CTavrelApp::OnChangeSerialNumber() {
   }
 
   bool attempted = false;
-  int lastResult = 0;
+  TransferResult lastResult = TransferResult::Failed;
   for (const SelectedModule& module : modules) {
     const auto p = static_cast<std::size_t>(module.position);
     if (values.serialNumber[p] == 0) continue;
@@ -84,13 +84,13 @@ void CTavrelApp::OnChangeSerialNumber() {
     attempted = true;
     if (!archive.Create(GetTempDirectory(), "TI")) {
       ShowError(kErrTempFile);
-      lastResult = 0;
+      lastResult = TransferResult::Failed;
       batch.Fail(module);
       continue;
     }
     archive.Close();  // the archive read replaces it by name
-    lastResult = module.device->ArchiveInstToFile(archive.Path(), module.record);
-    if (!lastResult) {
+    lastResult = module.device->Archive().ArchiveInstToFile(archive.Path(), module.record);
+    if (lastResult != TransferResult::Done) {
       batch.Fail(module);
       continue;
     }
@@ -110,8 +110,8 @@ void CTavrelApp::OnChangeSerialNumber() {
     }
     batch.Writing(module, values.serialNumber[p]);
     lastResult =
-        module.device->ArchiveFileToInst(converted.Path(), kSendNewFirmware, m_nAccessLevel);
-    if (!lastResult) {
+        module.device->Firmware().ArchiveFileToInst(converted.Path(), kSendNewFirmware, m_nAccessLevel);
+    if (lastResult != TransferResult::Done) {
       std::string note = InterruptionRequested() ? kNoteBurnInterrupted : std::string();
       if (const auto kept = KeepImageForRestore(converted.Path(), values.serialNumber[p])) {
         ShowKeptImage(*kept);

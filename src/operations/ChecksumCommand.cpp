@@ -22,7 +22,7 @@ void CTavrelApp::OnChecksum() {
     batch.Concern(module);
     // The query fills a buffer of its own full size; only the box is short.
     char text[kChecksumTextSize] = {};
-    const int good = module.device->QueryChecksum(text);
+    const bool good = module.device->Commands().QueryChecksum(text);
     const std::string checksum(text, strnlen(text, kShownChecksumLength));
 
     MessageBoxContent box;

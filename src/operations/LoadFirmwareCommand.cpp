@@ -65,8 +65,8 @@ void CTavrelApp::OnLoadFirmware() {
       continue;
     }
     batch.Writing(module, values.serialNumber[p]);
-    const int result =
-        module.device->ArchiveFileToInst(personalized.Path(), kSendNewFirmware, m_nAccessLevel);
+    const bool result = module.device->Firmware().ArchiveFileToInst(personalized.Path(), kSendNewFirmware,
+                                                                    m_nAccessLevel) == TransferResult::Done;
     sent = true;
     if (result)
       SettleWrittenModule(batch, module, personalized.Path());

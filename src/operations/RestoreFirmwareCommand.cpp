@@ -59,8 +59,8 @@ void CTavrelApp::OnRestoreFirmware() {
       continue;
     }
     batch.Writing(module);
-    const int result =
-        module.device->ArchiveFileToInst(files.Get(module.position), mode, m_nAccessLevel);
+    const bool result = module.device->Firmware().ArchiveFileToInst(files.Get(module.position), mode,
+                                                                    m_nAccessLevel) == TransferResult::Done;
     sent = true;
     if (result)
       SettleWrittenModule(batch, module, files.Get(module.position));
