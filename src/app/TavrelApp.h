@@ -41,11 +41,6 @@ class CTavrelApp {
   int m_bResManRerun = 0;        // the resource manager ran again after the first scan
   int m_bRemindPowerCycle = 1;   // remind to cycle the power at exit (Vilk only)
   NamedMarker m_hInstanceMapping;  // marks this instance as running
-  // Layout units, status bar and last focused list of the main window.
-  int m_nTextHeight = 0;
-  int m_nCharWidth = 0;
-  void* m_pStatusBar = nullptr;
-  void* m_pFocusList = nullptr;
 
  protected:
   // Creates the document, main frame and view (which fill the lists).

@@ -6,9 +6,11 @@
 #include <memory>
 #include <new>
 
+#include "instrument/ArchiveReader.h"
 #include "instrument/ErrorReporting.h"
-#include "instrument/Instrument.h"
+#include "instrument/ModuleCommands.h"
 #include "instrument/TransferProgress.h"
+#include "instrument/WordSerialChannel.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
 #include "lodfile/StdioFile.h"
@@ -64,22 +66,25 @@ BodyCheck CheckWrittenArchive(const std::string& path) {
 
 }  // namespace
 
-int CInstrument::ArchiveInstToFile(const std::string& path, const CModuleRecord* record) {
+TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const CModuleRecord* record) {
+  constexpr TransferResult kFailed = TransferResult::Failed;
+  ModuleIdentity& m = module_;
   try {
     CFileHeader header;
-    const std::string serial = SerialNumberToText(serialnumber);
+    const std::string serial = SerialNumberToText(m.serialnumber);
     if (serial.empty()) {
       ShowError(kErrNoSerialNumber);
-      return 0;
+      return kFailed;
     }
     // A scan that could not read the versions leaves 0xFFFF, which no
     // header may carry: read them from the module's block now.
-    if ((fwmajor_ver > 0xFF || fwminor_ver > 0xFF) && !ReadBlockIdentity()) return 0;
+    if ((m.fwmajor_ver > 0xFF || m.fwminor_ver > 0xFF) && !ModuleCommands(m).ReadBlockIdentity())
+      return kFailed;
     header.SetSerialNumber(serial.c_str());
     header.SetDateTime(nullptr, nullptr);
     header.SetFileType(ARCHIVE_FILE);
-    header.SetVersion(fwmajor_ver, fwminor_ver);
-    header.SetModelID(modelCode);
+    header.SetVersion(m.fwmajor_ver, m.fwminor_ver);
+    header.SetModelID(m.modelCode);
     // Cut to what one header line holds, so that every archive can be
     // restored whatever the database says.
     const char* name = record != nullptr ? record->Nomenclature() : nullptr;
@@ -90,56 +95,58 @@ int CInstrument::ArchiveInstToFile(const std::string& path, const CModuleRecord*
     // replaced by the archive, not followed.
     if (KindOfTarget(path) == TargetKind::Other) {
       ShowErrorWithText(kErrNotRegularFile, path.c_str());
-      return 0;
+      return kFailed;
     }
     ReplacingFile archive;
     if (!archive.Begin(path) || archive.Stream() == nullptr) {
       ShowError(kErrOpenFile);
-      return 0;
+      return kFailed;
     }
-    if (!header.WriteHeader(archive.Stream())) return 0;
+    if (!header.WriteHeader(archive.Stream())) return kFailed;
 
-    if (SendMsg("ARCH?", 5) != 0) {
+    if (WordSerialChannel(m).Send("ARCH?", 5) != ChannelResult::Ok) {
       ShowError(kErrWriteFailed);
-      return 0;
+      return kFailed;
     }
     ScopedWaitCursor waitCursor;
     bool timedOut = false;
-    if (!ReadArchiveData(archive.Stream(), timedOut)) return 0;
+    if (ReadArchiveData(archive.Stream(), timedOut) != TransferResult::Done) return kFailed;
     if (!archive.Finish()) {
       ShowError(kErrWriteArchive);
-      return 0;
+      return kFailed;
     }
     switch (CheckWrittenArchive(archive.TemporaryPath())) {
       case BodyCheck::Sound: break;
-      case BodyCheck::ReadFailed: ShowError(kErrWriteArchive); return 0;
+      case BodyCheck::ReadFailed: ShowError(kErrWriteArchive); return kFailed;
       case BodyCheck::Damaged:
         // A time-out that cut the image short is the read error it is.
         if (timedOut)
-          ReportVisaError(kErrReadFailed, session, VI_ERROR_TMO);
+          ReportVisaError(kErrReadFailed, m.session, VI_ERROR_TMO);
         else
           ShowError(kErrIncompleteImage);
-        return 0;
+        return kFailed;
     }
     if (timedOut) WarnAcceptedTimeout();
     if (!archive.Commit()) {
       ShowErrorWithText(kErrOpenFile, path.c_str());
-      return 0;
+      return kFailed;
     }
-    return 1;
+    return TransferResult::Done;
   } catch (const std::bad_alloc&) {
     ShowError(kErrOutOfMemory);
-    return 0;
+    return kFailed;
   }
 }
 
-int CInstrument::ReadArchiveData(std::FILE* file, bool& timedOut) {
+TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, bool& timedOut) {
+  constexpr TransferResult kFailed = TransferResult::Failed;
+  const ViSession session = module_.session;
   timedOut = false;
-  ScopedArchiveProgress dialog(framenum, slotnum);
+  ScopedArchiveProgress dialog(module_.framenum, module_.slotnum);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kArchiveBlockSize]);
   if (!buffer) {
     ShowError(kErrOutOfMemory);
-    return 0;
+    return kFailed;
   }
 
   // A read ends only at END or when the buffer is full.
@@ -155,7 +162,7 @@ int CInstrument::ReadArchiveData(std::FILE* file, bool& timedOut) {
   if (ViIsError(status)) {
     dialog.Destroy();
     ReportVisaError(kErrSetAttribute, session, status);
-    return 0;
+    return kFailed;
   }
 
   int blocks = 0;
@@ -175,21 +182,21 @@ int CInstrument::ReadArchiveData(std::FILE* file, bool& timedOut) {
     if (ViIsError(status)) {
       dialog.Destroy();
       ReportVisaError(kErrReadFailed, session, status);
-      return 0;
+      return kFailed;
     }
     if (!AppendBytes(file, buffer.get(), received)) {
       dialog.Destroy();
       ShowError(kErrWriteArchive);
-      return 0;
+      return kFailed;
     }
-    if (status == VI_SUCCESS) return 1;
+    if (status == VI_SUCCESS) return TransferResult::Done;
     if (InterruptionRequested()) {
       // The rest of the reply is left unread: clear the session so the
       // module can be spoken to again.
       Visa().viClear(session);
       dialog.Destroy();
       ShowError(kErrArchiveInterrupted);
-      return 0;
+      return kFailed;
     }
     ++blocks;
     dialog.SetBlockCount(blocks);

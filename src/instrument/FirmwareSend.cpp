@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "instrument/ErrorReporting.h"
-#include "instrument/Instrument.h"
+#include "instrument/FirmwareSender.h"
+#include "instrument/ModuleCommands.h"
 #include "instrument/SendFileCheck.h"
 #include "instrument/TransferProgress.h"
+#include "instrument/WordSerialChannel.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/StdioFile.h"
 #include "platform/Clock.h"
@@ -48,47 +50,77 @@ std::unique_ptr<char[]> AllocateSendBuffer(std::size_t& size) {
   }
 }
 
+// What the burn holds up while it runs (the file, the wait cursor, the load
+// window), put away on every way out in the reverse order of taking, or
+// early, in the order a message after it needs.
+class BurnScope {
+ public:
+  BurnScope() = default;
+  ~BurnScope() = default;
+  BurnScope(const BurnScope&) = delete;
+  BurnScope& operator=(const BurnScope&) = delete;
+
+  UniqueFile& File() { return file_; }
+  void BeginWait() { waitCursor_.emplace(); }
+  void EndWait() { waitCursor_.reset(); }
+  ScopedLoadProgress& OpenProgress(int frame, int slot) {
+    return progress_.emplace(frame, slot, kSendBarColour, kSendingActivity);
+  }
+  // Before a VISA error's dialog: the window is closed before it opens.
+  void CloseBeforeVisaError() {
+    EndWait();
+    file_.reset();
+    progress_.reset();
+  }
+  // After the last block, before the module's word on the burn.
+  void CloseAfterBurn() {
+    file_.reset();
+    progress_.reset();
+    EndWait();
+  }
+
+ private:
+  UniqueFile file_;
+  std::optional<ScopedWaitCursor> waitCursor_;
+  std::optional<ScopedLoadProgress> progress_;
+};
+
 }  // namespace
 
-int CInstrument::ArchiveFileToInst(const std::string& path, int mode, int accessLevel) {
+TransferResult FirmwareSender::ArchiveFileToInst(const std::string& path, int mode, int accessLevel) {
+  constexpr TransferResult kFailed = TransferResult::Failed;
+  const ViSession session = module_.session;
   try {
+    BurnScope burn;
+    UniqueFile& file = burn.File();
     CFileHeader checked;
-    UniqueFile file = OpenFileForSend(*this, path, mode, accessLevel, checked);
-    if (!file) return 0;
+    file = OpenFileForSend(module_, path, mode, accessLevel, checked);
+    if (!file) return kFailed;
 
-    std::optional<ScopedWaitCursor> waitCursor(std::in_place);
+    burn.BeginWait();
+    ModuleCommands commands(module_);
     std::int32_t eraseLength = 0;
-    if (!EraseFlash(eraseLength, file.get())) {
-      waitCursor.reset();
-      return 0;
-    }
+    if (!commands.EraseFlash(eraseLength, file.get())) return kFailed;
 
     // The erase read into the body: start again after the header.
     file = OpenFile(path, "rb");
     if (!file) {
-      waitCursor.reset();
+      burn.EndWait();
       ShowError(kErrOpenFile);
-      return 0;
+      return kFailed;
     }
     {
       CFileHeader header;
-      if (!header.ReadHeader(file.get())) {
-        waitCursor.reset();
-        return 0;
-      }
+      if (!header.ReadHeader(file.get())) return kFailed;
     }
 
-    ScopedLoadProgress dialog(framenum, slotnum, kSendBarColour, kSendingActivity);
-    dialog.SetPercent(0.0f);
+    burn.OpenProgress(module_.framenum, module_.slotnum).SetPercent(0.0f);
     PumpKeyboardMessages();
 
-    // A VISA failure closes the window before its error dialog opens.
     auto failVisa = [&](unsigned code, ViStatus status) {
-      waitCursor.reset();
-      file.reset();
-      dialog.Destroy();
+      burn.CloseBeforeVisaError();
       ReportVisaError(code, session, status);
-      return 0;
+      return kFailed;
     };
     ViStatus status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, kBurnTimeoutMs);
     if (ViIsError(status)) return failVisa(kErrSetAttribute, status);
@@ -101,51 +133,52 @@ int CInstrument::ArchiveFileToInst(const std::string& path, int mode, int access
     std::unique_ptr<char[]> eventText(new (std::nothrow) char[kEventBufferSize]);
     if (!eventText) {
       ShowError(kErrOutOfMemory);
-      return 0;
+      return kFailed;
     }
 
-    if (const int sent = SendFileData(file.get(), true, true); sent != 1) {
+    if (const TransferResult sent = SendFileData(file.get(), true, true); sent != TransferResult::Done) {
       // Shown while the load window is still up: the module may now hold
       // half an image.
-      waitCursor.reset();
-      ShowError(sent == kSendInterrupted ? kErrBurnInterrupted : kErrBurnFailed);
-      QueryEventMessage(eventText.get());
-      return 0;
+      burn.EndWait();
+      ShowError(sent == TransferResult::Interrupted ? kErrBurnInterrupted : kErrBurnFailed);
+      commands.QueryEventMessage(eventText.get());
+      return kFailed;
     }
-    file.reset();
-    dialog.Destroy();
-    waitCursor.reset();
+    burn.CloseAfterBurn();
 
     // Without the module's word on the burn (161 shown) it did not succeed.
-    if (!QueryEventMessage(eventText.get())) return 0;
-    return CheckEventMessage(eventText.get());
+    if (!commands.QueryEventMessage(eventText.get())) return kFailed;
+    return CheckEventMessage(eventText.get()) ? TransferResult::Done : kFailed;
   } catch (const std::bad_alloc&) {
     ShowError(kErrOutOfMemory);
-    return 0;
+    return kFailed;
   }
 }
 
-int CInstrument::SendFileData(std::FILE* file, bool endOnLast, bool showProgress) {
+TransferResult FirmwareSender::SendFileData(std::FILE* file, bool endOnLast, bool showProgress) {
+  constexpr TransferResult kFailed = TransferResult::Failed;
   const off_t start = ::ftello(file);
-  if (start < 0 || ::fseeko(file, 0, SEEK_END) != 0) return -1;
+  if (start < 0 || ::fseeko(file, 0, SEEK_END) != 0) return kFailed;
   const off_t length = ::ftello(file);
-  if (length < 0 || ::fseeko(file, start, SEEK_SET) != 0) return -1;
+  if (length < 0 || ::fseeko(file, start, SEEK_SET) != 0) return kFailed;
 
   std::size_t size = 0;
   const std::unique_ptr<char[]> buffer = AllocateSendBuffer(size);
-  if (!buffer) return -4;
+  if (!buffer) return TransferResult::NoBuffer;
 
+  WordSerialChannel channel(module_);
   for (bool last = false; !last;) {
     const std::size_t count = std::fread(buffer.get(), 1, size, file);
-    if (std::ferror(file)) return -1;
+    if (std::ferror(file)) return kFailed;
     const off_t position = ::ftello(file);
-    if (position < 0) return -1;
+    if (position < 0) return kFailed;
     last = position >= length;
     // A file cut short while it is sent must not keep us sending nothing.
-    if (!last && count == 0) return -1;
+    if (!last && count == 0) return kFailed;
     const auto bytes = static_cast<std::uint16_t>(count);
-    const int sent = last && endOnLast ? SendMsg(buffer.get(), bytes) : SendMsgNoEnd(buffer.get(), bytes);
-    if (sent != 0) return -1;
+    const ChannelResult sent =
+        last && endOnLast ? channel.Send(buffer.get(), bytes) : channel.SendNoEnd(buffer.get(), bytes);
+    if (sent != ChannelResult::Ok) return kFailed;
     if (showProgress) {
       // The position and the length are those of the whole file, header
       // included.
@@ -158,9 +191,9 @@ int CInstrument::SendFileData(std::FILE* file, bool endOnLast, bool showProgress
       WaitTicks(kBlockPauseMs, true);
     }
     // Stopped between blocks, where the module has taken whole messages.
-    if (!last && InterruptionRequested()) return kSendInterrupted;
+    if (!last && InterruptionRequested()) return TransferResult::Interrupted;
   }
-  return 1;
+  return TransferResult::Done;
 }
 
 }  // namespace tavrel

@@ -1,12 +1,10 @@
-#include "instrument/Instrument.h"
+#include "instrument/ModuleIdentity.h"
 
 #include <cstring>
 
 namespace tavrel {
 
-CInstrument::CInstrument() = default;
-
-bool CInstrument::SetDeviceName(const char* name) {
+bool ModuleIdentity::SetDeviceName(const char* name) {
   if (name == nullptr) return false;
   const std::size_t length = std::strlen(name);
   if (length >= kNameSize) return false;

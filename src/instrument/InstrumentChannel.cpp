@@ -6,7 +6,7 @@
 
 #include "app/Globals.h"
 #include "instrument/ErrorReporting.h"
-#include "instrument/Instrument.h"
+#include "instrument/WordSerialChannel.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -21,77 +21,84 @@ constexpr std::uint16_t kNoError = 0x0800;  // ERR*: set while there is no error
 constexpr int kWriteReadyWindows = 3;
 constexpr std::time_t kWindowSeconds = 2;
 constexpr double kMillisecondsPerSecond = 1000.0;
+// At most 64 KiB of an over-long reply are read away.
+constexpr std::size_t kDiscardChunk = 1024;
+constexpr int kDiscardChunks = 64;
 
 }  // namespace
 
-int CInstrument::Open(ViStatus& lockStatus) {
-  if (isOpen) return 1;
-  isOpen = 0;
-  if (devname[0] == '\0') return 0;
-  ViStatus status = Visa().viOpen(g_viDefaultRM, devname, VI_NO_LOCK, 0, &session);
+bool WordSerialChannel::Open(ViStatus& lockStatus) {
+  ModuleIdentity& m = module_;
+  if (m.isOpen) return true;
+  m.isOpen = 0;
+  if (m.devname[0] == '\0') return false;
+  ViStatus status = Visa().viOpen(g_viDefaultRM, m.devname, VI_NO_LOCK, 0, &m.session);
   if (ViIsError(status)) {
     ReportVisaError(144, g_viDefaultRM, status);
-    return 0;
+    return false;
   }
-  isOpen = 1;
-  status = Visa().viLock(session, VI_EXCLUSIVE_LOCK, kLockTimeoutMs, nullptr, nullptr);
+  m.isOpen = 1;
+  status = Visa().viLock(m.session, VI_EXCLUSIVE_LOCK, kLockTimeoutMs, nullptr, nullptr);
   if (ViIsError(status)) {
-    ReportVisaError(181, session, status);
-    locked = 0;
+    ReportVisaError(181, m.session, status);
+    m.locked = 0;
   } else {
-    locked = 1;
+    m.locked = 1;
   }
   lockStatus = status;
-  return 1;
+  return true;
 }
 
-int CInstrument::Send(const char* message, std::uint16_t length, ViBoolean end) {
+ChannelResult WordSerialChannel::Write(const char* message, std::uint16_t length, ViBoolean end) {
+  const ViSession session = module_.session;
   ViStatus status = Visa().viSetAttribute(session, VI_ATTR_SEND_END_EN, end);
   if (ViIsError(status)) {
     ReportVisaError(150, session, status);
-    return -1;
+    return ChannelResult::Failed;
   }
-  status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, static_cast<ViUInt32>(timeout));
+  status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, static_cast<ViUInt32>(module_.timeout));
   if (ViIsError(status)) {
     ReportVisaError(150, session, status);
-    return -1;
+    return ChannelResult::Failed;
   }
   ViUInt32 written = 0;
   status = Visa().viWrite(session, reinterpret_cast<ViConstBuf>(message), length, &written);
   if (ViIsError(status)) {
     ReportVisaError(148, session, status);
-    return -1;
+    return ChannelResult::Failed;
   }
-  return 0;
+  return ChannelResult::Ok;
 }
 
-int CInstrument::SendMsg(const char* message, std::uint16_t length) {
-  return Send(message, length, VI_TRUE);
+ChannelResult WordSerialChannel::Send(const char* message, std::uint16_t length) {
+  return Write(message, length, VI_TRUE);
 }
 
-int CInstrument::SendMsgNoEnd(const char* message, std::uint16_t length) {
-  return Send(message, length, VI_FALSE);
+ChannelResult WordSerialChannel::SendNoEnd(const char* message, std::uint16_t length) {
+  return Write(message, length, VI_FALSE);
 }
 
-int CInstrument::ReadMsg(char* buffer, std::int16_t maxCount, std::uint16_t& count) {
+ChannelResult WordSerialChannel::Read(char* buffer, std::int16_t maxCount, std::uint16_t& count) {
   count = 0;
   // A negative count would widen to a huge one and let the library write
   // past the buffer.
-  if (maxCount < 0) return -1;
-  if (ViIsError(Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, static_cast<ViUInt32>(timeout))))
-    return -1;
+  if (maxCount < 0) return ChannelResult::Failed;
+  const ViSession session = module_.session;
+  if (ViIsError(Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, static_cast<ViUInt32>(module_.timeout))))
+    return ChannelResult::Failed;
   ViUInt32 received = 0;
   const ViStatus status = Visa().viRead(session, reinterpret_cast<ViPBuf>(buffer),
                                         static_cast<ViUInt32>(maxCount), &received);
   // A library that reports more than it was given room for must not make
   // the caller terminate the text past its buffer.
   count = static_cast<std::uint16_t>(received < static_cast<ViUInt32>(maxCount) ? received : maxCount);
-  if (status == VI_SUCCESS) return 0;
-  if (status == VI_SUCCESS_MAX_CNT) return kReplyLongerThanBuffer;
-  return -1;
+  if (status == VI_SUCCESS) return ChannelResult::Ok;
+  if (status == VI_SUCCESS_MAX_CNT) return ChannelResult::ReplyLongerThanBuffer;
+  return ChannelResult::Failed;
 }
 
-int CInstrument::WaitWriteReady(std::uint16_t& response) {
+ChannelResult WordSerialChannel::WaitWriteReady(std::uint16_t& response) {
+  const ViSession session = module_.session;
   for (int window = 0; window < kWriteReadyWindows; ++window) {
     const std::time_t start = std::time(nullptr);
     for (;;) {
@@ -100,44 +107,55 @@ int CInstrument::WaitWriteReady(std::uint16_t& response) {
       response = value;
       if (ViIsError(status)) {
         ReportVisaError(141, session, status);
-        return -1;
+        return ChannelResult::Failed;
       }
       // Whole seconds of wall-clock time, as the modules' firmware expects.
       if (std::time(nullptr) - start >= kWindowSeconds) break;
-      if (value & kWriteReady) return 0;
+      if (value & kWriteReady) return ChannelResult::Ok;
     }
   }
   ShowWarning(143);
-  return -1;
+  return ChannelResult::Failed;
 }
 
-int CInstrument::WordSerialQuery(std::uint16_t command, std::uint16_t* answer) {
-  if (!messageBased) return -1;
+ChannelResult WordSerialChannel::Query(std::uint16_t command, std::uint16_t* answer) {
+  if (!module_.messageBased) return ChannelResult::Failed;
+  const ViSession session = module_.session;
   std::uint16_t response = 0;
-  if (WaitWriteReady(response) != 0) return -1;
+  if (WaitWriteReady(response) != ChannelResult::Ok) return ChannelResult::Failed;
   ViStatus status = Visa().viOut16(session, VI_A16_SPACE, kDataLowRegister, command);
   if (ViIsError(status)) {
     ReportVisaError(142, session, status);
-    return -1;
+    return ChannelResult::Failed;
   }
-  if (WaitWriteReady(response) != 0) return -1;
-  if (!(response & kNoError)) return -1;
-  if (answer == nullptr) return 0;
+  if (WaitWriteReady(response) != ChannelResult::Ok) return ChannelResult::Failed;
+  if (!(response & kNoError)) return ChannelResult::Failed;
+  if (answer == nullptr) return ChannelResult::Ok;
   // The protocol waits for Write Ready, not Read Ready, before the answer.
-  if (WaitWriteReady(response) != 0) return -1;
+  if (WaitWriteReady(response) != ChannelResult::Ok) return ChannelResult::Failed;
   ViUInt16 value = 0;
   status = Visa().viIn16(session, VI_A16_SPACE, kDataLowRegister, &value);
   if (ViIsError(status)) {
     ReportVisaError(141, session, status);
-    return -1;
+    return ChannelResult::Failed;
   }
   *answer = value;
-  return 0;
+  return ChannelResult::Ok;
 }
 
-double CInstrument::GetTimeoutSeconds() const { return timeout / kMillisecondsPerSecond; }
+void WordSerialChannel::DiscardRestOfReply() {
+  char rest[kDiscardChunk];
+  for (int chunk = 0; chunk < kDiscardChunks; ++chunk) {
+    std::uint16_t count = 0;
+    if (Read(rest, static_cast<std::int16_t>(sizeof rest), count) != ChannelResult::ReplyLongerThanBuffer)
+      return;
+  }
+}
 
-void CInstrument::SetTimeoutSeconds(double seconds) {
+double WordSerialChannel::GetTimeoutSeconds() const { return module_.timeout / kMillisecondsPerSecond; }
+
+void WordSerialChannel::SetTimeoutSeconds(double seconds) {
+  std::int32_t& timeout = module_.timeout;
   const double ms = std::trunc(seconds * kMillisecondsPerSecond);
   // Held to the field's range: converting an out-of-range double is undefined.
   constexpr double kMax = std::numeric_limits<std::int32_t>::max();

@@ -4,7 +4,8 @@
 
 #include "instrument/DebuggerIdentity.h"
 #include "instrument/ErrorReporting.h"
-#include "instrument/Instrument.h"
+#include "instrument/ModuleCommands.h"
+#include "instrument/WordSerialChannel.h"
 #include "platform/Clock.h"
 #include "platform/UiPort.h"
 #include "platform/WaitCursor.h"
@@ -19,9 +20,6 @@ constexpr ViUInt32 kIdentityTimeoutMs = 5000;
 constexpr std::size_t kIdentityReplySize = 1024;
 constexpr std::uint32_t kDebugRestartMs = 3000;
 constexpr char kEmptyQueue[] = "No events to report - queue empty";
-// At most 64 KiB of an over-long reply are read away.
-constexpr std::size_t kDiscardChunk = 1024;
-constexpr int kDiscardChunks = 64;
 
 ViStatus WriteText(ViSession session, const char* text, ViUInt32& written) {
   written = 0;
@@ -31,8 +29,10 @@ ViStatus WriteText(ViSession session, const char* text, ViUInt32& written) {
 
 }  // namespace
 
-int CInstrument::TestForDebugMode() {
-  debugMode = 0;
+bool ModuleCommands::TestForDebugMode() {
+  ModuleIdentity& m = module_;
+  const ViSession session = m.session;
+  m.debugMode = 0;
   ViUInt32 savedTimeout = kIdentityTimeoutMs;
   if (ViIsError(GetAttribute(session, VI_ATTR_TMO_VALUE, savedTimeout)))
     savedTimeout = kIdentityTimeoutMs;
@@ -41,7 +41,7 @@ int CInstrument::TestForDebugMode() {
   if (!ViIsError(status)) status = Visa().viSetAttribute(session, VI_ATTR_SEND_END_EN, VI_TRUE);
   if (ViIsError(status)) {
     ReportVisaError(150, session, status);
-    return 0;
+    return false;
   }
 
   Visa().viClear(session);
@@ -51,7 +51,7 @@ int CInstrument::TestForDebugMode() {
   status = WriteText(session, "ID?", written);
   if (status != VI_SUCCESS || written < 3) {
     ReportVisaError(148, session, status);
-    return 0;
+    return false;
   }
 
   char reply[kIdentityReplySize + 1] = {};
@@ -62,50 +62,51 @@ int CInstrument::TestForDebugMode() {
     // A module that does not answer is left clean for the next command.
     WriteText(session, "*CLS", written);
     Visa().viClear(session);
-    return 0;
+    return false;
   }
   status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, savedTimeout);
   if (ViIsError(status)) {
     ReportVisaError(150, session, status);
-    return 0;
+    return false;
   }
   if (ViIsError(readStatus)) {
     ReportVisaError(149, session, readStatus);
-    return 0;
+    return false;
   }
 
   reply[received < kIdentityReplySize ? received : kIdentityReplySize] = '\0';
-  int result = 0;
-  if (ParseDebuggerReply(reply, debuggerGeneration, debuggerVersion)) {
-    result = 1;
-    imageBase = ImageBaseFor(debuggerGeneration, debuggerVersion);
-    std::strncpy(imageBaseName, ImageBaseNameFor(debuggerGeneration, debuggerVersion),
-                 sizeof imageBaseName - 1);
+  bool result = false;
+  if (ParseDebuggerReply(reply, m.debuggerGeneration, m.debuggerVersion)) {
+    result = true;
+    m.imageBase = ImageBaseFor(m.debuggerGeneration, m.debuggerVersion);
+    std::strncpy(m.imageBaseName, ImageBaseNameFor(m.debuggerGeneration, m.debuggerVersion),
+                 sizeof m.imageBaseName - 1);
   }
   Visa().viClear(session);
-  debugMode = result;
+  m.debugMode = result ? 1 : 0;
   return result;
 }
 
-int CInstrument::ClearStatus() {
+bool ModuleCommands::ClearStatus() {
   ViUInt32 written = 0;
-  return ViIsError(WriteText(session, "*CLS", written)) ? 0 : 1;
+  return !ViIsError(WriteText(module_.session, "*CLS", written));
 }
 
-int CInstrument::QueryChecksum(char* checksumText) {
+bool ModuleCommands::QueryChecksum(char* checksumText) {
   checksumText[0] = '\0';
-  if (SendMsg("CHKS?", 5) != 0) {
+  WordSerialChannel channel(module_);
+  if (channel.Send("CHKS?", 5) != ChannelResult::Ok) {
     ShowError(160);
-    return 0;
+    return false;
   }
   char reply[kChecksumTextSize + 1] = {};
   std::uint16_t count = 0;
-  if (ReadMsg(reply, static_cast<std::int16_t>(kChecksumTextSize), count) != 0) {
+  if (channel.Read(reply, static_cast<std::int16_t>(kChecksumTextSize), count) != ChannelResult::Ok) {
     ShowError(149);
-    return 0;
+    return false;
   }
   reply[count < kChecksumTextSize ? count : kChecksumTextSize] = '\0';
-  const int good = std::strstr(reply, "Good") != nullptr ? 1 : 0;
+  const bool good = std::strstr(reply, "Good") != nullptr;
   // The reply holds at most 128 characters, so what follows its first
   // comma always fits the caller's 128 bytes with the terminator.
   if (const char* comma = std::strchr(reply, ','); comma != nullptr) {
@@ -115,36 +116,29 @@ int CInstrument::QueryChecksum(char* checksumText) {
   return good;
 }
 
-int CInstrument::QueryEventMessage(char* eventText) {
+bool ModuleCommands::QueryEventMessage(char* eventText) {
   eventText[0] = '\0';
-  if (SendMsg("EVMSG?", 6) != 0) {
+  WordSerialChannel channel(module_);
+  if (channel.Send("EVMSG?", 6) != ChannelResult::Ok) {
     ShowError(161);
-    return 0;
+    return false;
   }
   std::uint16_t count = 0;
   constexpr std::int16_t kMax = static_cast<std::int16_t>(kEventTextSize - 1);
-  const int result = ReadMsg(eventText, kMax, count);
-  if (result < 0 && result != kReplyLongerThanBuffer) {
+  const ChannelResult result = channel.Read(eventText, kMax, count);
+  if (result == ChannelResult::Failed) {
     eventText[0] = '\0';
     ShowError(161);
-    return 0;
+    return false;
   }
   eventText[count < kMax ? count : kMax] = '\0';
   // A longer event text is still the module's answer: it is shown cut to
   // the buffer, and the rest is read away so the next reply starts clean.
-  if (result == kReplyLongerThanBuffer) DiscardRestOfReply();
-  return 1;
+  if (result == ChannelResult::ReplyLongerThanBuffer) channel.DiscardRestOfReply();
+  return true;
 }
 
-void CInstrument::DiscardRestOfReply() {
-  char rest[kDiscardChunk];
-  for (int chunk = 0; chunk < kDiscardChunks; ++chunk) {
-    std::uint16_t count = 0;
-    if (ReadMsg(rest, static_cast<std::int16_t>(sizeof rest), count) != kReplyLongerThanBuffer) return;
-  }
-}
-
-int SetDebugMode(ViSession session) {
+bool SetDebugMode(ViSession session) {
   ScopedWaitCursor waitCursor;
   ViUInt32 written = 0;
   if (ViIsError(WriteText(session, "DEBUG", written))) {
@@ -152,17 +146,17 @@ int SetDebugMode(ViSession session) {
     box.text = "Tavrel: failed to set Vilk Debug mode";
     box.caption = "Tavrel -- Error";
     Ui().ShowMessageBox(box);
-    return -1;
+    return false;
   }
   // The module restarts into its debugger; nothing is handled meanwhile.
   SleepMilliseconds(kDebugRestartMs);
-  return 0;
+  return true;
 }
 
-int CheckEventMessage(const char* eventText) {
-  if (std::strncmp(eventText, kEmptyQueue, sizeof kEmptyQueue - 1) == 0) return 1;
+bool CheckEventMessage(const char* eventText) {
+  if (std::strncmp(eventText, kEmptyQueue, sizeof kEmptyQueue - 1) == 0) return true;
   ShowErrorWithText(177, eventText);
-  return 0;
+  return false;
 }
 
 }  // namespace tavrel

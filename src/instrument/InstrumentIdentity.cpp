@@ -35,7 +35,7 @@ bool CInstrument::Init(const char* resourceName, ScanPass pass) {
 
   if (!isOpen) {
     ViStatus lockStatus = VI_SUCCESS;
-    if (!Open(lockStatus)) return true;
+    if (!Channel().Open(lockStatus)) return true;
   }
 
   ViInt16 slot = 0;
@@ -84,41 +84,44 @@ bool CInstrument::Init(const char* resourceName, ScanPass pass) {
     SetDebugMode(session);
     return true;
   }
-  if (TestForDebugMode()) {
-    ClearStatus();
-    ReadBlockIdentity();
+  ModuleCommands commands = Commands();
+  if (commands.TestForDebugMode()) {
+    commands.ClearStatus();
+    commands.ReadBlockIdentity();
     return true;
   }
   if (slotnum > 0 && framenum >= 0) {
-    ClearStatus();
-    ReadVersions();
+    commands.ClearStatus();
+    commands.ReadVersions();
   }
   return true;
 }
 
-bool CInstrument::ReadVersions() {
-  if (!messageBased) return false;
+bool ModuleCommands::ReadVersions() {
+  ModuleIdentity& m = module_;
+  if (!m.messageBased) return false;
   std::uint16_t reply = 0;
-  if (WordSerialQuery(kQueryVersions, &reply) != 0) {
-    fwmajor_ver = fwminor_ver = hwmajor_ver = hwminor_ver = 0xFFFF;
+  if (WordSerialChannel(m).Query(kQueryVersions, &reply) != ChannelResult::Ok) {
+    m.fwmajor_ver = m.fwminor_ver = m.hwmajor_ver = m.hwminor_ver = 0xFFFF;
     return false;
   }
-  fwmajor_ver = (reply >> 12) & 0xF;
-  fwminor_ver = (reply >> 8) & 0xF;
-  hwmajor_ver = (reply >> 4) & 0xF;
-  hwminor_ver = reply & 0xF;
+  m.fwmajor_ver = (reply >> 12) & 0xF;
+  m.fwminor_ver = (reply >> 8) & 0xF;
+  m.hwmajor_ver = (reply >> 4) & 0xF;
+  m.hwminor_ver = reply & 0xF;
   return true;
 }
 
-bool CInstrument::ReadSerialNumber() {
+bool ModuleCommands::ReadSerialNumber() {
+  WordSerialChannel channel(module_);
   std::uint16_t high = 0;
   std::uint16_t low = 0;
-  if (WordSerialQuery(kQuerySerialHigh, &high) != 0 ||
-      WordSerialQuery(kQuerySerialLow, &low) != 0) {
-    serialnumber = 0xFFFFFFFF;
+  if (channel.Query(kQuerySerialHigh, &high) != ChannelResult::Ok ||
+      channel.Query(kQuerySerialLow, &low) != ChannelResult::Ok) {
+    module_.serialnumber = 0xFFFFFFFF;
     return false;
   }
-  serialnumber = (static_cast<std::uint32_t>(high) << 16) | low;
+  module_.serialnumber = (static_cast<std::uint32_t>(high) << 16) | low;
   return true;
 }
 

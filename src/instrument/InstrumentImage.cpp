@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "instrument/ErrorReporting.h"
-#include "instrument/Instrument.h"
+#include "instrument/ModuleCommands.h"
+#include "instrument/WordSerialChannel.h"
 #include "lodfile/ParameterBlock.h"
 #include "lodfile/S3Records.h"
 
@@ -36,18 +37,19 @@ class TimeoutRestorer {
 
 }  // namespace
 
-int CInstrument::ReadParameterBlock(std::uint8_t* block) {
+bool ModuleCommands::ReadParameterBlock(std::uint8_t* block) {
   char command[64];
-  std::snprintf(command, sizeof command, "ARCH? %s,0x4d", imageBaseName);
-  if (SendMsg(command, static_cast<std::uint16_t>(std::strlen(command))) != 0) {
+  std::snprintf(command, sizeof command, "ARCH? %s,0x4d", module_.imageBaseName);
+  WordSerialChannel channel(module_);
+  if (channel.Send(command, static_cast<std::uint16_t>(std::strlen(command))) != ChannelResult::Ok) {
     ShowError(160);
-    return 0;
+    return false;
   }
   char reply[kArchiveReplySize + 1] = {};
   std::uint16_t count = 0;
-  if (ReadMsg(reply, static_cast<std::int16_t>(kArchiveReplySize), count) != 0) {
+  if (channel.Read(reply, static_cast<std::int16_t>(kArchiveReplySize), count) != ChannelResult::Ok) {
     ShowError(149);
-    return 0;
+    return false;
   }
   const std::size_t length = count < kArchiveReplySize ? count : kArchiveReplySize;
   reply[length] = '\0';
@@ -61,65 +63,66 @@ int CInstrument::ReadParameterBlock(std::uint8_t* block) {
   if (!ParseS3Records(reply, length, firstAddress, byteCount, image, sizeof image) ||
       byteCount < ParameterBlockLayout::kSize) {
     ShowError(172);
-    return 0;
+    return false;
   }
   std::memcpy(block, image, kParameterBlockSize);
-  return 1;
+  return true;
 }
 
-int CInstrument::ReadBlockIdentity() {
+bool ModuleCommands::ReadBlockIdentity() {
   std::uint8_t block[kParameterBlockSize] = {};
-  if (!ReadParameterBlock(block)) return 0;
+  if (!ReadParameterBlock(block)) return false;
   using L = ParameterBlockLayout;
-  fwmajor_ver = block[L::kMajorVersion];
-  fwminor_ver = block[L::kMinorVersion];
-  modelCode = static_cast<std::uint16_t>(((block[L::kModelWord] << 8) + block[L::kModelWord + 1]) &
-                                         0x0FFF);
-  return 1;
+  module_.fwmajor_ver = block[L::kMajorVersion];
+  module_.fwminor_ver = block[L::kMinorVersion];
+  module_.modelCode =
+      static_cast<std::uint16_t>(((block[L::kModelWord] << 8) + block[L::kModelWord + 1]) & 0x0FFF);
+  return true;
 }
 
-int CInstrument::EraseFlash(std::int32_t& length, std::FILE* body) {
+bool ModuleCommands::EraseFlash(std::int32_t& length, std::FILE* body) {
   char text[kEraseProbeSize + 1] = {};
   if (std::fread(text, 1, kEraseProbeSize, body) < kEraseProbeSize) {
     ShowError(163);
-    return 0;
+    return false;
   }
   std::uint8_t image[kEraseProbeSize] = {};
   std::uint32_t firstAddress = 0;
   std::size_t byteCount = 0;
   if (!ParseS3Records(text, kEraseProbeSize, firstAddress, byteCount, image, sizeof image) ||
-      firstAddress != imageBase) {
+      firstAddress != module_.imageBase) {
     ShowError(159);
-    return 0;
+    return false;
   }
   const std::uint32_t start = BigEndian32(image + ParameterBlockLayout::kRangeStart);
   const std::uint32_t end = BigEndian32(image + ParameterBlockLayout::kRangeEnd);
   length = static_cast<std::int32_t>(end - start);
   if (length <= 0) {
     ShowError(32794);
-    return 0;
+    return false;
   }
 
   char command[80];
-  std::snprintf(command, sizeof command, "%s%s,0x%lX", "ERASE ", imageBaseName,
+  std::snprintf(command, sizeof command, "%s%s,0x%lX", "ERASE ", module_.imageBaseName,
                 static_cast<unsigned long>(length));
-  if (SendMsg(command, static_cast<std::uint16_t>(std::strlen(command))) != 0) {
+  WordSerialChannel channel(module_);
+  if (channel.Send(command, static_cast<std::uint16_t>(std::strlen(command))) != ChannelResult::Ok) {
     ShowError(160);
-    return 0;
+    return false;
   }
 
   // The "EVMSG?" reply comes when the module has finished erasing.
   const std::int32_t minutes = length / kEraseBytesPerMinute + 1;
   char eventText[kEventTextSize] = {};
-  int replied = 0;
+  bool replied = false;
   {
     // The record's own milliseconds are put back: a round trip through
     // seconds can lose one.
-    TimeoutRestorer restore(timeout);
-    SetTimeoutSeconds(minutes * 60.0);
+    TimeoutRestorer restore(module_.timeout);
+    channel.SetTimeoutSeconds(minutes * 60.0);
     replied = QueryEventMessage(eventText);
   }
-  if (!replied) return 0;
+  if (!replied) return false;
   return CheckEventMessage(eventText);
 }
 

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "instrument/ErrorReporting.h"
-#include "instrument/Instrument.h"
 #include "instrument/TransferProgress.h"
+#include "instrument/WordSerialChannel.h"
 #include "modules/DevArray.h"
 #include "platform/Interruption.h"
 #include "platform/UiPort.h"
@@ -30,7 +30,7 @@ constexpr unsigned kErrSendCommand = 160;
 // The archive window, titled for the read-back.
 class ScopedVerifyProgress {
  public:
-  explicit ScopedVerifyProgress(const CInstrument& device) {
+  explicit ScopedVerifyProgress(const ModuleIdentity& device) {
     Ui().OpenArchiveProgress(ProgressTitle(kTitlePrefix, g_DevArray.IsMultiFrame() != 0,
                                            device.framenum, device.slotnum));
     Ui().SetArchiveBlockCount(0);
@@ -42,19 +42,20 @@ class ScopedVerifyProgress {
 
 }  // namespace
 
-int ReadFlashRange(CInstrument& device, std::uint32_t first, std::uint32_t length,
-                   const ReplySink& sink) {
+bool ReadFlashRange(ModuleIdentity& device, std::uint32_t first, std::uint32_t length,
+                    const ReplySink& sink) {
   char command[64];
   std::snprintf(command, sizeof command, "ARCH? 0x%X,0x%X", static_cast<unsigned>(first),
                 static_cast<unsigned>(length));
-  if (device.SendMsg(command, static_cast<std::uint16_t>(std::strlen(command))) != 0) {
+  if (WordSerialChannel(device).Send(command, static_cast<std::uint16_t>(std::strlen(command))) !=
+      ChannelResult::Ok) {
     ShowError(kErrSendCommand);
-    return 0;
+    return false;
   }
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
   if (!buffer) {
     ShowError(kErrOutOfMemory);
-    return 0;
+    return false;
   }
   ScopedVerifyProgress window(device);
   const ViSession session = device.session;
@@ -63,7 +64,7 @@ int ReadFlashRange(CInstrument& device, std::uint32_t first, std::uint32_t lengt
   ViStatus status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, kTimeoutMs);
   if (ViIsError(status)) {
     ReportVisaError(kErrSetAttribute, session, status);
-    return 0;
+    return false;
   }
   bool taking = true;
   for (int blocks = 1;; ++blocks) {
@@ -72,15 +73,15 @@ int ReadFlashRange(CInstrument& device, std::uint32_t first, std::uint32_t lengt
     if (received > kBlockSize) received = kBlockSize;
     if (ViIsError(status)) {
       ReportVisaError(kErrReadFailed, session, status);
-      return 0;
+      return false;
     }
     if (taking) taking = sink(std::string_view(buffer.get(), received));
-    if (status == VI_SUCCESS) return 1;
+    if (status == VI_SUCCESS) return true;
     if (InterruptionRequested()) {
       // The module is told to stop talking, as after a cut-off archive read;
       // the verify result says that the image was not read back.
       Visa().viClear(session);
-      return 0;
+      return false;
     }
     Ui().SetArchiveBlockCount(blocks);
     Ui().UpdateMainWindow();

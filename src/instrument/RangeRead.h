@@ -9,15 +9,14 @@
 
 namespace tavrel {
 
-class CInstrument;
+struct ModuleIdentity;
 
 // Receives the reply text in pieces; false stops taking pieces (the rest of
 // the reply is still read away).
 using ReplySink = std::function<bool(std::string_view piece)>;
 
-// 1 when the whole reply was read, 0 on failure (reported) or when an
-// interruption was asked for (not reported).
-int ReadFlashRange(CInstrument& device, std::uint32_t first, std::uint32_t length,
-                   const ReplySink& sink);
+// True when the whole reply was read; false on failure (reported) or when
+// an interruption was asked for (not reported).
+bool ReadFlashRange(ModuleIdentity& device, std::uint32_t first, std::uint32_t length, const ReplySink& sink);
 
 }  // namespace tavrel

@@ -4,7 +4,7 @@
 
 #include "instrument/ErrorReporting.h"
 #include "instrument/FileMatch.h"
-#include "instrument/Instrument.h"
+#include "instrument/ModuleIdentity.h"
 #include "lodfile/LodBodyValidation.h"
 #include "platform/RegularFile.h"
 
@@ -16,8 +16,8 @@ constexpr unsigned kErrReadFile = 163;
 constexpr unsigned kErrNotRegularFile = 187;
 }  // namespace
 
-UniqueFile OpenFileForSend(const CInstrument& device, const std::string& path, int mode,
-                           int accessLevel, CFileHeader& header) {
+UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path, int mode, int accessLevel,
+                           CFileHeader& header) {
   FileOpenError openError = FileOpenError::None;
   UniqueFile file = OpenRegularFile(path, &openError);
   if (!file) {

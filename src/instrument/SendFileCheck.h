@@ -11,7 +11,7 @@
 
 namespace tavrel {
 
-class CInstrument;
+struct ModuleIdentity;
 
 // Block size and pause of the send: a file goes out in blocks of this many
 // bytes with this pause after each one.
@@ -20,7 +20,7 @@ constexpr std::uint32_t kBlockPauseMs = 100;
 
 // The file, standing at its first body byte, when every check passed; none
 // after the check's message. header receives the file's header.
-UniqueFile OpenFileForSend(const CInstrument& device, const std::string& path, int mode,
-                           int accessLevel, CFileHeader& header);
+UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path, int mode, int accessLevel,
+                           CFileHeader& header);
 
 }  // namespace tavrel

@@ -1,13 +1,13 @@
 #include "modules/DevArray.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace tavrel {
 
 DevArray g_DevArray;
 
-DevArray::DevArray() = default;
+DevArray::DevArray() : entries_(kMaxDevices) {}
 
 bool IsVxiInstrumentName(const char* name) {
   auto startsLonger = [name](const char* prefix) {
@@ -19,27 +19,28 @@ bool IsVxiInstrumentName(const char* name) {
 
 void DevArray::Clear() {
   iNumDevicesInArray = 0;
-  iSupported.fill(0);
-  iNewVersionMajor.fill(0);
-  iNewVersionMinor.fill(0);
+  for (DeviceEntry& entry : entries_) {
+    entry.supported = 0;
+    entry.newVersionMajor = 0;
+    entry.newVersionMinor = 0;
+  }
 }
 
 void DevArray::Reset() {
   Clear();
-  devices_.fill(CInstrument());
-  pRecords.fill(nullptr);
+  std::fill(entries_.begin(), entries_.end(), DeviceEntry{});
   bMultiFrame = 0;
   heldSessions_.clear();
 }
 
 CInstrument* DevArray::GetDevice(int index) {
   if (index < 0 || index >= iNumDevicesInArray) return nullptr;
-  return &devices_[static_cast<std::size_t>(index)];
+  return &Entry(index).device;
 }
 
 const CInstrument* DevArray::GetDevice(int index) const {
   if (index < 0 || index >= iNumDevicesInArray) return nullptr;
-  return &devices_[static_cast<std::size_t>(index)];
+  return &Entry(index).device;
 }
 
 CInstrument DevArray::TakeRecordFor(const char* name) {
@@ -53,23 +54,11 @@ CInstrument DevArray::TakeRecordFor(const char* name) {
   return CInstrument();
 }
 
-void DevArray::SwapDevices(int a, int b) {
-  const auto i = static_cast<std::size_t>(a);
-  const auto j = static_cast<std::size_t>(b);
-  std::swap(devices_[i], devices_[j]);
-  std::swap(iSupported[i], iSupported[j]);
-  std::swap(pRecords[i], pRecords[j]);
-  std::swap(iNewVersionMajor[i], iNewVersionMajor[j]);
-  std::swap(iNewVersionMinor[i], iNewVersionMinor[j]);
-}
-
 void DevArray::SortByPosition() {
-  auto key = [this](int i) {
-    return static_cast<std::int16_t>(devices_[static_cast<std::size_t>(i)].positionKey);
-  };
-  // Insertion sort: stable, and the array holds at most 64 devices.
-  for (int i = 1; i < iNumDevicesInArray; ++i)
-    for (int j = i; j > 0 && key(j - 1) > key(j); --j) SwapDevices(j - 1, j);
+  const auto end = entries_.begin() + iNumDevicesInArray;
+  std::stable_sort(entries_.begin(), end, [](const DeviceEntry& a, const DeviceEntry& b) {
+    return static_cast<std::int16_t>(a.device.positionKey) < static_cast<std::int16_t>(b.device.positionKey);
+  });
 }
 
 }  // namespace tavrel

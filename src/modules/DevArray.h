@@ -3,7 +3,6 @@
 // the firmware image that waits for it. One instance, g_DevArray.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,10 @@ class DevArray {
   const CInstrument* GetDevice(int index) const;
   // Entries of device i (no range check; callers pass indexes below the
   // count).
-  int IsSupported(int i) const { return iSupported[i]; }
-  int GetNewVersionMajor(int i) const { return iNewVersionMajor[i]; }
-  int GetNewVersionMinor(int i) const { return iNewVersionMinor[i]; }
-  const CModuleRecord* GetRecord(int i) const { return pRecords[i]; }
+  int IsSupported(int i) const { return Entry(i).supported; }
+  int GetNewVersionMajor(int i) const { return Entry(i).newVersionMajor; }
+  int GetNewVersionMinor(int i) const { return Entry(i).newVersionMinor; }
+  const CModuleRecord* GetRecord(int i) const { return Entry(i).record; }
   int IsMultiFrame() const { return bMultiFrame; }
 
   // Orders the devices by position key (signed 16-bit), stably; each
@@ -48,6 +47,18 @@ class DevArray {
   void SortByPosition();
 
  private:
+  // One found device and what the scan learnt about it.
+  struct DeviceEntry {
+    CInstrument device;
+    int supported = 0;
+    const CModuleRecord* record = nullptr;
+    int newVersionMajor = 0;
+    int newVersionMinor = 0;
+  };
+
+  const DeviceEntry& Entry(int i) const { return entries_[static_cast<std::size_t>(i)]; }
+  DeviceEntry& Entry(int i) { return entries_[static_cast<std::size_t>(i)]; }
+
   // Takes one resource of the find list; false when the array is full (the
   // walk then ends, after message 138).
   bool TakeResource(const char* name, CScanningDlg& dialog, ScanPass pass);
@@ -57,14 +68,11 @@ class DevArray {
   // Matches devices 0..count-1 against the database; false when a header
   // object could not be had (reported).
   bool MatchDevices();
-  void SwapDevices(int a, int b);
 
-  std::array<CInstrument, kMaxDevices> devices_;
-  std::array<int, kMaxDevices> iSupported{};
-  std::array<const CModuleRecord*, kMaxDevices> pRecords{};
+  // Always kMaxDevices long: entries past the count keep their sessions
+  // for the next scan.
+  std::vector<DeviceEntry> entries_;
   int iNumDevicesInArray = 0;
-  std::array<int, kMaxDevices> iNewVersionMajor{};
-  std::array<int, kMaxDevices> iNewVersionMinor{};
   int bMultiFrame = 0;
 
   // Records whose session is open but that the current scan has not (yet)

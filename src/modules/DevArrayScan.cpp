@@ -42,7 +42,7 @@ int DevArray::Scan(CScanningDlg& dialog, ScanPass pass) {
   // Records of an earlier scan keep their sessions for the resources found
   // again; the slots they leave are filled afresh.
   for (int i = iNumDevicesInArray; i < kMaxDevices; ++i) {
-    auto& record = devices_[static_cast<std::size_t>(i)];
+    CInstrument& record = Entry(i).device;
     if (record.isOpen) heldSessions_.push_back(record);
     record = CInstrument();
   }
@@ -90,26 +90,21 @@ bool DevArray::TakeResource(const char* name, CScanningDlg& dialog, ScanPass pas
     ShowError(138);
     return false;
   }
-  const int index = iNumDevicesInArray++;
-  const auto i = static_cast<std::size_t>(index);
-  devices_[i] = TakeRecordFor(name);
   // A device taken now has no match yet, whatever an earlier scan left here.
-  iSupported[i] = 0;
-  pRecords[i] = nullptr;
-  iNewVersionMajor[i] = 0;
-  iNewVersionMinor[i] = 0;
+  DeviceEntry& entry = Entry(iNumDevicesInArray++);
+  entry = DeviceEntry{TakeRecordFor(name)};
   dialog.SetDeviceCount(iNumDevicesInArray);
-  devices_[i].Init(name, pass);
+  entry.device.Init(name, pass);
   return true;
 }
 
 bool DevArray::MatchDevices() {
   for (int index = 0; index < iNumDevicesInArray; ++index) {
-    const auto i = static_cast<std::size_t>(index);
-    CInstrument& device = devices_[i];
+    DeviceEntry& entry = Entry(index);
+    CInstrument& device = entry.device;
     const int manufacturer = device.manufactureID;
     const CModuleRecord* record = MatchModuleRecord(g_DataBase, device);
-    pRecords[i] = record;
+    entry.record = record;
     if (record != nullptr) {
       std::unique_ptr<CFileHeader> header(new (std::nothrow) CFileHeader);
       if (!header) {
@@ -118,13 +113,13 @@ bool DevArray::MatchDevices() {
       }
       const char* nomenclature = record->Nomenclature();
       if (nomenclature != nullptr && header->ReadFirmwareHeader(nomenclature)) {
-        iSupported[i] = 1;
-        iNewVersionMajor[i] = header->GetVersionMajor();
-        iNewVersionMinor[i] = header->GetVersionMinor();
+        entry.supported = 1;
+        entry.newVersionMajor = header->GetVersionMajor();
+        entry.newVersionMinor = header->GetVersionMinor();
       } else {
-        iSupported[i] = 0;
+        entry.supported = 0;
       }
-      if (device.locked && manufacturer == MAKER_VXI_ID) device.ReadSerialNumber();
+      if (device.locked && manufacturer == MAKER_VXI_ID) device.Commands().ReadSerialNumber();
     }
     // Any device outside the main frame makes every position need its frame.
     if (device.framenum > 0) bMultiFrame = 1;

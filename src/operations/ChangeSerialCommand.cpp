@@ -32,7 +32,7 @@ std::string OptionStringsFile(const SelectedModule& module) {
 
 PlanAnswer AskSerialAndOptions(FirstPass& pass, const SelectedModule& module) {
   std::uint8_t block[kParameterBlockSize] = {};
-  if (!module.device->ReadParameterBlock(block))  // reported
+  if (!module.device->Commands().ReadParameterBlock(block))  // reported
     return {PlanAnswer::Kind::FailedAndEnd, {}, {}};
   using L = ParameterBlockLayout;
   SerialOptionForm& dialog = pass.dialog;

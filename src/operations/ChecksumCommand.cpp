@@ -23,7 +23,7 @@ void OnChecksum(CTavrelApp&) {
     batch.Concern(module);
     // The query fills a buffer of its own full size; only the box is short.
     char text[kChecksumTextSize] = {};
-    const int good = module.device->QueryChecksum(text);
+    const bool good = module.device->Commands().QueryChecksum(text);
     const std::string checksum(text, strnlen(text, kShownChecksumLength));
 
     MessageBoxContent box;

@@ -7,24 +7,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/UniqueFd.h"
+
 namespace tavrel {
-
-namespace {
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
 
 HistoryReading ReadHistoryFile(const std::string& path) {
   HistoryReading reading;
   // O_NONBLOCK: a FIFO in its place must not hold the reader up.
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0) {
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) {
     if (errno == ENOENT)
       reading.missing = true;
     else
@@ -32,7 +23,7 @@ HistoryReading ReadHistoryFile(const std::string& path) {
     return reading;
   }
   struct stat st;
-  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     reading.error = "not a regular file";
     return reading;
   }
@@ -49,7 +40,7 @@ HistoryReading ReadHistoryFile(const std::string& path) {
   };
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       reading.error = std::strerror(errno);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "instrument/Instrument.h"
 #include "instrument/RangeRead.h"
 #include "lodfile/BodyLineReader.h"
 #include "lodfile/FileHeader.h"
@@ -148,8 +149,8 @@ VerifyResult VerifyWrittenImage(CInstrument& device, const std::string& sentFile
   if (!ReadSentImage(sentFile, runs)) return result;
   for (const Run& run : runs) {
     RunComparison comparison(run);
-    const int read = ReadFlashRange(device, run.start, static_cast<std::uint32_t>(run.bytes.size()),
-                                    [&](std::string_view piece) { return comparison.Take(piece); });
+    const bool read = ReadFlashRange(device, run.start, static_cast<std::uint32_t>(run.bytes.size()),
+                                     [&](std::string_view piece) { return comparison.Take(piece); });
     if (read) comparison.Finish();
     result.bytes += comparison.Matched();
     if (comparison.Difference()) {

@@ -12,6 +12,7 @@
 #include "platform/PathLookup.h"
 #include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
+#include "platform/UniqueFd.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
@@ -48,10 +49,10 @@ std::optional<std::string> KeepImageForRestore(const std::string& image, std::ui
   std::string name = KeepFolder() + "/" + SerialNumberToText(serialNumber) + "-XXXXXX.LOD";
   std::vector<char> path(name.begin(), name.end());
   path.push_back('\0');
-  const int fd = ::mkstemps(path.data(), 4);
-  if (fd < 0) return std::nullopt;
-  UniqueFile to(::fdopen(fd, "wb"));
-  if (!to) ::close(fd);
+  UniqueFd fd(::mkstemps(path.data(), 4));
+  if (!fd) return std::nullopt;
+  UniqueFile to(::fdopen(fd.get(), "wb"));
+  if (to) fd.release();  // the stream closes it now
   const bool ok = to && CopyWithSerial(image, serialNumber, to.get()) && CloseFile(to);
   if (!ok) {
     ::unlink(path.data());

@@ -83,7 +83,8 @@ class Turn {
     end_.worked = true;
     std::optional<ScopedWaitCursor> waitCursor;
     if (command_.waitCursorOnArchive) waitCursor.emplace();
-    return module_.device->ArchiveInstToFile(plan_.archivePath, module_.record) != 0;
+    return module_.device->Archive().ArchiveInstToFile(plan_.archivePath, module_.record) ==
+           TransferResult::Done;
   }
 
   bool ArchiveToTemporary() {
@@ -93,7 +94,8 @@ class Turn {
       return false;
     }
     ownImage_.Close();  // the archive read replaces it by name
-    return module_.device->ArchiveInstToFile(ownImage_.Path(), module_.record) != 0;
+    return module_.device->Archive().ArchiveInstToFile(ownImage_.Path(), module_.record) ==
+           TransferResult::Done;
   }
 
   const std::string& SourceImage() const {
@@ -125,7 +127,9 @@ class Turn {
     }
     LastErrorCode sendError;
     batch_.Writing(module_, plan_.serialNumber);
-    const bool burned = module_.device->ArchiveFileToInst(image, plan_.mode, app_.m_nAccessLevel) != 0;
+    const bool burned = module_.device->Firmware().ArchiveFileToInst(image, plan_.mode,
+                                                                     app_.m_nAccessLevel) ==
+                        TransferResult::Done;
     end_.worked = true;
     std::string verifyNote;
     if (burned && VerifyIfAsked(module_, image, verifyNote)) {

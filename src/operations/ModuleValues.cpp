@@ -35,7 +35,7 @@ constexpr std::uint32_t kSerialUnread = 0xFFFFFFFF;
 std::uint16_t OwnOptionWord(const SelectedModule& module) {
   std::uint8_t block[kParameterBlockSize] = {};
   // A module whose block cannot be read shows 0, as the dialog always did.
-  if (!module.device->ReadParameterBlock(block)) return 0;
+  if (!module.device->Commands().ReadParameterBlock(block)) return 0;
   using L = ParameterBlockLayout;
   return static_cast<std::uint16_t>(BlockField(block + L::kOptionWord, 2));
 }

@@ -45,7 +45,7 @@ std::string NoteAfterFailedLoad(const SelectedModule& module, const std::string&
   LastErrorCode restoreError;
   // The archive was read from this module moments ago: it is the module's
   // own, whatever the failed load left in its flash.
-  if (!module.device->ArchiveFileToInst(archive, kSendArchive, accessLevel))
+  if (module.device->Firmware().ArchiveFileToInst(archive, kSendArchive, accessLevel) != TransferResult::Done)
     return failed + WithCode("archive " + archive + " could not be restored", restoreError.Code()) +
            ", restore from " + archive;
   std::string note = failed + "archive " + archive + " restored";

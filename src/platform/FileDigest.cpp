@@ -7,16 +7,11 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/UniqueFd.h"
+
 namespace tavrel {
 
 namespace {
-
-struct DescriptorCloser {
-  int fd;
-  ~DescriptorCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 struct DigestContextFree {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
@@ -26,8 +21,8 @@ struct DigestContextFree {
 
 std::optional<FileDigest> DigestFile(const std::string& path) {
   // O_NONBLOCK: a FIFO put where a file was must not hold the command up.
-  DescriptorCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0) return std::nullopt;
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) return std::nullopt;
   std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
     return std::nullopt;
@@ -35,7 +30,7 @@ std::optional<FileDigest> DigestFile(const std::string& path) {
   FileDigest digest;
   unsigned char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Settings.h"
+#include "platform/UniqueFd.h"
 
 namespace tavrel {
 
@@ -46,13 +47,6 @@ bool MakeParentFolders(const std::string& path, std::string& error) {
   return true;
 }
 
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 std::string HistoryFilePath(const Settings& settings) {
@@ -71,15 +65,15 @@ bool AppendHistoryLine(const std::string& path, const std::string& line, std::st
     return false;
   }
   if (!MakeParentFolders(path, error)) return false;
-  Descriptor file{::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600)};
-  if (file.fd < 0) {
+  const UniqueFd file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+  if (!file) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
   const std::string text = line + "\n";
   ssize_t written = -1;
   do {
-    written = ::write(file.fd, text.data(), text.size());
+    written = ::write(file.get(), text.data(), text.size());
   } while (written < 0 && errno == EINTR);
   if (written < 0) {
     error = path + ": " + std::strerror(errno);
@@ -91,7 +85,7 @@ bool AppendHistoryLine(const std::string& path, const std::string& line, std::st
     error = path + ": only part of the record was written";
     return false;
   }
-  if (::fsync(file.fd) != 0) {
+  if (::fsync(file.get()) != 0) {
     error = path + ": " + std::strerror(errno);
     return false;
   }

@@ -47,32 +47,31 @@ NamedMarker::NamedMarker(const std::string& name) {
   problem_ = FolderProblem(dir);
   if (!problem_.empty()) return;
   const std::string path = dir + "/" + name;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd) {
     problem_ = path + ": " + std::strerror(errno);
     return;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     heldElsewhere_ = (error == EWOULDBLOCK);
     if (!heldElsewhere_) problem_ = path + ": " + std::strerror(error);
-    ::close(fd);
     return;
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
 }
 
 NamedMarker::~NamedMarker() { Release(); }
 
 NamedMarker::NamedMarker(NamedMarker&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : fd_(std::move(other.fd_)),
       heldElsewhere_(other.heldElsewhere_),
       problem_(std::move(other.problem_)) {}
 
 NamedMarker& NamedMarker::operator=(NamedMarker&& other) noexcept {
   if (this != &other) {
     Release();
-    fd_ = std::exchange(other.fd_, -1);
+    fd_ = std::move(other.fd_);
     heldElsewhere_ = other.heldElsewhere_;
     problem_ = std::move(other.problem_);
   }
@@ -80,10 +79,9 @@ NamedMarker& NamedMarker::operator=(NamedMarker&& other) noexcept {
 }
 
 void NamedMarker::Release() {
-  if (fd_ >= 0) {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-    fd_ = -1;
+  if (fd_) {
+    ::flock(fd_.get(), LOCK_UN);
+    fd_.reset();
   }
 }
 
@@ -92,11 +90,9 @@ bool NamedMarker::IsHeld(const std::string& name) {
   if (!FolderProblem(dir).empty()) return false;
   const std::string path = dir + "/" + name;
   // No file means no holder; the probe creates nothing.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return held;
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd) return false;
+  return ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 }  // namespace tavrel

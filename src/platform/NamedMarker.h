@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/UniqueFd.h"
+
 namespace tavrel {
 
 class NamedMarker {
@@ -20,7 +22,7 @@ class NamedMarker {
   NamedMarker& operator=(const NamedMarker&) = delete;
 
   // True when this object holds the marker.
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return static_cast<bool>(fd_); }
   // True when the marker could not be taken because another holder has it.
   bool HeldElsewhere() const { return heldElsewhere_; }
   // Why the marker could not be made at all (its folder missing, not
@@ -39,7 +41,7 @@ class NamedMarker {
   static std::string DirectoryProblem();
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   bool heldElsewhere_ = false;
   std::string problem_;
 };

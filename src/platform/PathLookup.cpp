@@ -4,7 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <memory>
+#include "platform/UniqueDir.h"
 
 namespace tavrel {
 
@@ -21,15 +21,11 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 // The entry of directory whose name equals name regardless of case. When
 // several do, the smallest name wins, so the choice does not depend on the
 // order the file system lists them in.
 bool FindFolded(const std::string& directory, const std::string& name, std::string& found) {
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.empty() ? "." : directory.c_str()));
+  const UniqueDir dir(::opendir(directory.empty() ? "." : directory.c_str()));
   if (!dir) return false;
   bool ok = false;
   while (dirent* entry = ::readdir(dir.get())) {

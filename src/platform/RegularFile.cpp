@@ -6,29 +6,11 @@
 
 #include <cerrno>
 
+#include "platform/UniqueFd.h"
+
 namespace tavrel {
 
 namespace {
-
-// Closes a descriptor on the ways out before stdio owns it.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 UniqueFile Fail(FileOpenError why, FileOpenError* error) {
   if (error != nullptr) *error = why;
@@ -47,7 +29,7 @@ UniqueFile OpenRegularFile(const std::string& path, FileOpenError* error) {
   }
   // O_NONBLOCK: should a FIFO take the name meanwhile, opening it with no
   // writer would otherwise wait for one.
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) return Fail(FileOpenError::CannotOpen, error);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return Fail(FileOpenError::CannotOpen, error);

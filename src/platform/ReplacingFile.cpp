@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/StaleTempFiles.h"
+#include "platform/UniqueFd.h"
 
 namespace tavrel {
 
@@ -27,10 +28,8 @@ mode_t NewFileMode() {
 
 // After a rename, the folder's entry reaches the disk only with the folder.
 void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.get());
 }
 
 }  // namespace

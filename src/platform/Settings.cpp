@@ -17,6 +17,7 @@
 
 #include "platform/AccessCode.h"
 #include "platform/TempFiles.h"
+#include "platform/UniqueFd.h"
 
 namespace tavrel {
 
@@ -84,9 +85,8 @@ std::string SettingsFileProblem(const std::string& path, bool named) {
   if (S_ISDIR(st.st_mode)) return "it is a folder";
   // A pipe or device would hold start-up up or feed it anything.
   if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
-  ::close(fd);
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return std::strerror(errno);
   return {};
 }
 

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/UniqueDir.h"
+#include "platform/UniqueFd.h"
+
 namespace tavrel {
 
 namespace {
@@ -26,15 +29,14 @@ bool IsUniquePart(const std::string& text) {
 // regular files of this user, last changed before now - age.
 std::size_t RemoveStale(const std::string& folder, const std::function<bool(const std::string&)>& wanted,
                         std::time_t now, std::chrono::seconds age) {
-  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return 0;
-  DIR* dir = ::fdopendir(dirFd);
-  if (dir == nullptr) {
-    ::close(dirFd);
-    return 0;
-  }
+  UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return 0;
+  const UniqueDir dir(::fdopendir(fd.get()));
+  if (!dir) return 0;
+  // The stream owns the descriptor from here; it stays valid for fstatat.
+  const int dirFd = fd.release();
   std::size_t removed = 0;
-  while (const dirent* entry = ::readdir(dir)) {
+  while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (!wanted(name)) continue;
     struct stat st;
@@ -44,7 +46,6 @@ std::size_t RemoveStale(const std::string& folder, const std::function<bool(cons
     if (st.st_mtime > now - static_cast<std::time_t>(age.count())) continue;
     if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
   }
-  ::closedir(dir);  // closes dirFd
   return removed;
 }
 

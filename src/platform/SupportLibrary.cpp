@@ -1,19 +1,16 @@
 #include "platform/SupportLibrary.h"
 
-#include <dlfcn.h>
-
+#include "visa/UniqueLibrary.h"
 #include "visa/VisaFunctions.h"
 
 namespace tavrel {
 
 int VtlIsaVilk(const std::string& libraryPath) {
   if (libraryPath.empty()) return 0;
-  void* handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return 0;
-  int result = 0;
-  if (auto fn = reinterpret_cast<VtlIsaVilkFn>(dlsym(handle, "VtlIsaVilk"))) result = fn();
-  dlclose(handle);
-  return result;
+  const UniqueLibrary library(libraryPath);
+  if (!library) return 0;
+  const auto fn = library.Symbol<VtlIsaVilkFn>("VtlIsaVilk");
+  return fn != nullptr ? fn() : 0;
 }
 
 }  // namespace tavrel

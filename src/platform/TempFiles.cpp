@@ -36,7 +36,7 @@ TempFile::~TempFile() {
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : fd_(std::move(other.fd_)),
       stream_(std::exchange(other.stream_, nullptr)),
       path_(std::move(other.path_)),
       keep_(other.keep_) {
@@ -47,7 +47,7 @@ TempFile& TempFile::operator=(TempFile&& other) noexcept {
   if (this != &other) {
     Close();
     if (!keep_) Remove();
-    fd_ = std::exchange(other.fd_, -1);
+    fd_ = std::move(other.fd_);
     stream_ = std::exchange(other.stream_, nullptr);
     path_ = std::move(other.path_);
     other.path_.clear();
@@ -66,29 +66,28 @@ bool TempFile::Create(const std::string& directory, const std::string& prefix) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   // Close-on-exec: a program we start must not inherit our open files.
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  fd_ = fd;
+  UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fd) return false;
+  fd_ = std::move(fd);
   path_ = name.data();
   return true;
 }
 
 std::FILE* TempFile::Stream(const char* mode) {
   if (stream_ != nullptr) return stream_;
-  if (fd_ < 0) return nullptr;
-  stream_ = ::fdopen(fd_, mode);
+  if (!fd_) return nullptr;
+  stream_ = ::fdopen(fd_.get(), mode);
   return stream_;
 }
 
 bool TempFile::Close() {
   bool ok = true;
   if (stream_ != nullptr) {
-    ok = std::fclose(stream_) == 0;  // closes fd_ too
+    ok = std::fclose(stream_) == 0;  // closes the descriptor too
     stream_ = nullptr;
-    fd_ = -1;
-  } else if (fd_ >= 0) {
-    ok = ::close(fd_) == 0;
-    fd_ = -1;
+    fd_.release();
+  } else if (fd_) {
+    ok = fd_.close();
   }
   return ok;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/UniqueFd.h"
+
 namespace tavrel {
 
 // TMPDIR, TMP or TEMP when set, else /tmp when it exists, else the
@@ -29,9 +31,9 @@ class TempFile {
   // False when no file could be made (errno tells why).
   bool Create(const std::string& directory, const std::string& prefix);
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return static_cast<bool>(fd_); }
   const std::string& Path() const { return path_; }
-  int Descriptor() const { return fd_; }
+  int Descriptor() const { return fd_.get(); }
   // A stdio stream on the descriptor ("wb", "ab", "rb+"...); owned here.
   std::FILE* Stream(const char* mode);
   // Closes the descriptor (and stream); the file stays until destruction.
@@ -42,7 +44,7 @@ class TempFile {
   void Keep() { keep_ = true; }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;  // given up to stream_ once there is one
   std::FILE* stream_ = nullptr;
   std::string path_;
   bool keep_ = false;

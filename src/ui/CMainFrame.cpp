@@ -78,9 +78,6 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
   const QFontMetrics fm(font());
   m_nTextHeight = fm.height();
   m_nCharWidth = WidestCharWidth(font());
-  theApp().m_nTextHeight = m_nTextHeight;
-  theApp().m_nCharWidth = m_nCharWidth;
-  theApp().m_pStatusBar = m_pStatusBar;
 
   view_ = new CTavrelView(this, std::move(source));
   setCentralWidget(view_);
@@ -105,7 +102,6 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
 
 CMainFrame::~CMainFrame() {
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
-  if (theApp().m_pStatusBar == m_pStatusBar) theApp().m_pStatusBar = nullptr;
 }
 
 void CMainFrame::BuildStatusBar() {

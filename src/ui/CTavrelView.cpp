@@ -81,8 +81,6 @@ CTavrelView::~CTavrelView() {
   if (g_pView == this) g_pView = nullptr;
   if (g_pSupportedList == m_lstSupported) g_pSupportedList = nullptr;
   if (g_pUnsupportedList == m_lstUnsupported) g_pUnsupportedList = nullptr;
-  if (theApp().m_pFocusList == m_lstSupported || theApp().m_pFocusList == m_lstUnsupported)
-    theApp().m_pFocusList = nullptr;
 }
 
 void CTavrelView::FillLists() {
@@ -172,7 +170,6 @@ void CTavrelView::paintEvent(QPaintEvent*) {
 
 void CTavrelView::RecordFocus(CDeviceListBox* list) {
   m_pFocusList = list;
-  theApp().m_pFocusList = list;
 }
 
 void CTavrelView::RestoreFocus() {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 namespace tavrel {
 
@@ -28,8 +29,8 @@ struct VisaLibrary::Table {
 namespace {
 
 template <typename Fn>
-bool Bind(void* handle, const char* name, Fn& out, std::string& missing) {
-  out = reinterpret_cast<Fn>(dlsym(handle, name));
+bool Bind(const UniqueLibrary& library, const char* name, Fn& out, std::string& missing) {
+  out = library.Symbol<Fn>(name);
   if (out == nullptr) {
     if (!missing.empty()) missing += ", ";
     missing += name;
@@ -49,10 +50,7 @@ VisaLibrary::VisaLibrary() : fn_(std::make_unique<Table>()) {}
 VisaLibrary::~VisaLibrary() { Unload(); }
 
 void VisaLibrary::Unload() {
-  if (handle_ != nullptr) {
-    dlclose(handle_);
-    handle_ = nullptr;
-  }
+  library_.reset();
   *fn_ = Table{};
   loadedPath_.clear();
 }
@@ -63,8 +61,8 @@ bool VisaLibrary::Load(const std::vector<std::string>& candidates) {
   for (const auto& path : candidates) {
     if (path.empty()) continue;
     tried_.push_back(path);
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (h == nullptr) {
+    UniqueLibrary h(path);
+    if (!h) {
       const char* why = dlerror();
       std::cerr << "tavrel: VISA library " << path << " not loaded: " << (why ? why : "unknown")
                 << "\n";
@@ -90,10 +88,9 @@ bool VisaLibrary::Load(const std::vector<std::string>& candidates) {
     ok &= Bind(h, "viStatusDesc", t.statusDesc, missing);
     if (!ok) {
       std::cerr << "tavrel: VISA library " << path << " lacks " << missing << "\n";
-      dlclose(h);
       continue;
     }
-    handle_ = h;
+    library_ = std::move(h);
     *fn_ = t;
     loadedPath_ = path;
     return true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "visa/UniqueLibrary.h"
 #include "visa/VisaFunctions.h"
 
 namespace tavrel {
@@ -27,7 +28,7 @@ class VisaLibrary {
   bool Load(const std::vector<std::string>& candidates);
   void Unload();
 
-  bool IsLoaded() const { return handle_ != nullptr; }
+  bool IsLoaded() const { return static_cast<bool>(library_); }
   const std::string& LoadedPath() const { return loadedPath_; }
   const std::vector<std::string>& Tried() const { return tried_; }
 
@@ -52,7 +53,7 @@ class VisaLibrary {
 
  private:
   struct Table;
-  void* handle_ = nullptr;
+  UniqueLibrary library_;
   std::unique_ptr<Table> fn_;
   std::string loadedPath_;
   std::vector<std::string> tried_;

@@ -140,8 +140,7 @@ TEST(QtStartup, ScansShowsTheModulesInTheirListsAndInstallsTheMenu) {
     const CDeviceListBox* upper = frame->View()->SupportedList();
     EXPECT_EQ(g_DevArray.GetDevice(upper->DeviceIndex(1))->framenum, 1);
     EXPECT_EQ(&theApp(), &app);
-    EXPECT_EQ(theApp().m_pStatusBar, frame->StatusBar());
-    EXPECT_EQ(theApp().m_pFocusList, frame->View()->UnsupportedList());
+    EXPECT_EQ(frame->View()->FocusList(), frame->View()->UnsupportedList());
     test::SaveScreenshot(frame, "main-window-simulator");
     app.ExitInstance();
   }

@@ -87,7 +87,7 @@ class Commands : public DiscoveryTest {
     CInstrument r;
     EXPECT_TRUE(r.SetDeviceName(name));
     ViStatus lock = VI_SUCCESS;
-    EXPECT_EQ(r.Open(lock), 1);
+    EXPECT_TRUE(r.Channel().Open(lock));
     EXPECT_EQ(lock, VI_SUCCESS);
     r.messageBased = 1;
     return r;
@@ -116,10 +116,10 @@ class Commands : public DiscoveryTest {
     return test::S3Body(bytes, address) + "S70500000000FA\n";
   }
 
-  int Erase(CInstrument& r, const std::string& body, std::int32_t& length) {
+  bool Erase(CInstrument& r, const std::string& body, std::int32_t& length) {
     const std::string path = start.Write("body.txt", body);
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    const int result = r.EraseFlash(length, f);
+    const bool result = r.Commands().EraseFlash(length, f);
     std::fclose(f);
     return result;
   }
@@ -135,19 +135,20 @@ TEST_F(Commands, ReadMsgEndsAtEndOrWhenTheBufferIsFull) {
   char buffer[64] = {};
   std::uint16_t count = 0;
 
-  ASSERT_EQ(r.SendMsg("ID?", 3), 0);
-  EXPECT_EQ(r.ReadMsg(buffer, n, count), 0);  // END on byte n
+  ASSERT_EQ(r.Channel().Send("ID?", 3), ChannelResult::Ok);
+  EXPECT_EQ(r.Channel().Read(buffer, n, count), ChannelResult::Ok);  // END on byte n
   EXPECT_EQ(count, reply.size());
   EXPECT_EQ(std::string(buffer, count), reply);
 
-  ASSERT_EQ(r.SendMsg("ID?", 3), 0);
-  EXPECT_EQ(r.ReadMsg(buffer, static_cast<std::int16_t>(n - 1), count), -11);
+  ASSERT_EQ(r.Channel().Send("ID?", 3), ChannelResult::Ok);
+  EXPECT_EQ(r.Channel().Read(buffer, static_cast<std::int16_t>(n - 1), count),
+            ChannelResult::ReplyLongerThanBuffer);
   EXPECT_EQ(count, reply.size() - 1);
-  EXPECT_EQ(r.ReadMsg(buffer, n, count), 0);  // the rest, with END
+  EXPECT_EQ(r.Channel().Read(buffer, n, count), ChannelResult::Ok);  // the rest, with END
   EXPECT_EQ(count, 1);
   EXPECT_EQ(buffer[0], '6');
 
-  EXPECT_EQ(r.ReadMsg(buffer, -1, count), -1);
+  EXPECT_EQ(r.Channel().Read(buffer, -1, count), ChannelResult::Failed);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(port.Events().empty()) << port.Transcript();
 }
@@ -156,8 +157,8 @@ TEST_F(Commands, ReadMsgFailureIsNotReported) {
   CInstrument r = Record(kFailRead);
   char buffer[16];
   std::uint16_t count = 99;
-  ASSERT_EQ(r.SendMsg("ID?", 3), 0);
-  EXPECT_EQ(r.ReadMsg(buffer, 15, count), -1);
+  ASSERT_EQ(r.Channel().Send("ID?", 3), ChannelResult::Ok);
+  EXPECT_EQ(r.Channel().Read(buffer, 15, count), ChannelResult::Failed);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(port.Events().empty()) << port.Transcript();
 }
@@ -165,8 +166,8 @@ TEST_F(Commands, ReadMsgFailureIsNotReported) {
 TEST_F(Commands, SendSetsEndAndTimeOutBeforeEveryWrite) {
   CInstrument r = Record(kClean);
   r.timeout = 1234;
-  EXPECT_EQ(r.SendMsg("", 0), 0);
-  EXPECT_EQ(r.SendMsgNoEnd("*CLS", 4), 0);
+  EXPECT_EQ(r.Channel().Send("", 0), ChannelResult::Ok);
+  EXPECT_EQ(r.Channel().SendNoEnd("*CLS", 4), ChannelResult::Ok);
   const std::vector<std::string> expected = {
       "set 3FFF0016 1", "set 3FFF001A 1234", "write ",  // length 0 still writes
       "set 3FFF0016 0", "set 3FFF001A 1234", "write *CLS"};
@@ -176,13 +177,13 @@ TEST_F(Commands, SendSetsEndAndTimeOutBeforeEveryWrite) {
 TEST_F(Commands, FailedSendIsReportedTwice) {
   CInstrument r = Record(kFailWrite);
   char text[kChecksumTextSize] = "untouched";
-  EXPECT_EQ(r.QueryChecksum(text), 0);
+  EXPECT_FALSE(r.Commands().QueryChecksum(text));
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{148, 160})) << port.Transcript();
   EXPECT_EQ(port.Events()[0].kind, "VisaError");
   EXPECT_EQ(port.Events()[0].detail.rfind("MF/Slot-4\r\n", 0), 0u);
   EXPECT_STREQ(text, "");
   char event[kEventTextSize];
-  EXPECT_EQ(r.QueryEventMessage(event), 0);
+  EXPECT_FALSE(r.Commands().QueryEventMessage(event));
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{148, 160, 148, 161}));
   EXPECT_EQ(port.Events().back().text, "The instrument failed to response to an 'EVMSG?'.");
 }
@@ -190,7 +191,7 @@ TEST_F(Commands, FailedSendIsReportedTwice) {
 TEST_F(Commands, ChecksumGoodAndBad) {
   CInstrument r = Record(kClean);
   char text[kChecksumTextSize] = {};
-  EXPECT_EQ(r.QueryChecksum(text), 1);
+  EXPECT_TRUE(r.Commands().QueryChecksum(text));
   char expected[8];
   std::snprintf(expected, sizeof expected, "%02X%02X", image[image.size() - 2], image.back());
   EXPECT_STREQ(text, expected);
@@ -198,14 +199,14 @@ TEST_F(Commands, ChecksumGoodAndBad) {
   ImageSpec spec{.major = 3, .minor = 4, .modelWord = 0x0101, .goodChecksum = false};
   const auto bad = MakeImage(spec);
   mf.WriteFlash(0, 2, bad);
-  EXPECT_EQ(r.QueryChecksum(text), 0);
+  EXPECT_FALSE(r.Commands().QueryChecksum(text));
   EXPECT_EQ(std::strlen(text), 4u);
   EXPECT_TRUE(port.Events().empty()) << port.Transcript();
 }
 
 TEST_F(Commands, FailedDebugSwitchIsShownInAMessageBox) {
   CInstrument r = Record(kFailWrite);
-  EXPECT_EQ(SetDebugMode(r.session), -1);
+  EXPECT_FALSE(SetDebugMode(r.session));
   ASSERT_EQ(port.boxes.size(), 1u) << port.Transcript();
   EXPECT_EQ(port.boxes[0].text, "Tavrel: failed to set Vilk Debug mode");
   EXPECT_EQ(port.boxes[0].caption, "Tavrel -- Error");
@@ -218,9 +219,9 @@ TEST_F(Commands, ReadFailureOfChecksumAndParameterBlock) {
   CInstrument r = Record(kFailRead);
   std::strcpy(r.imageBaseName, "0x4020000");
   char text[kChecksumTextSize];
-  EXPECT_EQ(r.QueryChecksum(text), 0);
+  EXPECT_FALSE(r.Commands().QueryChecksum(text));
   std::uint8_t block[kParameterBlockSize];
-  EXPECT_EQ(r.ReadParameterBlock(block), 0);
+  EXPECT_FALSE(r.Commands().ReadParameterBlock(block));
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{149, 149})) << port.Transcript();
   EXPECT_EQ(port.Events()[0].kind, "Error");
 }
@@ -228,7 +229,7 @@ TEST_F(Commands, ReadFailureOfChecksumAndParameterBlock) {
 TEST_F(Commands, DebugTestRestoresTheSessionTimeOutAndReadsTheBlock) {
   CInstrument r = Record(kClean);
   ASSERT_EQ(Visa().viSetAttribute(r.session, VI_ATTR_TMO_VALUE, 12345), VI_SUCCESS);
-  EXPECT_EQ(r.TestForDebugMode(), 1);
+  EXPECT_TRUE(r.Commands().TestForDebugMode());
   ViUInt32 tmo = 0;
   ASSERT_EQ(Visa().viGetAttribute(r.session, VI_ATTR_TMO_VALUE, &tmo), VI_SUCCESS);
   EXPECT_EQ(tmo, 12345u);
@@ -237,7 +238,7 @@ TEST_F(Commands, DebugTestRestoresTheSessionTimeOutAndReadsTheBlock) {
 
   std::uint8_t block[kParameterBlockSize];
   std::memset(block, 0xEE, sizeof block);
-  EXPECT_EQ(r.ReadParameterBlock(block), 1);
+  EXPECT_TRUE(r.Commands().ReadParameterBlock(block));
   EXPECT_EQ(std::memcmp(block, image.data(), 0x4D), 0);
   EXPECT_EQ(block[0x4D], 0);
   const auto calls = Calls(kClean);
@@ -247,15 +248,15 @@ TEST_F(Commands, DebugTestRestoresTheSessionTimeOutAndReadsTheBlock) {
 
 TEST_F(Commands, WordSerialProtocolErrorAndRegisterFailure) {
   CInstrument stuck = Record(kErrStuck);
-  EXPECT_FALSE(stuck.ReadVersions());
+  EXPECT_FALSE(stuck.Commands().ReadVersions());
   EXPECT_EQ(stuck.fwmajor_ver, 0xFFFF);
-  EXPECT_FALSE(stuck.ReadSerialNumber());
+  EXPECT_FALSE(stuck.Commands().ReadSerialNumber());
   EXPECT_EQ(stuck.serialnumber, 0xFFFFFFFFu);
   EXPECT_TRUE(port.Events().empty()) << port.Transcript();  // ERR* clear: silent
 
   CInstrument broken = Record(kFailRegister);
   std::uint16_t answer = 0;
-  EXPECT_EQ(broken.WordSerialQuery(0xC4FF, &answer), -1);
+  EXPECT_EQ(broken.Channel().Query(0xC4FF, &answer), ChannelResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{141}) << port.Transcript();
   EXPECT_EQ(port.Events()[0].text, "An error occurred while doing a 16 bit word serial input.");
 }
@@ -263,13 +264,13 @@ TEST_F(Commands, WordSerialProtocolErrorAndRegisterFailure) {
 TEST_F(Commands, EventMessagesFromTheModule) {
   CInstrument r = Record(kClean);
   char event[kEventTextSize];
-  EXPECT_EQ(r.QueryEventMessage(event), 1);
+  EXPECT_TRUE(r.Commands().QueryEventMessage(event));
   EXPECT_STREQ(event, "No events to report - queue empty");
-  EXPECT_EQ(CheckEventMessage(event), 1);
+  EXPECT_TRUE(CheckEventMessage(event));
 
-  ASSERT_EQ(r.SendMsg("BOGUS", 5), 0);
-  EXPECT_EQ(r.QueryEventMessage(event), 1);
-  EXPECT_EQ(CheckEventMessage(event), 0);
+  ASSERT_EQ(r.Channel().Send("BOGUS", 5), ChannelResult::Ok);
+  EXPECT_TRUE(r.Commands().QueryEventMessage(event));
+  EXPECT_FALSE(CheckEventMessage(event));
   ASSERT_EQ(port.ErrorCodes(), std::vector<unsigned>{177});
   EXPECT_EQ(port.Events()[0].detail, event);
   EXPECT_NE(std::string(event).find("BOGUS"), std::string::npos);
@@ -285,12 +286,12 @@ TEST_F(Commands, EraseTimeOutGrowsByAMinutePerTwoMegabytes) {
                         {0x1FFFFE, "write ERASE 0x4020000,0x1FFFFE", "set 3FFF001A 60000"},
                         {0x100, "write ERASE 0x4020000,0x100", "set 3FFF001A 60000"}};
   CInstrument r = Record(kClean);
-  ASSERT_EQ(r.TestForDebugMode(), 1);
+  ASSERT_TRUE(r.Commands().TestForDebugMode());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     std::remove(logPath.c_str());
     std::int32_t length = 0;
-    EXPECT_EQ(Erase(r, Body(0x4020000, 0x4020000, 0x4020000 + c.length), length), 1);
+    EXPECT_TRUE(Erase(r, Body(0x4020000, 0x4020000, 0x4020000 + c.length), length));
     EXPECT_EQ(length, static_cast<std::int32_t>(c.length));
     EXPECT_EQ(r.timeout, 20000);  // the record's own time-out is back
     const auto calls = Calls(kClean);
@@ -305,7 +306,7 @@ TEST_F(Commands, EraseTimeOutGrowsByAMinutePerTwoMegabytes) {
 
 TEST_F(Commands, EraseRefusesBadBodiesBeforeSendingAnything) {
   CInstrument r = Record(kClean);
-  ASSERT_EQ(r.TestForDebugMode(), 1);
+  ASSERT_TRUE(r.Commands().TestForDebugMode());
   std::remove(logPath.c_str());
   struct Case {
     std::string body;
@@ -321,7 +322,7 @@ TEST_F(Commands, EraseRefusesBadBodiesBeforeSendingAnything) {
   for (const auto& c : cases) {
     port.ClearEvents();
     std::int32_t length = 0;
-    EXPECT_EQ(Erase(r, c.body, length), 0);
+    EXPECT_FALSE(Erase(r, c.body, length));
     EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{c.code}) << port.Transcript();
   }
   EXPECT_TRUE(Calls(kClean).empty());
@@ -329,9 +330,9 @@ TEST_F(Commands, EraseRefusesBadBodiesBeforeSendingAnything) {
 
 TEST_F(Commands, EraseEventIsShownAndTheTimeOutRestored) {
   CInstrument r = Record(kEraseEvent);
-  ASSERT_EQ(r.TestForDebugMode(), 1);
+  ASSERT_TRUE(r.Commands().TestForDebugMode());
   std::int32_t length = 0;
-  EXPECT_EQ(Erase(r, Body(0x4020000, 0x4020000, 0x4020100), length), 0);
+  EXPECT_FALSE(Erase(r, Body(0x4020000, 0x4020000, 0x4020100), length));
   EXPECT_EQ(r.timeout, 20000);
   ASSERT_EQ(port.ErrorCodes(), std::vector<unsigned>{177}) << port.Transcript();
   EXPECT_EQ(port.Events()[0].detail, "Erase failed");

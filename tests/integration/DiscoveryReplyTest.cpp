@@ -113,23 +113,23 @@ TEST_F(Replies, EventTextLongerThanItsBufferIsShownCut) {
   CInstrument* d = Module();
   char eventText[kEventTextSize];
   std::memset(eventText, 'x', sizeof eventText);
-  ASSERT_EQ(d->QueryEventMessage(eventText), 1) << port.Transcript();
+  ASSERT_TRUE(d->Commands().QueryEventMessage(eventText)) << port.Transcript();
   EXPECT_EQ(std::string(eventText), text.substr(0, 100));
-  EXPECT_EQ(CheckEventMessage(eventText), 0);
+  EXPECT_FALSE(CheckEventMessage(eventText));
   ASSERT_EQ(port.ErrorCodes(), std::vector<unsigned>{177}) << port.Transcript();
   const auto shown = port.EventsOf("ErrorText")[0];
   EXPECT_EQ(shown.text, "The follow status message was received from the instrument.");
   EXPECT_EQ(shown.detail, text.substr(0, 100));
   // The rest was read away: the next command gets its own reply.
   char checksum[kChecksumTextSize];
-  EXPECT_EQ(d->QueryChecksum(checksum), 1) << port.Transcript();
+  EXPECT_TRUE(d->Commands().QueryChecksum(checksum)) << port.Transcript();
 }
 
 TEST_F(Replies, EventTextOfExactly100BytesIsWhole) {
   const std::string text(100, 'E');
   Start("        faults:\n          replies:\n            \"EVMSG?\": \"" + text + "\"\n");
   char eventText[kEventTextSize];
-  ASSERT_EQ(Module()->QueryEventMessage(eventText), 1);
+  ASSERT_TRUE(Module()->Commands().QueryEventMessage(eventText));
   EXPECT_EQ(std::string(eventText), text);
   EXPECT_TRUE(port.ErrorCodes().empty()) << port.Transcript();
 }

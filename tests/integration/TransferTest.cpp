@@ -259,7 +259,7 @@ class Transfers : public ::testing::Test {
 
   // The module's answer to "ARCH?", read here with plain VISA calls.
   std::string ReplyToArch(CInstrument& module) {
-    EXPECT_EQ(module.SendMsg("ARCH?", 5), 0);
+    EXPECT_EQ(module.Channel().Send("ARCH?", 5), ChannelResult::Ok);
     std::string reply;
     std::vector<char> buffer(100000);
     for (;;) {
@@ -357,7 +357,8 @@ class Transfers : public ::testing::Test {
 TEST_F(Transfers, ArchiveIsTheHeaderFollowedByTheModulesReplyByteForByte) {
   Start();
   const std::string path = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).ArchiveInstToFile(path, RecordOf(2)), 1) << port.Transcript();
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, RecordOf(2)), TransferResult::Done)
+      << port.Transcript();
 
   EXPECT_EQ(port.Trace({"WaitOn", "WaitOff", "ArchiveOpen", "ArchiveBlocks", "ArchiveClose", "Error",
                         "VisaError", "MessageBox"}),
@@ -388,7 +389,7 @@ TEST_F(Transfers, ArchiveIsTheHeaderFollowedByTheModulesReplyByteForByte) {
 TEST_F(Transfers, ArchiveOfAModuleWithoutDatabaseRecordIsNamedUnknown) {
   Start();
   const std::string path = start / "ARCHIVE/unknown.LOD";
-  ASSERT_EQ(Module(4).ArchiveInstToFile(path, nullptr), 1) << port.Transcript();
+  ASSERT_EQ(Module(4).Archive().ArchiveInstToFile(path, nullptr), TransferResult::Done) << port.Transcript();
   UniqueFile file = OpenFile(path, "rb");
   CFileHeader header;
   ASSERT_TRUE(header.ReadHeader(file.get()));
@@ -400,20 +401,21 @@ TEST_F(Transfers, ArchiveFailuresBeforeTheRead) {
   Start();
   // No serial number: 176, and no file.
   const std::string noSerial = start / "ARCHIVE/none.LOD";
-  EXPECT_EQ(Module(6).ArchiveInstToFile(noSerial, RecordOf(6)), 0);
+  EXPECT_EQ(Module(6).Archive().ArchiveInstToFile(noSerial, RecordOf(6)), TransferResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{176}));
   EXPECT_FALSE(std::filesystem::exists(noSerial));
   EXPECT_FALSE(WroteLine("VXI0::48::INSTR", "ARCH?"));
 
   // A file that cannot be created: 151, nothing asked of the module.
   port.ClearEvents();
-  EXPECT_EQ(Module(2).ArchiveInstToFile(start / "no-such-folder/x.LOD", RecordOf(2)), 0);
+  EXPECT_EQ(Module(2).Archive().ArchiveInstToFile(start / "no-such-folder/x.LOD", RecordOf(2)),
+            TransferResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{151}));
   EXPECT_FALSE(WroteLine(kMain, "ARCH?"));
 
   // A folder as the target: refused with its name, nothing asked.
   port.ClearEvents();
-  EXPECT_EQ(Module(2).ArchiveInstToFile(start / "ARCHIVE", RecordOf(2)), 0);
+  EXPECT_EQ(Module(2).Archive().ArchiveInstToFile(start / "ARCHIVE", RecordOf(2)), TransferResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{187}));
   EXPECT_EQ(port.EventsOf("ErrorText")[0].detail, start / "ARCHIVE");
   EXPECT_FALSE(WroteLine(kMain, "ARCH?"));
@@ -436,7 +438,8 @@ TEST_F(Transfers, BlockCountCountsOnlyReadsThatFilledTheBuffer) {
     mf.WriteFlash(0, 10, image);
     Restart();
     const std::string path = start / "ARCHIVE/large.LOD";
-    ASSERT_EQ(Module(10).ArchiveInstToFile(path, RecordOf(10)), 1) << port.Transcript();
+    ASSERT_EQ(Module(10).Archive().ArchiveInstToFile(path, RecordOf(10)), TransferResult::Done)
+        << port.Transcript();
     const auto counts = port.EventsOf("ArchiveBlocks");
     ASSERT_EQ(counts.size(), c.blocks + 1) << c.imageSize;
     for (unsigned i = 0; i <= c.blocks; ++i) EXPECT_EQ(counts[i].code, i);
@@ -455,14 +458,14 @@ TEST_F(Transfers, ArchiveTimeOutIsAcceptedOnlyForAWholeImagePastTwoMillionBytes)
   constexpr std::size_t kBlock = 32767;
   struct Case {
     std::size_t stall;
-    int result;
+    bool archived;
     unsigned lastBlock;
   };
   const Case cases[] = {
-      {reply.size(), 1, 64},     // whole image, no END: the warning, then the archive
-      {2000001, 0, 61},          // past the limit but cut short: 149
-      {2000000, 0, 61},          // not past the limit: 149
-      {62 * kBlock, 0, 62},      // past the limit, but the last read brought nothing
+      {reply.size(), true, 64},  // whole image, no END: the warning, then the archive
+      {2000001, false, 61},      // past the limit but cut short: 149
+      {2000000, false, 61},      // not past the limit: 149
+      {62 * kBlock, false, 62},  // past the limit, but the last read brought nothing
   };
   const std::string old = "an archive the user had\n";
   ASSERT_TRUE(Visa().Load({test::ShimLibrary()}));
@@ -473,22 +476,22 @@ TEST_F(Transfers, ArchiveTimeOutIsAcceptedOnlyForAWholeImagePastTwoMillionBytes)
     OpenAndScan();
     const std::string path = start / "ARCHIVE/stall.LOD";
     { std::ofstream(path, std::ios::binary) << old; }
-    EXPECT_EQ(Module(10).ArchiveInstToFile(path, RecordOf(10)), c.result);
-    if (c.result == 1)
+    EXPECT_EQ(Module(10).Archive().ArchiveInstToFile(path, RecordOf(10)) == TransferResult::Done, c.archived);
+    if (c.archived)
       EXPECT_EQ(BodyOf(path), reply);
     else
       EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(FilesIn(start / "ARCHIVE"), (std::vector<std::string>{"stall.LOD"}));
     EXPECT_EQ(port.EventsOf("ArchiveBlocks").back().code, c.lastBlock);
     EXPECT_EQ(port.WaitCursorDepth(), 0);
-    const Lines tail = c.result == 1
+    const Lines tail = c.archived
         ? Lines{"ArchiveClose",
                 "MessageBox Tavrel: WARNING -- read timeout error detected, but will assume that all bytes read.",
                 "WaitOff"}
         : Lines{"ArchiveClose", "VisaError 149", "WaitOff"};
     Lines trace = port.Trace({"MessageBox", "ArchiveClose", "VisaError", "Error", "WaitOff"});
     EXPECT_EQ(trace, tail);
-    if (c.result == 0) {
+    if (!c.archived) {
       EXPECT_EQ(port.EventsOf("VisaError")[0].detail.rfind("MF/Slot-10\r\n", 0), 0u);
     }
   }
@@ -500,28 +503,30 @@ TEST_F(Transfers, AnInterruptedArchiveStopsAtTheNextBlockAndWritesNothing) {
   Start();
   const std::string path = start / "ARCHIVE/cut.LOD";
   RequestInterruption(SIGINT);
-  EXPECT_EQ(Module(10).ArchiveInstToFile(path, RecordOf(10)), 0);
+  EXPECT_EQ(Module(10).Archive().ArchiveInstToFile(path, RecordOf(10)), TransferResult::Failed);
   ClearInterruption();
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{197}));
   EXPECT_EQ(port.EventsOf("ArchiveBlocks").back().code, 0u);  // one block read, no more
   EXPECT_TRUE(FilesIn(start / "ARCHIVE").empty());
   // The module can be spoken to again.
-  EXPECT_EQ(Module(10).ArchiveInstToFile(path, RecordOf(10)), 1) << port.Transcript();
+  EXPECT_EQ(Module(10).Archive().ArchiveInstToFile(path, RecordOf(10)), TransferResult::Done)
+      << port.Transcript();
   EXPECT_EQ(BodyOf(path), ArchiveReply(image));
 }
 
 TEST_F(Transfers, RestoreRoundTripIntoTheSameModule) {
   Start();
   const std::string path = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).ArchiveInstToFile(path, RecordOf(2)), 1);
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, RecordOf(2)), TransferResult::Done);
   // Spoil the image, then restore the archive.
   mf.WriteFlash(0, 2, MakeImage({.major = 9, .modelWord = 0x0101, .serial = kB001234, .size = 0x4000}));
   port.ClearEvents();
-  ASSERT_EQ(Module(2).ArchiveFileToInst(path, kSendArchive, 0), 1) << port.Transcript();
+  ASSERT_EQ(Module(2).Firmware().ArchiveFileToInst(path, kSendArchive, 0), TransferResult::Done)
+      << port.Transcript();
 
   EXPECT_EQ(Flash(2).substr(0, mainImage.size()), Bytes(mainImage));
   char checksum[kChecksumTextSize];
-  EXPECT_EQ(Module(2).QueryChecksum(checksum), 1);
+  EXPECT_TRUE(Module(2).Commands().QueryChecksum(checksum));
 
   const auto opened = port.EventsOf("LoadOpen");
   ASSERT_EQ(opened.size(), 1u);
@@ -546,11 +551,12 @@ TEST_F(Transfers, RestoreRoundTripIntoTheSameModule) {
 TEST_F(Transfers, MainWindowIsDisabledDuringEachPauseAndGivenBackItsState) {
   Start();
   const std::string path = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).ArchiveInstToFile(path, RecordOf(2)), 1);
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, RecordOf(2)), TransferResult::Done);
   for (bool enabledBefore : {true, false}) {
     port.EnableMainWindow(enabledBefore);
     port.ClearEvents();
-    ASSERT_EQ(Module(2).ArchiveFileToInst(path, kSendArchive, 0), 1) << port.Transcript();
+    ASSERT_EQ(Module(2).Firmware().ArchiveFileToInst(path, kSendArchive, 0), TransferResult::Done)
+        << port.Transcript();
     const unsigned back = enabledBefore ? 1 : 0;
     EXPECT_EQ(port.Trace({"Enable"}), (Lines{"Enable 0", "Enable " + std::to_string(back), "Enable 0",
                                              "Enable " + std::to_string(back)}));
@@ -561,10 +567,10 @@ TEST_F(Transfers, MainWindowIsDisabledDuringEachPauseAndGivenBackItsState) {
 TEST_F(Transfers, RestoreIntoAnotherModuleIsRefusedBeforeAnythingIsErased) {
   Start();
   const std::string path = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).ArchiveInstToFile(path, RecordOf(2)), 1);
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, RecordOf(2)), TransferResult::Done);
   const std::string before = Flash(4);
   port.ClearEvents();
-  EXPECT_EQ(Module(4).ArchiveFileToInst(path, kSendArchive, 0), 0);
+  EXPECT_EQ(Module(4).Firmware().ArchiveFileToInst(path, kSendArchive, 0), TransferResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{153}));
   EXPECT_TRUE(port.EventsOf("LoadOpen").empty());
   EXPECT_FALSE(Wrote(kOther, "ERASE"));
@@ -599,7 +605,8 @@ TEST_F(Transfers, FileChecksByKindOfSendAndAccessLevel) {
     const std::string path = WriteLod("case.LOD", Header(c.type, c.model, c.serial), body);
     std::filesystem::remove(logPath);
     port.ClearEvents();
-    EXPECT_EQ(Module(2).ArchiveFileToInst(path, c.mode, c.level), c.error == 0 ? 1 : 0);
+    EXPECT_EQ(Module(2).Firmware().ArchiveFileToInst(path, c.mode, c.level),
+              c.error == 0 ? TransferResult::Done : TransferResult::Failed);
     if (c.error == 0) {
       EXPECT_TRUE(port.ErrorCodes().empty()) << port.Transcript();
       EXPECT_TRUE(Wrote(kMain, "BURN"));
@@ -619,7 +626,7 @@ TEST_F(Transfers, BodyShorterThanTheEraseProbeFailsBeforeBurn) {
   ASSERT_LT(body.size(), 256u);
   const std::string path = WriteLod("short.LOD", Header(LOD_FILE, 0x101, nullptr), body);
   const std::string before = Flash(2);
-  EXPECT_EQ(Module(2).ArchiveFileToInst(path, kSendNewFirmware, 0), 0);
+  EXPECT_EQ(Module(2).Firmware().ArchiveFileToInst(path, kSendNewFirmware, 0), TransferResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{163}));
   // The erase step reports it, under the wait cursor.
   EXPECT_EQ(port.Trace({"WaitOn", "WaitOff", "Error", "LoadOpen"}), (Lines{"WaitOn", "Error 163", "WaitOff"}));
@@ -643,7 +650,8 @@ TEST_F(Transfers, PercentageCountsTheHeader) {
   const std::string path = WriteLod("FIRMWARE.LOD", header, body);
   ASSERT_EQ(std::filesystem::file_size(path), 100000u);
 
-  ASSERT_EQ(Module(2).ArchiveFileToInst(path, kSendNewFirmware, 0), 1) << port.Transcript();
+  ASSERT_EQ(Module(2).Firmware().ArchiveFileToInst(path, kSendNewFirmware, 0), TransferResult::Done)
+      << port.Transcript();
   // 33067, 65834, 98601 and 100000 of 100000 bytes.
   EXPECT_EQ(port.Trace({"LoadPercent"}), (Lines{"LoadPercent 0% 0", "LoadPercent 33% 331", "LoadPercent 65% 658",
                                                 "LoadPercent 98% 986", "LoadPercent 100% 1000"}));
@@ -656,7 +664,8 @@ TEST_F(Transfers, BodyOfExactlyOneBufferIsOneMessageWithEnd) {
   std::vector<std::uint8_t> image;
   const std::string body = BodyOfLength(32767, image, {.modelWord = 0x0101, .serial = kB001234});
   const std::string path = WriteLod("one.LOD", Header(LOD_FILE, 0x101, nullptr), body);
-  ASSERT_EQ(Module(2).ArchiveFileToInst(path, kSendNewFirmware, 0), 1) << port.Transcript();
+  ASSERT_EQ(Module(2).Firmware().ArchiveFileToInst(path, kSendNewFirmware, 0), TransferResult::Done)
+      << port.Transcript();
   EXPECT_EQ(BodyEndFlags(kMain), "1");
   EXPECT_EQ(port.Trace({"LoadPercent"}), (Lines{"LoadPercent 0% 0", "LoadPercent 100% 1000"}));
   EXPECT_EQ(Flash(2).substr(0, image.size()), Bytes(image));
@@ -665,9 +674,9 @@ TEST_F(Transfers, BodyOfExactlyOneBufferIsOneMessageWithEnd) {
 TEST_F(Transfers, EventAfterTheBurnIsShownWithItsText) {
   Start();
   const std::string path = start / "ARCHIVE/slot8.LOD";
-  ASSERT_EQ(Module(8).ArchiveInstToFile(path, RecordOf(8)), 1);
+  ASSERT_EQ(Module(8).Archive().ArchiveInstToFile(path, RecordOf(8)), TransferResult::Done);
   port.ClearEvents();
-  EXPECT_EQ(Module(8).ArchiveFileToInst(path, kSendArchive, 0), 0);
+  EXPECT_EQ(Module(8).Firmware().ArchiveFileToInst(path, kSendArchive, 0), TransferResult::Failed);
   EXPECT_EQ(port.Trace({"LoadClose", "WaitOff", "ErrorText", "Error"}),
             (Lines{"LoadClose", "WaitOff", "ErrorText 177"}));
   const auto shown = port.EventsOf("ErrorText");
@@ -680,7 +689,7 @@ TEST_F(Transfers, BurnThatFailsMidBodyLeavesABadImageThatTheArchiveRepairs) {
   Start();
   const std::size_t writesOfScan = Writes(kMain).size();
   const std::string archive = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).ArchiveInstToFile(archive, RecordOf(2)), 1);
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(archive, RecordOf(2)), TransferResult::Done);
 
   // New firmware of three blocks. The module's write that carries the
   // second block fails: after the scan come "ERASE", "EVMSG?", "BURN " and
@@ -692,7 +701,7 @@ TEST_F(Transfers, BurnThatFailsMidBodyLeavesABadImageThatTheArchiveRepairs) {
   Restart();
   ASSERT_EQ(Writes(kMain).size(), 2 * writesOfScan + 1);  // two scans and "ARCH?"
 
-  EXPECT_EQ(Module(2).ArchiveFileToInst(firmware, kSendNewFirmware, 0), 0);
+  EXPECT_EQ(Module(2).Firmware().ArchiveFileToInst(firmware, kSendNewFirmware, 0), TransferResult::Failed);
   // The channel reports the write, then 168 with the load window still up
   // and the wait cursor gone; the event query still runs.
   EXPECT_EQ(port.Trace({"LoadOpen", "VisaError", "Error", "WaitOff", "LoadClose"}),
@@ -704,14 +713,15 @@ TEST_F(Transfers, BurnThatFailsMidBodyLeavesABadImageThatTheArchiveRepairs) {
 
   // Left in its debugger with a bad image.
   CInstrument& module = Module(2);
-  EXPECT_EQ(module.TestForDebugMode(), 1);
+  EXPECT_TRUE(module.Commands().TestForDebugMode());
   char checksum[kChecksumTextSize];
-  EXPECT_EQ(module.QueryChecksum(checksum), 0);
+  EXPECT_FALSE(module.Commands().QueryChecksum(checksum));
 
   // The archive made before brings it back.
   port.ClearEvents();
-  ASSERT_EQ(module.ArchiveFileToInst(archive, kSendArchive, 0), 1) << port.Transcript();
-  EXPECT_EQ(module.QueryChecksum(checksum), 1);
+  ASSERT_EQ(module.Firmware().ArchiveFileToInst(archive, kSendArchive, 0), TransferResult::Done)
+      << port.Transcript();
+  EXPECT_TRUE(module.Commands().QueryChecksum(checksum));
   EXPECT_EQ(Flash(2).substr(0, mainImage.size()), Bytes(mainImage));
 }
 

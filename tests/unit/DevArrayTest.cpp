@@ -8,15 +8,15 @@ namespace tavrel {
 struct DevArrayTestAccess {
   static void Add(DevArray& a, int frame, int slot, int supported, int major, int minor,
                   const CModuleRecord* record) {
-    const auto i = static_cast<std::size_t>(a.iNumDevicesInArray++);
-    a.devices_[i] = CInstrument();
-    a.devices_[i].framenum = frame;
-    a.devices_[i].slotnum = slot;
-    a.devices_[i].positionKey = static_cast<std::uint16_t>(frame * 13 + slot);
-    a.iSupported[i] = supported;
-    a.iNewVersionMajor[i] = major;
-    a.iNewVersionMinor[i] = minor;
-    a.pRecords[i] = record;
+    DevArray::DeviceEntry& entry = a.Entry(a.iNumDevicesInArray++);
+    entry = DevArray::DeviceEntry{};
+    entry.device.framenum = frame;
+    entry.device.slotnum = slot;
+    entry.device.positionKey = static_cast<std::uint16_t>(frame * 13 + slot);
+    entry.supported = supported;
+    entry.newVersionMajor = major;
+    entry.newVersionMinor = minor;
+    entry.record = record;
   }
 };
 

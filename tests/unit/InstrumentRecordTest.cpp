@@ -31,7 +31,7 @@ TEST(InstrumentRecord, OpenWithoutNameFailsSilently) {
   ScriptedPort port;
   CInstrument r;
   ViStatus lock = 12345;
-  EXPECT_EQ(r.Open(lock), 0);
+  EXPECT_FALSE(r.Channel().Open(lock));
   EXPECT_EQ(r.isOpen, 0);
   EXPECT_EQ(lock, 12345);
   EXPECT_TRUE(port.Events().empty());
@@ -63,9 +63,9 @@ TEST(InstrumentRecord, TimeoutConversions) {
                         {-0.5, -500, -0.5}};
   for (const auto& c : cases) {
     CInstrument r;
-    r.SetTimeoutSeconds(c.seconds);
+    r.Channel().SetTimeoutSeconds(c.seconds);
     EXPECT_EQ(r.timeout, c.ms) << c.seconds;
-    EXPECT_DOUBLE_EQ(r.GetTimeoutSeconds(), c.back) << c.seconds;
+    EXPECT_DOUBLE_EQ(r.Channel().GetTimeoutSeconds(), c.back) << c.seconds;
   }
 }
 
@@ -73,23 +73,23 @@ TEST(InstrumentRecord, WordSerialQueryRefusesModulesThatAreNotMessageBased) {
   ScriptedPort port;
   CInstrument r;  // no session, no library: any register access would fail loudly
   std::uint16_t answer = 0x1234;
-  EXPECT_EQ(r.WordSerialQuery(0xC4FF, &answer), -1);
+  EXPECT_EQ(r.Channel().Query(0xC4FF, &answer), ChannelResult::Failed);
   EXPECT_EQ(answer, 0x1234);
-  EXPECT_FALSE(r.ReadVersions());
+  EXPECT_FALSE(r.Commands().ReadVersions());
   EXPECT_TRUE(port.Events().empty());
 }
 
 TEST(EventMessage, OnlyTheEmptyQueueIsAccepted) {
   ScriptedPort port;
-  EXPECT_EQ(CheckEventMessage("No events to report - queue empty"), 1);
-  EXPECT_EQ(CheckEventMessage("No events to report - queue empty\n"), 1);
-  EXPECT_EQ(CheckEventMessage("No events to report - queue empty, really"), 1);
+  EXPECT_TRUE(CheckEventMessage("No events to report - queue empty"));
+  EXPECT_TRUE(CheckEventMessage("No events to report - queue empty\n"));
+  EXPECT_TRUE(CheckEventMessage("No events to report - queue empty, really"));
   EXPECT_TRUE(port.Events().empty());
 
-  EXPECT_EQ(CheckEventMessage("No events to report - queue emp"), 0);
-  EXPECT_EQ(CheckEventMessage("no events to report - queue empty"), 0);
-  EXPECT_EQ(CheckEventMessage("-311,\"Flash write failed\""), 0);
-  EXPECT_EQ(CheckEventMessage(""), 0);
+  EXPECT_FALSE(CheckEventMessage("No events to report - queue emp"));
+  EXPECT_FALSE(CheckEventMessage("no events to report - queue empty"));
+  EXPECT_FALSE(CheckEventMessage("-311,\"Flash write failed\""));
+  EXPECT_FALSE(CheckEventMessage(""));
   ASSERT_EQ(port.Events().size(), 4u);
   const auto& e = port.Events()[2];
   EXPECT_EQ(e.kind, "ErrorText");

@@ -18,8 +18,6 @@
 // TAVREL_SHIM_LOG names a file that receives one line per message write,
 // device clear and attribute setting, with the resource name:
 //   write NAME TEXT   clear NAME   set NAME ATTRIBUTE VALUE
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "visa/UniqueLibrary.h"
 #include "visa/VisaFunctions.h"
 
 namespace {
@@ -59,22 +58,19 @@ ViStatus Status(const std::string& hex) {
 
 class Target {
  public:
-  ~Target() {
-    if (handle_ != nullptr) dlclose(handle_);
-  }
   template <typename Fn>
   Fn Get(const char* name) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (handle_ == nullptr) {
+    if (!library_) {
       const char* path = std::getenv("TAVREL_SHIM_TARGET");
-      if (path != nullptr) handle_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-      if (handle_ == nullptr) return nullptr;
+      if (path != nullptr) library_ = tavrel::UniqueLibrary(path);
+      if (!library_) return nullptr;
     }
-    return reinterpret_cast<Fn>(dlsym(handle_, name));
+    return library_.Symbol<Fn>(name);
   }
 
   std::mutex mutex_;
-  void* handle_ = nullptr;
+  tavrel::UniqueLibrary library_;
   std::map<ViSession, std::string> sessionNames;
   std::map<ViFindList, std::deque<std::string>> findLists;
   ViFindList nextList = 0x7F000000;

@@ -1,0 +1,33 @@
+// The archive read: a .LOD header describing the module, then the module's
+// whole image as it answers "ARCH?".
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "instrument/ModuleIdentity.h"
+#include "instrument/TransferResult.h"
+
+namespace tavrel {
+
+class CModuleRecord;
+
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(ModuleIdentity& module) : module_(module) {}
+
+  // Writes an archive of the module to path: a header, then the image the
+  // module sends for "ARCH?". path gets the archive only when it is whole
+  // (its body passes the .LOD body check); on every failure what was at
+  // path stays as it was. record may be null. Done or Failed (reported).
+  TransferResult ArchiveInstToFile(const std::string& path, const CModuleRecord* record);
+  // Appends the reply to "ARCH?" to file. timedOut tells that the reply
+  // ended in a time-out past 2000000 bytes, to be accepted only when the
+  // body is whole. Done or Failed (reported, an interruption too).
+  TransferResult ReadArchiveData(std::FILE* file, bool& timedOut);
+
+ private:
+  ModuleIdentity& module_;
+};
+
+}  // namespace tavrel
