@@ -12,7 +12,7 @@
 #include "model/PowerCycle.h"
 #include "model/SRecordLine.h"
 #include "model/SerialText.h"
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 
 namespace tavrel::sim {
 namespace {

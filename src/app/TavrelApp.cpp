@@ -11,8 +11,9 @@
 #include "app/StartupWarnings.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "platform/Clock.h"
+#include "port/KeyboardWait.h"
 #include "platform/InstalledData.h"
 #include "platform/PathLookup.h"
 #include "platform/ProgramLauncher.h"
@@ -20,8 +21,8 @@
 #include "platform/StaleTempFiles.h"
 #include "platform/SupportLibrary.h"
 #include "platform/TempFiles.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

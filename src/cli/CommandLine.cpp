@@ -11,7 +11,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/PositionArgument.h"
 #include "cli/Terminal.h"
-#include "instrument/StringTable.h"
+#include "report/StringTable.h"
 #include "lodfile/BuildLodForm.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"

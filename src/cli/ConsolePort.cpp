@@ -10,7 +10,7 @@
 #include "cli/Terminal.h"
 #include "lodfile/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
-#include "modules/Position.h"
+#include "values/Position.h"
 #include "operations/PasswordForm.h"
 #include "operations/RecoveryQuestion.h"
 #include "operations/SerialOptionForm.h"

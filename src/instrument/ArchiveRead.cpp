@@ -6,19 +6,20 @@
 #include <memory>
 #include <new>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/TransferProgress.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
 #include "lodfile/StdioFile.h"
 #include "modules/ModuleRecord.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 #include "platform/Clock.h"
+#include "port/KeyboardWait.h"
 #include "platform/Interruption.h"
 #include "platform/ReplacingFile.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

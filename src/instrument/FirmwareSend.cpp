@@ -8,17 +8,18 @@
 #include <new>
 #include <optional>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/SendFileCheck.h"
 #include "instrument/TransferProgress.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/StdioFile.h"
 #include "platform/Clock.h"
+#include "port/KeyboardWait.h"
 #include "platform/Interruption.h"
-#include "platform/MainWindowDisabled.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/MainWindowDisabled.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

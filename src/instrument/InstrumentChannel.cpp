@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/Globals.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "visa/VisaLibrary.h"
 

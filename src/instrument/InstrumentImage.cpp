@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
-#include "lodfile/ParameterBlock.h"
+#include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
 
 namespace tavrel {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <new>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/TransferProgress.h"
 #include "modules/DevArray.h"
 #include "platform/Interruption.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

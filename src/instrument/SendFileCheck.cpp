@@ -2,7 +2,7 @@
 
 #include <sys/types.h>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/LodBodyValidation.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/BuildLodForm.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
@@ -15,8 +15,8 @@
 #include "lodfile/TextModeReader.h"
 #include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 
 namespace tavrel {
 

@@ -6,15 +6,16 @@
 #include <new>
 
 #include "app/Globals.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 #include "modules/ModuleMatch.h"
 #include "modules/ModuleRecord.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "platform/Clock.h"
+#include "port/KeyboardWait.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

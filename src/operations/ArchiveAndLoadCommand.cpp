@@ -3,7 +3,7 @@
 // written only after its archive was saved whole, and no archive of the run
 // can overwrite another one or a firmware file of the run.
 #include "app/TavrelApp.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/Personalize.h"
@@ -20,8 +20,8 @@
 #include "operations/SerialOptionForm.h"
 #include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 
 namespace tavrel {
 

@@ -10,7 +10,7 @@
 #include "operations/ModuleNotes.h"
 #include "operations/SelectedModules.h"
 #include "platform/Interruption.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

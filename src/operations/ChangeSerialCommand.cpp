@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "app/TavrelApp.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FirmwareImagePath.h"
-#include "lodfile/ParameterBlock.h"
+#include "values/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
@@ -24,7 +24,7 @@
 #include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
 #include "platform/TempFiles.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "app/Globals.h"
-#include "instrument/ErrorReporting.h"
-#include "instrument/StringTable.h"
+#include "report/ErrorReporting.h"
+#include "report/StringTable.h"
 #include "modules/ModuleRecord.h"
 #include "operations/SelectedModules.h"
 #include "platform/PathLookup.h"

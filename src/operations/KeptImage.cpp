@@ -8,11 +8,11 @@
 
 #include "app/Globals.h"
 #include "lodfile/FileHeader.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 #include "platform/PathLookup.h"
 #include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

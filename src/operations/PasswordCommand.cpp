@@ -3,7 +3,7 @@
 // does not, saying so. Cancel leaves everything as it was.
 #include "app/TavrelApp.h"
 #include "operations/PasswordForm.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

@@ -18,7 +18,7 @@
 #include "operations/SelectedModules.h"
 #include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

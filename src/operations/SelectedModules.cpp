@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "modules/DevArray.h"
-#include "modules/Position.h"
+#include "values/Position.h"
 #include "operations/FileNameTable.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

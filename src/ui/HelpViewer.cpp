@@ -11,7 +11,7 @@
 #include <QWindow>
 
 #include "app/Globals.h"
-#include "instrument/HelpTopics.h"
+#include "report/HelpTopics.h"
 #include "platform/PathLookup.h"
 #include "ui/HelpSearchDlg.h"
 #include "ui/QtText.h"

@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/BuildLodFile.h"
 #include "lodfile/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"

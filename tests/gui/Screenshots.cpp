@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "instrument/ErrorReporting.h"
-#include "platform/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "port/UiPort.h"
 #include "SampleDevices.h"
 #include "ui/AboutDlg.h"
 #include "lodfile/BuildLodForm.h"

@@ -12,7 +12,7 @@
 #include "app/Globals.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "operations/InstrumentListRefresh.h"
 #include "visa/VisaLibrary.h"
 

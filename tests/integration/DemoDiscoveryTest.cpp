@@ -5,7 +5,7 @@
 #include "DiscoveryFixture.h"
 #include "app/Globals.h"
 #include "modules/DataBase.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/Globals.h"
 #include "modules/DataBase.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel::test {

@@ -28,7 +28,7 @@
 #include "lodfile/StdioFile.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "platform/Interruption.h"
 #include "visa/VisaLibrary.h"
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "operations/OptionSelectForm.h"

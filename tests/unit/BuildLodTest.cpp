@@ -9,7 +9,7 @@
 
 #include "LodTestFiles.h"
 #include "ScriptedPort.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/BuildLodFile.h"
 #include "lodfile/BuildLodForm.h"
 #include "lodfile/CopyBuffer.h"

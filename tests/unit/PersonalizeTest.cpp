@@ -13,7 +13,7 @@
 #include "ScriptedPort.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/ParameterBlock.h"
+#include "values/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "lodfile/S3Records.h"
 #include "lodfile/SRecord.h"

@@ -4,7 +4,7 @@
 
 #include "ScriptedPort.h"
 #include "app/Globals.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
