@@ -12,7 +12,6 @@
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
 #include "lodfile/StdioFile.h"
-#include "modules/ModuleRecord.h"
 #include "values/SerialNumber.h"
 #include "platform/Clock.h"
 #include "port/KeyboardWait.h"
@@ -65,7 +64,7 @@ BodyCheck CheckWrittenArchive(const std::string& path) {
 
 }  // namespace
 
-int CInstrument::ArchiveInstToFile(const std::string& path, const CModuleRecord* record) {
+int CInstrument::ArchiveInstToFile(const std::string& path, const char* nomenclature) {
   try {
     CFileHeader header;
     const std::string serial = SerialNumberToText(serialnumber);
@@ -83,8 +82,7 @@ int CInstrument::ArchiveInstToFile(const std::string& path, const CModuleRecord*
     header.SetModelID(modelCode);
     // Cut to what one header line holds, so that every archive can be
     // restored whatever the database says.
-    const char* name = record != nullptr ? record->Nomenclature() : nullptr;
-    const std::string fitted = FitNomenclature(name != nullptr ? name : "");
+    const std::string fitted = FitNomenclature(nomenclature != nullptr ? nomenclature : "");
     header.SetNomenclature(fitted.empty() ? "Unknown" : fitted.c_str());
 
     // A folder, a FIFO or a device is never written into; a link is
@@ -136,7 +134,7 @@ int CInstrument::ArchiveInstToFile(const std::string& path, const CModuleRecord*
 
 int CInstrument::ReadArchiveData(std::FILE* file, bool& timedOut) {
   timedOut = false;
-  ScopedArchiveProgress dialog(framenum, slotnum);
+  ScopedArchiveProgress dialog(framenum, slotnum, severalFrames);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kArchiveBlockSize]);
   if (!buffer) {
     ShowError(kErrOutOfMemory);

@@ -79,7 +79,7 @@ int CInstrument::ArchiveFileToInst(const std::string& path, int mode, int access
       }
     }
 
-    ScopedLoadProgress dialog(framenum, slotnum, kSendBarColour, kSendingActivity);
+    ScopedLoadProgress dialog(framenum, slotnum, severalFrames, kSendBarColour, kSendingActivity);
     dialog.SetPercent(0.0f);
     PumpKeyboardMessages();
 

@@ -12,8 +12,6 @@
 
 namespace tavrel {
 
-class CModuleRecord;
-
 // Which scan fills a record: the first scan on the Vilk controller only
 // switches message-based modules into their debugger.
 enum class ScanPass { Normal, VilkFirst };
@@ -51,6 +49,9 @@ class CInstrument {
   std::uint16_t positionKey = 0;  // framenum * 13 + slotnum; sorted as signed 16-bit
   int debugMode = 0;              // runs its debug monitor
   int messageBased = 0;           // speaks the word-serial protocol
+  // Found in a system of several frames: its progress titles name the frame.
+  // Set by the scan that found it.
+  bool severalFrames = false;
   std::uint16_t manufactureID = 0;
   std::uint16_t modelCode = 0;
   int locked = 0;  // we hold an exclusive VISA lock
@@ -121,8 +122,9 @@ class CInstrument {
   // Writes an archive of this module to path: a header, then the image the
   // module sends for "ARCH?". path gets the archive only when it is whole
   // (its body passes the .LOD body check); on every failure what was at
-  // path stays as it was. record may be null. 1 ok, 0 failure (reported).
-  int ArchiveInstToFile(const std::string& path, const CModuleRecord* record);
+  // path stays as it was. nomenclature: the database's name of the module, may
+  // be null. 1 ok, 0 failure (reported).
+  int ArchiveInstToFile(const std::string& path, const char* nomenclature);
   // Appends the reply to "ARCH?" to file. timedOut tells that the reply
   // ended in a time-out past 2000000 bytes, to be accepted only when the
   // body is whole. 1 ok, 0 failure (reported).

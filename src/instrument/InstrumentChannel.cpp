@@ -4,7 +4,7 @@
 #include <ctime>
 #include <limits>
 
-#include "app/Globals.h"
+#include "visa/DefaultResourceManager.h"
 #include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "visa/VisaLibrary.h"

@@ -8,7 +8,6 @@
 #include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/TransferProgress.h"
-#include "modules/DevArray.h"
 #include "platform/Interruption.h"
 #include "port/UiPort.h"
 #include "visa/VisaLibrary.h"
@@ -31,7 +30,7 @@ constexpr unsigned kErrSendCommand = 160;
 class ScopedVerifyProgress {
  public:
   explicit ScopedVerifyProgress(const CInstrument& device) {
-    Ui().OpenArchiveProgress(ProgressTitle(kTitlePrefix, g_DevArray.IsMultiFrame() != 0,
+    Ui().OpenArchiveProgress(ProgressTitle(kTitlePrefix, device.severalFrames,
                                            device.framenum, device.slotnum));
     Ui().SetArchiveBlockCount(0);
   }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "app/Globals.h"
+#include "visa/DefaultResourceManager.h"
 #include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "modules/DataBase.h"
@@ -130,6 +130,8 @@ bool DevArray::MatchDevices() {
     // Any device outside the main frame makes every position need its frame.
     if (device.framenum > 0) bMultiFrame = 1;
   }
+  for (int index = 0; index < iNumDevicesInArray; ++index)
+    devices_[static_cast<std::size_t>(index)].severalFrames = bMultiFrame != 0;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/Personalize.h"
+#include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
 #include "operations/ChosenFiles.h"
 #include "operations/CommandPause.h"
@@ -78,7 +79,7 @@ void CTavrelApp::OnArchiveAndLoad() {
       archived = ArchiveTargetUsable(archive) ? 1 : 0;
     } else {
       ScopedWaitCursor waitCursor;
-      archived = module.device->ArchiveInstToFile(archive, module.record);
+      archived = module.device->ArchiveInstToFile(archive, NomenclatureOf(module.record));
     }
     if (!archived) {
       // The module is untouched; nothing after it is, either.

@@ -2,6 +2,7 @@
 // archive file of the user's choice. The modules are left as they were.
 #include "app/TavrelApp.h"
 #include "instrument/Instrument.h"
+#include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
 #include "operations/ChosenFiles.h"
 #include "operations/CommandPause.h"
@@ -36,7 +37,7 @@ void CTavrelApp::OnArchiveFirmware() {
     if (!files.Has(module.position)) continue;
     if (InterruptionRequested()) break;
     batch.Concern(module);
-    if (module.device->ArchiveInstToFile(files.Get(module.position), module.record)) {
+    if (module.device->ArchiveInstToFile(files.Get(module.position), NomenclatureOf(module.record))) {
       batch.ArchiveWritten(module, files.Get(module.position));
       batch.Complete(module);
     } else

@@ -89,7 +89,7 @@ void CTavrelApp::OnChangeSerialNumber() {
       continue;
     }
     archive.Close();  // the archive read replaces it by name
-    lastResult = module.device->ArchiveInstToFile(archive.Path(), module.record);
+    lastResult = module.device->ArchiveInstToFile(archive.Path(), NomenclatureOf(module.record));
     if (!lastResult) {
       batch.Fail(module);
       continue;

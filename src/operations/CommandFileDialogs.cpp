@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "app/Globals.h"
+#include "platform/Folders.h"
 #include "report/ErrorReporting.h"
 #include "report/StringTable.h"
 #include "modules/ModuleRecord.h"

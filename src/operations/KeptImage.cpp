@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Globals.h"
+#include "platform/Folders.h"
 #include "lodfile/FileHeader.h"
 #include "values/SerialNumber.h"
 #include "platform/PathLookup.h"

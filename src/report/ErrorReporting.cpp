@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/Globals.h"
+#include "visa/DefaultResourceManager.h"
 #include "report/ShownCodes.h"
 #include "report/StringTable.h"
 #include "values/Position.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/Globals.h"
+#include "platform/Folders.h"
 #include "report/HelpTopics.h"
 #include "platform/PathLookup.h"
 #include "ui/HelpSearchDlg.h"

@@ -9,7 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/Globals.h"
+#include "platform/Folders.h"
+#include "visa/DefaultResourceManager.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "port/ScanningDlg.h"

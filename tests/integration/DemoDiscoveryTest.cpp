@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DiscoveryFixture.h"
-#include "app/Globals.h"
+#include "platform/Folders.h"
 #include "modules/DataBase.h"
 #include "values/SerialNumber.h"
 

@@ -2,7 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "app/Globals.h"
+#include "platform/Folders.h"
+#include "visa/DefaultResourceManager.h"
 #include "modules/DataBase.h"
 #include "port/ScanningDlg.h"
 #include "visa/VisaLibrary.h"

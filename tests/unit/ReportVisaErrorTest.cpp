@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ScriptedPort.h"
-#include "app/Globals.h"
+#include "visa/DefaultResourceManager.h"
 #include "report/ErrorReporting.h"
 #include "visa/VisaLibrary.h"
 
