@@ -14,7 +14,7 @@
 #include "values/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "lodfile/SRecord.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "lodfile/FileHeader.h"
 #include "lodfile/S3Records.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "model/FirmwareImage.h"
 #include "model/MainframeFile.h"
 #include "model/PowerCycle.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <iostream>
 
-#include "app/CommandLine.h"
+#include "app/StartupArguments.h"
 #include "platform/Folders.h"
 #include "visa/DefaultResourceManager.h"
 #include "app/StartupWarnings.h"

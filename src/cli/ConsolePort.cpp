@@ -8,7 +8,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/SecretText.h"
 #include "cli/Terminal.h"
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "values/Position.h"
 #include "operations/PasswordForm.h"

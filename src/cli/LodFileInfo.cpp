@@ -6,7 +6,7 @@
 #include "report/ErrorReporting.h"
 #include "lodfile/LodBodyValidation.h"
 #include "values/ParameterBlock.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "values/SerialNumber.h"
 #include "platform/RegularFile.h"
 

@@ -11,7 +11,7 @@
 #include "instrument/TransferProgress.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "values/SerialNumber.h"
 #include "platform/Clock.h"
 #include "port/KeyboardWait.h"

@@ -13,7 +13,7 @@
 #include "instrument/SendFileCheck.h"
 #include "instrument/TransferProgress.h"
 #include "lodfile/FileHeader.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "platform/Clock.h"
 #include "port/KeyboardWait.h"
 #include "platform/Interruption.h"

@@ -13,7 +13,7 @@
 #include "report/ErrorReporting.h"
 #include "lodfile/FirmwareImagePath.h"
 #include "lodfile/HeaderSerialScrambling.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 

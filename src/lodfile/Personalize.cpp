@@ -14,7 +14,7 @@
 #include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
 #include "lodfile/SRecord.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "platform/RegularFile.h"
 #include "port/WaitCursor.h"
 

@@ -1,6 +1,6 @@
 // Build LOD file (32788): the build from a .HEX file.
 #include "app/TavrelApp.h"
-#include "lodfile/BuildLodFile.h"
+#include "operations/BuildLodFile.h"
 
 namespace tavrel {
 

@@ -4,7 +4,7 @@
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "values/Position.h"
 #include "operations/SelectedModules.h"
 #include "platform/RegularFile.h"

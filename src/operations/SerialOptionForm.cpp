@@ -7,7 +7,7 @@
 #include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "values/Position.h"
 #include "values/SerialNumber.h"
 #include "operations/OptionSelectForm.h"

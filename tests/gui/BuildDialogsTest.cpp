@@ -15,8 +15,8 @@
 
 #include "GuiTestSupport.h"
 #include "report/ErrorReporting.h"
-#include "lodfile/BuildLodFile.h"
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodFile.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "ui/CBuildInfoDlg.h"
 #include "ui/CErrorDlg.h"

@@ -14,7 +14,7 @@
 #include "port/UiPort.h"
 #include "SampleDevices.h"
 #include "ui/AboutDlg.h"
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CBuildInfoDlg.h"

@@ -26,7 +26,7 @@
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "modules/ModuleRecord.h"

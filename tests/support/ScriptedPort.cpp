@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "report/ErrorReporting.h"
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/PasswordForm.h"

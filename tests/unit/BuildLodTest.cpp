@@ -10,12 +10,12 @@
 #include "LodTestFiles.h"
 #include "ScriptedPort.h"
 #include "report/ErrorReporting.h"
-#include "lodfile/BuildLodFile.h"
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodFile.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "lodfile/TextModeReader.h"
 
 namespace tavrel {

@@ -10,7 +10,7 @@
 #include "platform/Folders.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/HeaderSerialScrambling.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 namespace {

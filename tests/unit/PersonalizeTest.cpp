@@ -17,7 +17,7 @@
 #include "lodfile/Personalize.h"
 #include "lodfile/S3Records.h"
 #include "lodfile/SRecord.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "lodfile/BuildLodFile.h"
+#include "operations/BuildLodFile.h"
 
 #include <stdio.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <string>
 
 #include "report/ErrorReporting.h"
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "lodfile/TextModeReader.h"
 #include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"

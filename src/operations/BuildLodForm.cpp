@@ -1,4 +1,4 @@
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 
 #include <sys/stat.h>
 

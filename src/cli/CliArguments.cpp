@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CliArguments.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 #include "cli/PositionArgument.h"
 #include "cli/Terminal.h"
 #include "report/StringTable.h"
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
 #include "platform/FileIdentity.h"
