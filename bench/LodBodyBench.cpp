@@ -17,7 +17,7 @@
 
 #include "ScriptedPort.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "lodfile/OptionGridModel.h"
 #include "platform/TempFiles.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel::fuzz {
 

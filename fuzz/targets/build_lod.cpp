@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "lodfile/BuildLodFile.h"
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodFile.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/FileHeader.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace {
 

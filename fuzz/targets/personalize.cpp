@@ -11,10 +11,10 @@
 #include "FuzzSupport.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/ParameterBlock.h"
+#include "values/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "lodfile/SRecord.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
 
 namespace {

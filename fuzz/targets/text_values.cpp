@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 #include "lodfile/OptionWordText.h"
 #include "lodfile/VersionText.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
 

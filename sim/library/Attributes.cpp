@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "library/StatusText.h"
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 
 namespace tavrel::sim {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "modules/MakerId.h"
-#include "modules/Position.h"
+#include "values/MakerId.h"
+#include "values/Position.h"
 
 namespace tavrel::sim {
 

@@ -13,7 +13,7 @@
 
 #include "model/AttributeName.h"
 #include "model/SerialText.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel::sim {
 namespace {

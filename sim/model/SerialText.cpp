@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel::sim {
 

@@ -11,7 +11,7 @@
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
 #include "lodfile/S3Records.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "model/FirmwareImage.h"
 #include "modules/DataBase.h"
 

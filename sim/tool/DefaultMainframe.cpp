@@ -4,7 +4,7 @@
 #include "model/MainframeFile.h"
 #include "model/PowerCycle.h"
 #include "model/SerialText.h"
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 
 namespace tavrel::sim {
 namespace {

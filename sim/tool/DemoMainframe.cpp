@@ -6,13 +6,13 @@
 
 #include "lodfile/FileHeader.h"
 #include "lodfile/S3Records.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "model/FirmwareImage.h"
 #include "model/MainframeFile.h"
 #include "model/PowerCycle.h"
 #include "model/SRecordLine.h"
 #include "model/SerialText.h"
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 
 namespace tavrel::sim {
 namespace {

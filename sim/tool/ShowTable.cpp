@@ -7,7 +7,7 @@
 #include "model/LockFile.h"
 #include "model/PowerCycle.h"
 #include "model/VisaConfigFile.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel::sim {
 namespace {

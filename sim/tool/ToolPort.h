@@ -3,7 +3,7 @@
 // the tool prints them on stderr. It never asks anything.
 #pragma once
 
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel::sim {
 

@@ -6,13 +6,15 @@
 #include <ctime>
 #include <iostream>
 
-#include "app/CommandLine.h"
-#include "app/Globals.h"
+#include "app/StartupArguments.h"
+#include "platform/Folders.h"
+#include "visa/DefaultResourceManager.h"
 #include "app/StartupWarnings.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "platform/Clock.h"
+#include "port/KeyboardWait.h"
 #include "platform/InstalledData.h"
 #include "platform/PathLookup.h"
 #include "platform/ProgramLauncher.h"
@@ -20,8 +22,8 @@
 #include "platform/StaleTempFiles.h"
 #include "platform/SupportLibrary.h"
 #include "platform/TempFiles.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -137,8 +139,7 @@ bool CTavrelApp::InitInstance() {
   g_DataBase.Load(JoinPath(g_szStartDir, "tavrel.dat"));
 
   Visa().Load(VisaCandidates(settings.visaLibrary));
-  if (Visa().viOpenDefaultRM(&g_viDefaultRM) != VI_SUCCESS) {
-    g_viDefaultRM = VI_NULL;
+  if (!resourceManager_.Open()) {
     Message("Unable to open resource manager session", "Fatal Error", MessageButtons::Ok,
             MessageIcon::Stop);
     return false;
@@ -168,8 +169,7 @@ bool CTavrelApp::InitInstance() {
 }
 
 int CTavrelApp::ExitInstance() {
-  if (g_viDefaultRM != VI_NULL) Visa().viClose(g_viDefaultRM);
-  g_viDefaultRM = VI_NULL;
+  resourceManager_.Close();
   // Closing the resource manager ended every module session.
   g_DevArray.Reset();
   if (m_bIsVilk && m_bRemindPowerCycle) {

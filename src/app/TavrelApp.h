@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/NamedMarker.h"
+#include "visa/DefaultResourceManager.h"
 
 namespace tavrel {
 
@@ -64,6 +65,8 @@ class CTavrelApp {
   friend CTavrelApp& theApp();
 
   CTavrelApp* previous_ = nullptr;
+  // Open from start-up to shutdown.
+  DefaultResourceManager resourceManager_;
 };
 
 // The application object in force: the one most recently constructed that

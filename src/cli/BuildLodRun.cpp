@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "app/StartupArguments.h"
 #include "cli/AccessCodeEntry.h"
 #include "cli/CliApp.h"
 #include "cli/ConsolePort.h"

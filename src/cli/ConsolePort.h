@@ -16,7 +16,7 @@
 #include "cli/ShownMessage.h"
 #include "cli/TargetModule.h"
 #include "operations/InstrumentLists.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel::cli {
 

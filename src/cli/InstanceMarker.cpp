@@ -1,7 +1,7 @@
 #include "cli/InstanceMarker.h"
 
 #include "app/StartupWarnings.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel::cli {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "cli/ConsolePort.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/ParameterBlock.h"
-#include "lodfile/StdioFile.h"
-#include "modules/SerialNumber.h"
+#include "values/ParameterBlock.h"
+#include "platform/StdioFile.h"
+#include "values/SerialNumber.h"
 #include "platform/RegularFile.h"
 
 namespace tavrel::cli {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <iostream>
 
-#include "cli/CommandLine.h"
+#include "cli/CliArguments.h"
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
 #include "cli/InterruptSignals.h"

@@ -7,20 +7,20 @@
 #include <new>
 
 #include "instrument/ArchiveReader.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/ModuleCommands.h"
 #include "instrument/TransferProgress.h"
 #include "instrument/WordSerialChannel.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
-#include "modules/ModuleRecord.h"
-#include "modules/SerialNumber.h"
+#include "platform/StdioFile.h"
+#include "values/SerialNumber.h"
 #include "platform/Clock.h"
+#include "port/KeyboardWait.h"
 #include "platform/Interruption.h"
 #include "platform/ReplacingFile.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -66,7 +66,7 @@ BodyCheck CheckWrittenArchive(const std::string& path) {
 
 }  // namespace
 
-TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const CModuleRecord* record) {
+TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const char* nomenclature) {
   constexpr TransferResult kFailed = TransferResult::Failed;
   ModuleIdentity& m = module_;
   try {
@@ -87,8 +87,7 @@ TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const C
     header.SetModelID(m.modelCode);
     // Cut to what one header line holds, so that every archive can be
     // restored whatever the database says.
-    const char* name = record != nullptr ? record->Nomenclature() : nullptr;
-    const std::string fitted = FitNomenclature(name != nullptr ? name : "");
+    const std::string fitted = FitNomenclature(nomenclature != nullptr ? nomenclature : "");
     header.SetNomenclature(fitted.empty() ? "Unknown" : fitted.c_str());
 
     // A folder, a FIFO or a device is never written into; a link is
@@ -142,7 +141,7 @@ TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, bool& timedOut) {
   constexpr TransferResult kFailed = TransferResult::Failed;
   const ViSession session = module_.session;
   timedOut = false;
-  ScopedArchiveProgress dialog(module_.framenum, module_.slotnum);
+  ScopedArchiveProgress dialog(module_.framenum, module_.slotnum, module_.severalFrames);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kArchiveBlockSize]);
   if (!buffer) {
     ShowError(kErrOutOfMemory);

@@ -10,7 +10,6 @@
 
 namespace tavrel {
 
-class CModuleRecord;
 
 class ArchiveReader {
  public:
@@ -19,8 +18,9 @@ class ArchiveReader {
   // Writes an archive of the module to path: a header, then the image the
   // module sends for "ARCH?". path gets the archive only when it is whole
   // (its body passes the .LOD body check); on every failure what was at
-  // path stays as it was. record may be null. Done or Failed (reported).
-  TransferResult ArchiveInstToFile(const std::string& path, const CModuleRecord* record);
+  // path stays as it was. nomenclature: the database's name of the module, may
+  // be null. Done or Failed (reported).
+  TransferResult ArchiveInstToFile(const std::string& path, const char* nomenclature);
   // Appends the reply to "ARCH?" to file. timedOut tells that the reply
   // ended in a time-out past 2000000 bytes, to be accepted only when the
   // body is whole. Done or Failed (reported, an interruption too).

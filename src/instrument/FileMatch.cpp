@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "lodfile/FileHeader.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 

@@ -8,19 +8,20 @@
 #include <new>
 #include <optional>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/FirmwareSender.h"
 #include "instrument/ModuleCommands.h"
 #include "instrument/SendFileCheck.h"
 #include "instrument/TransferProgress.h"
 #include "instrument/WordSerialChannel.h"
 #include "lodfile/FileHeader.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "platform/Clock.h"
+#include "port/KeyboardWait.h"
 #include "platform/Interruption.h"
-#include "platform/MainWindowDisabled.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/MainWindowDisabled.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -63,8 +64,9 @@ class BurnScope {
   UniqueFile& File() { return file_; }
   void BeginWait() { waitCursor_.emplace(); }
   void EndWait() { waitCursor_.reset(); }
-  ScopedLoadProgress& OpenProgress(int frame, int slot) {
-    return progress_.emplace(frame, slot, kSendBarColour, kSendingActivity);
+  ScopedLoadProgress& OpenProgress(const ModuleIdentity& module) {
+    return progress_.emplace(module.framenum, module.slotnum, module.severalFrames, kSendBarColour,
+                             kSendingActivity);
   }
   // Before a VISA error's dialog: the window is closed before it opens.
   void CloseBeforeVisaError() {
@@ -114,7 +116,7 @@ TransferResult FirmwareSender::ArchiveFileToInst(const std::string& path, int mo
       if (!header.ReadHeader(file.get())) return kFailed;
     }
 
-    burn.OpenProgress(module_.framenum, module_.slotnum).SetPercent(0.0f);
+    burn.OpenProgress(module_).SetPercent(0.0f);
     PumpKeyboardMessages();
 
     auto failVisa = [&](unsigned code, ViStatus status) {

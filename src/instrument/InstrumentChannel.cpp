@@ -4,8 +4,8 @@
 #include <ctime>
 #include <limits>
 
-#include "app/Globals.h"
-#include "instrument/ErrorReporting.h"
+#include "visa/DefaultResourceManager.h"
+#include "report/ErrorReporting.h"
 #include "instrument/WordSerialChannel.h"
 #include "visa/VisaLibrary.h"
 

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "instrument/DebuggerIdentity.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/ModuleCommands.h"
 #include "instrument/WordSerialChannel.h"
 #include "platform/Clock.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 #include "visa/AttributeRead.h"
 #include "visa/VisaLibrary.h"
 

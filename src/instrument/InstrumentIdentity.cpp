@@ -1,6 +1,6 @@
 // Filling a found-device record: position, IDs, device class, and the
 // versions and serial number a module reports.
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "visa/AttributeRead.h"
 

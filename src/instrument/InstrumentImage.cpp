@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/ModuleCommands.h"
 #include "instrument/WordSerialChannel.h"
-#include "lodfile/ParameterBlock.h"
+#include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
 
 namespace tavrel {

@@ -35,6 +35,9 @@ struct ModuleIdentity {
   std::uint16_t positionKey = 0;  // framenum * 13 + slotnum; sorted as signed 16-bit
   int debugMode = 0;              // runs its debug monitor
   int messageBased = 0;           // speaks the word-serial protocol
+  // Found in a system of several frames: its progress titles name the frame.
+  // Set by the scan that found it.
+  bool severalFrames = false;
   std::uint16_t manufactureID = 0;
   std::uint16_t modelCode = 0;
   int locked = 0;  // we hold an exclusive VISA lock

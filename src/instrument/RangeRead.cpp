@@ -5,12 +5,11 @@
 #include <memory>
 #include <new>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/TransferProgress.h"
 #include "instrument/WordSerialChannel.h"
-#include "modules/DevArray.h"
 #include "platform/Interruption.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -31,7 +30,7 @@ constexpr unsigned kErrSendCommand = 160;
 class ScopedVerifyProgress {
  public:
   explicit ScopedVerifyProgress(const ModuleIdentity& device) {
-    Ui().OpenArchiveProgress(ProgressTitle(kTitlePrefix, g_DevArray.IsMultiFrame() != 0,
+    Ui().OpenArchiveProgress(ProgressTitle(kTitlePrefix, device.severalFrames,
                                            device.framenum, device.slotnum));
     Ui().SetArchiveBlockCount(0);
   }

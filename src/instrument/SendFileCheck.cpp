@@ -2,7 +2,7 @@
 
 #include <sys/types.h>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/ModuleIdentity.h"
 #include "lodfile/LodBodyValidation.h"

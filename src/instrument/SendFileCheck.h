@@ -7,7 +7,7 @@
 #include <string>
 
 #include "lodfile/FileHeader.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 

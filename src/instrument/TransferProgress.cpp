@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "modules/DevArray.h"
-#include "modules/Position.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
+#include "values/Position.h"
 
 namespace tavrel {
 
@@ -28,7 +27,7 @@ void ShowLoadPercent(float percent) {
 void ScopedArchiveProgress::Create() {
   if (open_) return;
   Ui().OpenArchiveProgress(
-      ProgressTitle(kArchiveTitlePrefix, g_DevArray.IsMultiFrame() != 0, frame_, slot_));
+      ProgressTitle(kArchiveTitlePrefix, multiFrame_, frame_, slot_));
   open_ = true;
 }
 
@@ -42,10 +41,10 @@ void ScopedArchiveProgress::Destroy() {
   Ui().CloseArchiveProgress();
 }
 
-ScopedLoadProgress::ScopedLoadProgress(int frame, int slot, unsigned barColour,
+ScopedLoadProgress::ScopedLoadProgress(int frame, int slot, bool multiFrame, unsigned barColour,
                                    const std::string& activity) {
   Ui().OpenLoadProgress(
-      ProgressTitle(kLoadTitlePrefix, g_DevArray.IsMultiFrame() != 0, frame, slot), barColour,
+      ProgressTitle(kLoadTitlePrefix, multiFrame, frame, slot), barColour,
       activity);
 }
 

@@ -33,7 +33,8 @@ void ShowLoadPercent(float percent);
 // drawn by the port: opened by Create, closed by Destroy or on every way out.
 class ScopedArchiveProgress {
  public:
-  ScopedArchiveProgress(int frame, int slot) : frame_(frame), slot_(slot) {}
+  ScopedArchiveProgress(int frame, int slot, bool multiFrame)
+      : frame_(frame), slot_(slot), multiFrame_(multiFrame) {}
   ~ScopedArchiveProgress() { Destroy(); }
   ScopedArchiveProgress(const ScopedArchiveProgress&) = delete;
   ScopedArchiveProgress& operator=(const ScopedArchiveProgress&) = delete;
@@ -45,6 +46,7 @@ class ScopedArchiveProgress {
  private:
   int frame_;
   int slot_;
+  bool multiFrame_;
   bool open_ = false;
 };
 
@@ -52,7 +54,8 @@ class ScopedArchiveProgress {
 // for the life of the object unless destroyed before.
 class ScopedLoadProgress {
  public:
-  ScopedLoadProgress(int frame, int slot, unsigned barColour, const std::string& activity);
+  ScopedLoadProgress(int frame, int slot, bool multiFrame, unsigned barColour,
+                     const std::string& activity);
   ~ScopedLoadProgress() { Destroy(); }
   ScopedLoadProgress(const ScopedLoadProgress&) = delete;
   ScopedLoadProgress& operator=(const ScopedLoadProgress&) = delete;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lodfile/ParameterBlock.h"
+#include "values/ParameterBlock.h"
 
 namespace tavrel {
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/FirmwareImagePath.h"
 #include "lodfile/HeaderSerialScrambling.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 

@@ -1,6 +1,6 @@
 #include "lodfile/FirmwareImagePath.h"
 
-#include "app/Globals.h"
+#include "platform/Folders.h"
 #include "platform/PathLookup.h"
 
 namespace tavrel {

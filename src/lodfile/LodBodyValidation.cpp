@@ -1,6 +1,6 @@
 #include "lodfile/LodBodyValidation.h"
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/BodyLineReader.h"
 #include "lodfile/BodySummary.h"
 #include "lodfile/SRecord.h"

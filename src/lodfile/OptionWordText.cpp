@@ -1,6 +1,6 @@
 #include "lodfile/OptionWordText.h"
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/HexConversions.h"
 
 namespace tavrel {

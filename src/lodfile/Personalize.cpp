@@ -4,19 +4,19 @@
 #include <string_view>
 #include <vector>
 
-#include "instrument/ErrorReporting.h"
-#include "instrument/StringTable.h"
+#include "report/ErrorReporting.h"
+#include "report/StringTable.h"
 #include "lodfile/BodyLineReader.h"
 #include "lodfile/BodySummary.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/HexConversions.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/ParameterBlock.h"
+#include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
 #include "lodfile/SRecord.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "platform/RegularFile.h"
-#include "platform/WaitCursor.h"
+#include "port/WaitCursor.h"
 
 namespace tavrel {
 

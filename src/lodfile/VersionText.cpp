@@ -1,6 +1,6 @@
 #include "lodfile/VersionText.h"
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "modules/DatRecord.h"
 #include "platform/PathLookup.h"
 #include "platform/RegularFile.h"

@@ -5,16 +5,17 @@
 #include <memory>
 #include <new>
 
-#include "app/Globals.h"
-#include "instrument/ErrorReporting.h"
+#include "visa/DefaultResourceManager.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 #include "modules/ModuleMatch.h"
 #include "modules/ModuleRecord.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "platform/Clock.h"
+#include "port/KeyboardWait.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -124,6 +125,7 @@ bool DevArray::MatchDevices() {
     // Any device outside the main frame makes every position need its frame.
     if (device.framenum > 0) bMultiFrame = 1;
   }
+  for (DeviceEntry& entry : entries_) entry.device.severalFrames = bMultiFrame != 0;
   return true;
 }
 

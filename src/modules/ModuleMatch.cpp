@@ -2,7 +2,7 @@
 
 #include "instrument/Instrument.h"
 #include "modules/DataBase.h"
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 
 namespace tavrel {
 

@@ -57,4 +57,9 @@ class CModuleRecord {
   int m_HasOptions = 0;
 };
 
+// The record's nomenclature; null without a record.
+inline const char* NomenclatureOf(const CModuleRecord* record) {
+  return record != nullptr ? record->Nomenclature() : nullptr;
+}
+
 }  // namespace tavrel

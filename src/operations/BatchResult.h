@@ -12,7 +12,7 @@
 #include "operations/HistoryRecorder.h"
 #include "operations/SelectedModules.h"
 #include "operations/VerifyResult.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

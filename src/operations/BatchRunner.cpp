@@ -12,7 +12,7 @@
 #include "operations/ModuleTurn.h"
 #include "operations/SelectedModules.h"
 #include "platform/Interruption.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

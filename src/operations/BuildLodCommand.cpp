@@ -1,7 +1,7 @@
 // Build LOD file (32788): the build from a .HEX file.
 #include "app/TavrelApp.h"
+#include "operations/BuildLodFile.h"
 #include "operations/Commands.h"
-#include "lodfile/BuildLodFile.h"
 
 namespace tavrel {
 

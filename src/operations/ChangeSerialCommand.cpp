@@ -7,7 +7,7 @@
 #include "app/TavrelApp.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FirmwareImagePath.h"
-#include "lodfile/ParameterBlock.h"
+#include "values/ParameterBlock.h"
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
 #include "operations/BatchRunner.h"
@@ -17,7 +17,7 @@
 #include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

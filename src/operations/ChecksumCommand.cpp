@@ -7,7 +7,7 @@
 #include "instrument/Instrument.h"
 #include "operations/BatchResult.h"
 #include "operations/SelectedModules.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

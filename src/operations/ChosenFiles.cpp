@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "platform/FileIdentity.h"
 
 namespace tavrel {

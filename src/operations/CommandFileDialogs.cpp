@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "app/Globals.h"
-#include "instrument/ErrorReporting.h"
-#include "instrument/StringTable.h"
+#include "platform/Folders.h"
+#include "report/ErrorReporting.h"
+#include "report/StringTable.h"
 #include "modules/ModuleRecord.h"
 #include "operations/SelectedModules.h"
 #include "platform/PathLookup.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

@@ -1,8 +1,9 @@
 #include "operations/CommandPause.h"
 
 #include "platform/Clock.h"
-#include "platform/MainWindowDisabled.h"
-#include "platform/UiPort.h"
+#include "port/KeyboardWait.h"
+#include "port/MainWindowDisabled.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

@@ -1,7 +1,7 @@
 #include "operations/CompletionMessage.h"
 
 #include "app/TavrelApp.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

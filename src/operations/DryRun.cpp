@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/SendFileCheck.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 #include "operations/BatchResult.h"
 #include "operations/SelectedModules.h"
 #include "operations/TransferEstimate.h"

@@ -7,7 +7,7 @@
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
 #include "modules/ModuleRecord.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 #include "operations/DryRun.h"
 #include "operations/InstrumentLists.h"
 #include "operations/SelectedModules.h"

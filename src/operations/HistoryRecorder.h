@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "instrument/ShownCodes.h"
+#include "report/ShownCodes.h"
 #include "operations/HistoryRecord.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

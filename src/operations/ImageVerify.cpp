@@ -10,7 +10,7 @@
 #include "lodfile/BodyLineReader.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/S3Records.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 

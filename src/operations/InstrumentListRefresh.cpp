@@ -3,10 +3,10 @@
 #include "app/TavrelApp.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "operations/InstrumentLists.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 
 namespace tavrel {
 

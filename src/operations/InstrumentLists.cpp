@@ -2,11 +2,11 @@
 
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 #include "modules/ModuleMatch.h"
 #include "modules/ModuleRecord.h"
-#include "modules/Position.h"
-#include "modules/SerialNumber.h"
+#include "values/Position.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Globals.h"
+#include "platform/Folders.h"
 #include "lodfile/FileHeader.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 #include "platform/PathLookup.h"
 #include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
 #include "platform/UniqueFd.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

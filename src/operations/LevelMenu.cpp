@@ -1,6 +1,6 @@
 #include "operations/LevelMenu.h"
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "operations/MenuTable.h"
 
 namespace tavrel {

@@ -3,9 +3,10 @@
 #include <optional>
 
 #include "app/TavrelApp.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "lodfile/Personalize.h"
+#include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
 #include "operations/CommandPause.h"
 #include "operations/CommandPlan.h"
@@ -16,8 +17,8 @@
 #include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
 #include "platform/TempFiles.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 
 namespace tavrel {
 
@@ -83,7 +84,7 @@ class Turn {
     end_.worked = true;
     std::optional<ScopedWaitCursor> waitCursor;
     if (command_.waitCursorOnArchive) waitCursor.emplace();
-    return module_.device->Archive().ArchiveInstToFile(plan_.archivePath, module_.record) ==
+    return module_.device->Archive().ArchiveInstToFile(plan_.archivePath, NomenclatureOf(module_.record)) ==
            TransferResult::Done;
   }
 
@@ -94,7 +95,7 @@ class Turn {
       return false;
     }
     ownImage_.Close();  // the archive read replaces it by name
-    return module_.device->Archive().ArchiveInstToFile(ownImage_.Path(), module_.record) ==
+    return module_.device->Archive().ArchiveInstToFile(ownImage_.Path(), NomenclatureOf(module_.record)) ==
            TransferResult::Done;
   }
 

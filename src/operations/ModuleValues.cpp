@@ -3,16 +3,16 @@
 #include <cstdint>
 
 #include "app/TavrelApp.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
-#include "instrument/StringTable.h"
-#include "lodfile/ParameterBlock.h"
+#include "report/StringTable.h"
+#include "values/ParameterBlock.h"
 #include "modules/ModuleRecord.h"
-#include "modules/Position.h"
+#include "values/Position.h"
 #include "operations/ModulePlan.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

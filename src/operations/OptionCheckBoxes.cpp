@@ -2,7 +2,7 @@
 
 #include "operations/OptionSelectForm.h"
 #include "operations/SerialOptionForm.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

@@ -1,7 +1,7 @@
 #include "operations/OptionSelectForm.h"
 
-#include "instrument/ErrorReporting.h"
-#include "modules/Position.h"
+#include "report/ErrorReporting.h"
+#include "values/Position.h"
 
 namespace tavrel {
 

@@ -4,7 +4,7 @@
 #include "app/TavrelApp.h"
 #include "operations/Commands.h"
 #include "operations/PasswordForm.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

@@ -2,7 +2,7 @@
 
 #include <openssl/crypto.h>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "platform/AccessCode.h"
 #include "platform/Settings.h"
 

@@ -1,14 +1,14 @@
 #include "operations/RecoveryQuestion.h"
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
-#include "lodfile/StdioFile.h"
-#include "modules/Position.h"
+#include "platform/StdioFile.h"
+#include "values/Position.h"
 #include "operations/SelectedModules.h"
 #include "platform/RegularFile.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

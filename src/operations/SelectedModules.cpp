@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "modules/DevArray.h"
-#include "modules/Position.h"
-#include "platform/UiPort.h"
+#include "values/Position.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

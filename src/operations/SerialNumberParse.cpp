@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "instrument/ErrorReporting.h"
-#include "modules/SerialNumber.h"
+#include "report/ErrorReporting.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
-#include "lodfile/StdioFile.h"
-#include "modules/Position.h"
-#include "modules/SerialNumber.h"
+#include "platform/StdioFile.h"
+#include "values/Position.h"
+#include "values/SerialNumber.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/SerialNumberParse.h"
 

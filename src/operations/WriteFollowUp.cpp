@@ -1,6 +1,6 @@
 #include "operations/WriteFollowUp.h"
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "operations/ImageVerify.h"

@@ -1,4 +1,5 @@
-// Millisecond tick counter (steady clock) and the keep-alive waits.
+// Millisecond tick counter (steady clock) and the plain sleep; the waits
+// that pump the keyboard are port/KeyboardWait.h.
 #pragma once
 
 #include <cstdint>
@@ -7,14 +8,6 @@ namespace tavrel {
 
 // Milliseconds since an arbitrary start, never going backwards.
 std::uint32_t GetTickCount();
-
-// Dispatches the waiting keyboard messages through the port.
-void PumpKeyboardMessages();
-
-// Waits the given milliseconds by the steady clock, pumping keyboard
-// messages every few milliseconds when asked and the port takes keystrokes;
-// otherwise one sleep to the deadline.
-void WaitTicks(std::uint32_t milliseconds, bool pump);
 
 // Sleeps without handling any message.
 void SleepMilliseconds(std::uint32_t milliseconds);

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "instrument/HelpTopics.h"
+#include "report/HelpTopics.h"
 #include "platform/Interruption.h"
 
 namespace tavrel {

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/LodExtension.h"
 #include "ui/QtText.h"
 

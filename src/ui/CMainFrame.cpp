@@ -11,8 +11,8 @@
 #include <QStatusBar>
 
 #include "app/TavrelApp.h"
-#include "instrument/HelpTopics.h"
-#include "instrument/StringTable.h"
+#include "report/HelpTopics.h"
+#include "report/StringTable.h"
 #include "operations/CommandDispatch.h"
 #include "operations/CommandEnabling.h"
 #include "operations/LevelMenu.h"
@@ -20,7 +20,7 @@
 #include "platform/HistoryFile.h"
 #include "platform/Interruption.h"
 #include "platform/Settings.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 #include "ui/AboutDlg.h"
 #include "ui/CTavrelView.h"
 #include "ui/DialogUnits.h"

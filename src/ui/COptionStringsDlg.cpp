@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "ui/COptionEdit.h"
 #include "ui/COptionGrid.h"
 

@@ -10,7 +10,7 @@
 #include <QTextOption>
 
 #include "app/TavrelApp.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/ColorRef.h"
 #include "ui/DialogUnits.h"

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "instrument/HelpTopics.h"
-#include "platform/UiPort.h"
+#include "report/HelpTopics.h"
+#include "port/UiPort.h"
 #include "ui/TitleFit.h"
 
 namespace tavrel {

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

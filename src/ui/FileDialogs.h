@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 class QWidget;
 

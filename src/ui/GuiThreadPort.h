@@ -4,7 +4,7 @@
 // through.
 #pragma once
 
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/Globals.h"
-#include "instrument/HelpTopics.h"
+#include "platform/Folders.h"
+#include "report/HelpTopics.h"
 #include "platform/PathLookup.h"
 #include "ui/HelpSearchDlg.h"
 #include "ui/QtText.h"

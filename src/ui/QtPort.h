@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 #include "ui/CoreThread.h"
 
 class QWidget;

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <iostream>
 
-#include "app/CommandLine.h"
+#include "app/StartupArguments.h"
 #include "ui/QtPort.h"
 #include "ui/QtTavrelApp.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/ListOutput.h"
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 
 namespace tavrel::cli {
 namespace {

@@ -13,7 +13,7 @@
 #include "SimMainframe.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel::test {
 namespace {

@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "instrument/ErrorReporting.h"
-#include "lodfile/BuildLodFile.h"
-#include "lodfile/BuildLodForm.h"
+#include "report/ErrorReporting.h"
+#include "operations/BuildLodFile.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "ui/CBuildInfoDlg.h"
 #include "ui/CErrorDlg.h"

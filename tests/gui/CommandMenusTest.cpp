@@ -10,7 +10,7 @@
 
 #include "GuiSimWorld.h"
 #include "app/TavrelApp.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "operations/MenuTable.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"

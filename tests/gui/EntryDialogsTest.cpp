@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/PasswordForm.h"
 #include "operations/SerialOptionForm.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CErrorTextDlg.h"
 #include "ui/CVisaErrorDlg.h"

@@ -24,7 +24,7 @@
 #include "ui/CTavrelView.h"
 #include "ui/CYesNoDlg.h"
 #include "operations/MenuTable.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 #include "ui/QtPort.h"
 
 namespace tavrel::test {

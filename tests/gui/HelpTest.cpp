@@ -14,7 +14,7 @@
 #include <set>
 
 #include "GuiTestSupport.h"
-#include "instrument/HelpTopics.h"
+#include "report/HelpTopics.h"
 #include "ui/HelpFile.h"
 #include "ui/HelpSearchDlg.h"
 #include "ui/HelpViewer.h"

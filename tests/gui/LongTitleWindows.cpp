@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/PasswordForm.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 #include "operations/InstrumentLists.h"
 #include "ui/InstrumentListSource.h"
 

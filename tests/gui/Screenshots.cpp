@@ -10,11 +10,11 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "instrument/ErrorReporting.h"
-#include "platform/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "port/UiPort.h"
 #include "SampleDevices.h"
 #include "ui/AboutDlg.h"
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CBuildInfoDlg.h"

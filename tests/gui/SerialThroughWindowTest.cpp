@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "GuiSimWorld.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "operations/MenuTable.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"

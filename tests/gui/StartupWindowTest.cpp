@@ -8,7 +8,6 @@
 #include "GuiTestSupport.h"
 #include "SimMainframe.h"
 #include "StartupWorld.h"
-#include "app/Globals.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "ui/CDeviceListBox.h"

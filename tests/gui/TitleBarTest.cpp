@@ -17,7 +17,7 @@
 #include "GuiTestSupport.h"
 #include "LongTitleWindows.h"
 #include "X11Application.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "GuiTestSupport.h"
 #include "LongTitleWindows.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 #include "ui/TitleFit.h"
 
 namespace tavrel {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandWorld.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "modules/ModuleRecord.h"
 #include "operations/CommandEnabling.h"
 #include "operations/CommandFileDialogs.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "DiscoveryFixture.h"
-#include "app/Globals.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

@@ -9,10 +9,11 @@
 #include <set>
 #include <sstream>
 
-#include "app/Globals.h"
+#include "platform/Folders.h"
+#include "visa/DefaultResourceManager.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "operations/InstrumentListRefresh.h"
 #include "visa/VisaLibrary.h"
 

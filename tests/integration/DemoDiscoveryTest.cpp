@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "DiscoveryFixture.h"
-#include "app/Globals.h"
+#include "platform/Folders.h"
 #include "modules/DataBase.h"
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "DiscoveryFixture.h"
-#include "app/Globals.h"
+#include "visa/DefaultResourceManager.h"
 #include "modules/DataBase.h"
 #include "visa/VisaLibrary.h"
 

@@ -2,9 +2,10 @@
 
 #include <sys/stat.h>
 
-#include "app/Globals.h"
+#include "platform/Folders.h"
+#include "visa/DefaultResourceManager.h"
 #include "modules/DataBase.h"
-#include "modules/ScanningDlg.h"
+#include "port/ScanningDlg.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel::test {

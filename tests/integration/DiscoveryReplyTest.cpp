@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "DiscoveryFixture.h"
-#include "app/Globals.h"
+#include "visa/DefaultResourceManager.h"
 #include "instrument/Instrument.h"
 #include "modules/DataBase.h"
 #include "visa/VisaLibrary.h"

@@ -4,8 +4,8 @@
 
 #include "DiscoveryFixture.h"
 #include "modules/DataBase.h"
-#include "modules/MakerId.h"
-#include "modules/SerialNumber.h"
+#include "values/MakerId.h"
+#include "values/SerialNumber.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

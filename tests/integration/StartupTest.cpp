@@ -11,7 +11,8 @@
 
 #include "RecordingPort.h"
 #include "StartupWorld.h"
-#include "app/Globals.h"
+#include "platform/Folders.h"
+#include "visa/DefaultResourceManager.h"
 #include "app/TavrelApp.h"
 #include "platform/NamedMarker.h"
 #include "visa/VisaLibrary.h"

@@ -20,15 +20,17 @@
 #include "ScriptedPort.h"
 #include "SimMainframe.h"
 #include "TempDir.h"
-#include "app/Globals.h"
+#include "platform/Folders.h"
+#include "visa/DefaultResourceManager.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "modules/ScanningDlg.h"
+#include "modules/ModuleRecord.h"
+#include "port/ScanningDlg.h"
 #include "platform/Interruption.h"
 #include "visa/VisaLibrary.h"
 
@@ -248,9 +250,10 @@ class Transfers : public ::testing::Test {
     ADD_FAILURE() << "no module in slot " << slot;
     return *g_DevArray.GetDevice(0);
   }
-  const CModuleRecord* RecordOf(int slot) {
+  const char* NomenclatureOf(int slot) {
     for (int i = 0; i < g_DevArray.GetCount(); ++i)
-      if (g_DevArray.GetDevice(i)->slotnum == slot) return g_DevArray.GetRecord(i);
+      if (g_DevArray.GetDevice(i)->slotnum == slot)
+        return tavrel::NomenclatureOf(g_DevArray.GetRecord(i));
     return nullptr;
   }
 
@@ -357,7 +360,7 @@ class Transfers : public ::testing::Test {
 TEST_F(Transfers, ArchiveIsTheHeaderFollowedByTheModulesReplyByteForByte) {
   Start();
   const std::string path = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, RecordOf(2)), TransferResult::Done)
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, NomenclatureOf(2)), TransferResult::Done)
       << port.Transcript();
 
   EXPECT_EQ(port.Trace({"WaitOn", "WaitOff", "ArchiveOpen", "ArchiveBlocks", "ArchiveClose", "Error",
@@ -401,21 +404,21 @@ TEST_F(Transfers, ArchiveFailuresBeforeTheRead) {
   Start();
   // No serial number: 176, and no file.
   const std::string noSerial = start / "ARCHIVE/none.LOD";
-  EXPECT_EQ(Module(6).Archive().ArchiveInstToFile(noSerial, RecordOf(6)), TransferResult::Failed);
+  EXPECT_EQ(Module(6).Archive().ArchiveInstToFile(noSerial, NomenclatureOf(6)), TransferResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{176}));
   EXPECT_FALSE(std::filesystem::exists(noSerial));
   EXPECT_FALSE(WroteLine("VXI0::48::INSTR", "ARCH?"));
 
   // A file that cannot be created: 151, nothing asked of the module.
   port.ClearEvents();
-  EXPECT_EQ(Module(2).Archive().ArchiveInstToFile(start / "no-such-folder/x.LOD", RecordOf(2)),
+  EXPECT_EQ(Module(2).Archive().ArchiveInstToFile(start / "no-such-folder/x.LOD", NomenclatureOf(2)),
             TransferResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{151}));
   EXPECT_FALSE(WroteLine(kMain, "ARCH?"));
 
   // A folder as the target: refused with its name, nothing asked.
   port.ClearEvents();
-  EXPECT_EQ(Module(2).Archive().ArchiveInstToFile(start / "ARCHIVE", RecordOf(2)), TransferResult::Failed);
+  EXPECT_EQ(Module(2).Archive().ArchiveInstToFile(start / "ARCHIVE", NomenclatureOf(2)), TransferResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{187}));
   EXPECT_EQ(port.EventsOf("ErrorText")[0].detail, start / "ARCHIVE");
   EXPECT_FALSE(WroteLine(kMain, "ARCH?"));
@@ -438,7 +441,7 @@ TEST_F(Transfers, BlockCountCountsOnlyReadsThatFilledTheBuffer) {
     mf.WriteFlash(0, 10, image);
     Restart();
     const std::string path = start / "ARCHIVE/large.LOD";
-    ASSERT_EQ(Module(10).Archive().ArchiveInstToFile(path, RecordOf(10)), TransferResult::Done)
+    ASSERT_EQ(Module(10).Archive().ArchiveInstToFile(path, NomenclatureOf(10)), TransferResult::Done)
         << port.Transcript();
     const auto counts = port.EventsOf("ArchiveBlocks");
     ASSERT_EQ(counts.size(), c.blocks + 1) << c.imageSize;
@@ -476,7 +479,7 @@ TEST_F(Transfers, ArchiveTimeOutIsAcceptedOnlyForAWholeImagePastTwoMillionBytes)
     OpenAndScan();
     const std::string path = start / "ARCHIVE/stall.LOD";
     { std::ofstream(path, std::ios::binary) << old; }
-    EXPECT_EQ(Module(10).Archive().ArchiveInstToFile(path, RecordOf(10)) == TransferResult::Done, c.archived);
+    EXPECT_EQ(Module(10).Archive().ArchiveInstToFile(path, NomenclatureOf(10)) == TransferResult::Done, c.archived);
     if (c.archived)
       EXPECT_EQ(BodyOf(path), reply);
     else
@@ -503,13 +506,13 @@ TEST_F(Transfers, AnInterruptedArchiveStopsAtTheNextBlockAndWritesNothing) {
   Start();
   const std::string path = start / "ARCHIVE/cut.LOD";
   RequestInterruption(SIGINT);
-  EXPECT_EQ(Module(10).Archive().ArchiveInstToFile(path, RecordOf(10)), TransferResult::Failed);
+  EXPECT_EQ(Module(10).Archive().ArchiveInstToFile(path, NomenclatureOf(10)), TransferResult::Failed);
   ClearInterruption();
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{197}));
   EXPECT_EQ(port.EventsOf("ArchiveBlocks").back().code, 0u);  // one block read, no more
   EXPECT_TRUE(FilesIn(start / "ARCHIVE").empty());
   // The module can be spoken to again.
-  EXPECT_EQ(Module(10).Archive().ArchiveInstToFile(path, RecordOf(10)), TransferResult::Done)
+  EXPECT_EQ(Module(10).Archive().ArchiveInstToFile(path, NomenclatureOf(10)), TransferResult::Done)
       << port.Transcript();
   EXPECT_EQ(BodyOf(path), ArchiveReply(image));
 }
@@ -517,7 +520,7 @@ TEST_F(Transfers, AnInterruptedArchiveStopsAtTheNextBlockAndWritesNothing) {
 TEST_F(Transfers, RestoreRoundTripIntoTheSameModule) {
   Start();
   const std::string path = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, RecordOf(2)), TransferResult::Done);
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, NomenclatureOf(2)), TransferResult::Done);
   // Spoil the image, then restore the archive.
   mf.WriteFlash(0, 2, MakeImage({.major = 9, .modelWord = 0x0101, .serial = kB001234, .size = 0x4000}));
   port.ClearEvents();
@@ -551,7 +554,7 @@ TEST_F(Transfers, RestoreRoundTripIntoTheSameModule) {
 TEST_F(Transfers, MainWindowIsDisabledDuringEachPauseAndGivenBackItsState) {
   Start();
   const std::string path = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, RecordOf(2)), TransferResult::Done);
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, NomenclatureOf(2)), TransferResult::Done);
   for (bool enabledBefore : {true, false}) {
     port.EnableMainWindow(enabledBefore);
     port.ClearEvents();
@@ -567,7 +570,7 @@ TEST_F(Transfers, MainWindowIsDisabledDuringEachPauseAndGivenBackItsState) {
 TEST_F(Transfers, RestoreIntoAnotherModuleIsRefusedBeforeAnythingIsErased) {
   Start();
   const std::string path = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, RecordOf(2)), TransferResult::Done);
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, NomenclatureOf(2)), TransferResult::Done);
   const std::string before = Flash(4);
   port.ClearEvents();
   EXPECT_EQ(Module(4).Firmware().ArchiveFileToInst(path, kSendArchive, 0), TransferResult::Failed);
@@ -674,7 +677,7 @@ TEST_F(Transfers, BodyOfExactlyOneBufferIsOneMessageWithEnd) {
 TEST_F(Transfers, EventAfterTheBurnIsShownWithItsText) {
   Start();
   const std::string path = start / "ARCHIVE/slot8.LOD";
-  ASSERT_EQ(Module(8).Archive().ArchiveInstToFile(path, RecordOf(8)), TransferResult::Done);
+  ASSERT_EQ(Module(8).Archive().ArchiveInstToFile(path, NomenclatureOf(8)), TransferResult::Done);
   port.ClearEvents();
   EXPECT_EQ(Module(8).Firmware().ArchiveFileToInst(path, kSendArchive, 0), TransferResult::Failed);
   EXPECT_EQ(port.Trace({"LoadClose", "WaitOff", "ErrorText", "Error"}),
@@ -689,7 +692,7 @@ TEST_F(Transfers, BurnThatFailsMidBodyLeavesABadImageThatTheArchiveRepairs) {
   Start();
   const std::size_t writesOfScan = Writes(kMain).size();
   const std::string archive = start / "ARCHIVE/B001234.LOD";
-  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(archive, RecordOf(2)), TransferResult::Done);
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(archive, NomenclatureOf(2)), TransferResult::Done);
 
   // New firmware of three blocks. The module's write that carries the
   // second block fails: after the scan come "ERASE", "EVMSG?", "BURN " and

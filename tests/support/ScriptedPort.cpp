@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "instrument/ErrorReporting.h"
-#include "lodfile/BuildLodForm.h"
+#include "report/ErrorReporting.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/PasswordForm.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "operations/InstrumentLists.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel::test {
 

@@ -5,7 +5,7 @@
 
 #include "LodTestFiles.h"
 #include "lodfile/BodyLineReader.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 namespace {

@@ -7,7 +7,7 @@
 #include "LodTestFiles.h"
 #include "lodfile/BodySummary.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 namespace {

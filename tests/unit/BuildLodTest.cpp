@@ -9,13 +9,13 @@
 
 #include "LodTestFiles.h"
 #include "ScriptedPort.h"
-#include "instrument/ErrorReporting.h"
-#include "lodfile/BuildLodFile.h"
-#include "lodfile/BuildLodForm.h"
+#include "report/ErrorReporting.h"
+#include "operations/BuildLodFile.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "lodfile/TextModeReader.h"
 
 namespace tavrel {

@@ -2,6 +2,7 @@
 
 #include "ScriptedPort.h"
 #include "platform/Clock.h"
+#include "port/KeyboardWait.h"
 
 namespace tavrel {
 namespace {

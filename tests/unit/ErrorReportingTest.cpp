@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPort.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 namespace {

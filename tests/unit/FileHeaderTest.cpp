@@ -7,10 +7,10 @@
 
 #include "LodTestFiles.h"
 #include "ScriptedPort.h"
-#include "app/Globals.h"
+#include "platform/Folders.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/HeaderSerialScrambling.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 namespace {

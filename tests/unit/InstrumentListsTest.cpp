@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "modules/MakerId.h"
+#include "values/MakerId.h"
 #include "operations/InstrumentLists.h"
 
 namespace tavrel {

@@ -7,7 +7,7 @@
 #include "ScriptedPort.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "instrument/HelpTopics.h"
-#include "instrument/StringTable.h"
+#include "report/HelpTopics.h"
+#include "report/StringTable.h"
 #include "operations/MenuTable.h"
 
 namespace tavrel {

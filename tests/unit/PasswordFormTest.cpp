@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPort.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "operations/PasswordForm.h"
 #include "platform/Settings.h"
 

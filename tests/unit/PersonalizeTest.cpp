@@ -13,11 +13,11 @@
 #include "ScriptedPort.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/ParameterBlock.h"
+#include "values/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "lodfile/S3Records.h"
 #include "lodfile/SRecord.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "modules/Position.h"
-#include "modules/SerialNumber.h"
+#include "values/Position.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 namespace {

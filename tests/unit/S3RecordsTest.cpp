@@ -7,7 +7,7 @@
 #include "LodTestFiles.h"
 #include "lodfile/S3Records.h"
 #include "lodfile/SRecord.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel {
 namespace {

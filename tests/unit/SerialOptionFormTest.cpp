@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "ScriptedPort.h"
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"

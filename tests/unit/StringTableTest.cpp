@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "instrument/StringTable.h"
+#include "report/StringTable.h"
 
 namespace tavrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // for the life of the object, closed on every way out.
 #pragma once
 
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

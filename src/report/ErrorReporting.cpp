@@ -1,12 +1,12 @@
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 
 #include <utility>
 
-#include "app/Globals.h"
-#include "instrument/ShownCodes.h"
-#include "instrument/StringTable.h"
-#include "modules/Position.h"
-#include "platform/UiPort.h"
+#include "visa/DefaultResourceManager.h"
+#include "report/ShownCodes.h"
+#include "report/StringTable.h"
+#include "values/Position.h"
+#include "port/UiPort.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

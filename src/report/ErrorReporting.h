@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "instrument/ShownCodes.h"
+#include "report/ShownCodes.h"
 #include "visa/VisaTypes.h"
 
 namespace tavrel {

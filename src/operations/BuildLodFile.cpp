@@ -1,4 +1,4 @@
-#include "lodfile/BuildLodFile.h"
+#include "operations/BuildLodFile.h"
 
 #include <stdio.h>
 #include <unistd.h>
@@ -7,16 +7,16 @@
 #include <new>
 #include <string>
 
-#include "instrument/ErrorReporting.h"
-#include "lodfile/BuildLodForm.h"
+#include "report/ErrorReporting.h"
+#include "operations/BuildLodForm.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
-#include "lodfile/StdioFile.h"
+#include "platform/StdioFile.h"
 #include "lodfile/TextModeReader.h"
 #include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"
-#include "platform/UiPort.h"
-#include "platform/WaitCursor.h"
+#include "port/UiPort.h"
+#include "port/WaitCursor.h"
 
 namespace tavrel {
 

@@ -1,15 +1,15 @@
-#include "lodfile/BuildLodForm.h"
+#include "operations/BuildLodForm.h"
 
 #include <sys/stat.h>
 
-#include "instrument/ErrorReporting.h"
-#include "instrument/StringTable.h"
+#include "report/ErrorReporting.h"
+#include "report/StringTable.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
 #include "lodfile/VersionText.h"
 #include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

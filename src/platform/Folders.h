@@ -1,19 +1,19 @@
-// Process-wide state that start-up settles and every subsystem reads.
+// The folders that start-up settles and the commands and help read.
 #pragma once
 
 #include <string>
 
-#include "visa/VisaTypes.h"
-
 namespace tavrel {
+
+// Each is written by start-up (the application object, on the thread that
+// runs the core) before the main window exists, and only read after that.
 
 // Working directory at start: TAVREL.DAT, FIRMWARE and ARCHIVE live below it.
 extern std::string g_szStartDir;
 // Where the firmware commands start when they offer image files.
 extern std::string g_szFirmwareDir;
-// The help file, in the start directory.
+// The help file, in the start directory; the help viewer reads it on the GUI
+// thread.
 extern std::string g_szHelpPath;
-// The default resource-manager session; every module session comes from it.
-extern ViSession g_viDefaultRM;
 
 }  // namespace tavrel

@@ -1,4 +1,4 @@
-#include "instrument/ShownCodes.h"
+#include "report/ShownCodes.h"
 
 #include <utility>
 

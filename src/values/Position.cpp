@@ -1,4 +1,4 @@
-#include "modules/Position.h"
+#include "values/Position.h"
 
 namespace tavrel {
 

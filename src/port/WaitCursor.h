@@ -2,7 +2,7 @@
 // away on every way out.
 #pragma once
 
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

@@ -3,7 +3,7 @@
 // enabled state it had before.
 #pragma once
 
-#include "platform/UiPort.h"
+#include "port/UiPort.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "instrument/StringTable.h"
+#include "report/StringTable.h"
 
 #include <algorithm>
 #include <array>

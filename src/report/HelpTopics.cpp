@@ -1,8 +1,8 @@
-#include "instrument/HelpTopics.h"
+#include "report/HelpTopics.h"
 
 #include <algorithm>
 
-#include "instrument/ErrorReporting.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 

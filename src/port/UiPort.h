@@ -121,7 +121,7 @@ class UiPort {
   virtual void ShowHelpTopic(int topic) = 0;
 
   // The build information dialog of Build LOD file, modal, bound to its
-  // form (lodfile/BuildLodForm.h): its buttons call the form, and OK closes
+  // form (operations/BuildLodForm.h): its buttons call the form, and OK closes
   // the dialog only when form.OnOK() accepts. True when closed with OK.
   virtual bool RunBuildDialog(BuildLodForm& form) = 0;
   // The option strings editor, modal, editing the grid model in place

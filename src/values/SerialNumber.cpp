@@ -1,4 +1,4 @@
-#include "modules/SerialNumber.h"
+#include "values/SerialNumber.h"
 
 #include <cstdio>
 

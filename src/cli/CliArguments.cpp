@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "cli/CliArguments.h"
 
 #include <sys/stat.h>
 
@@ -11,8 +11,8 @@
 #include "cli/ExitStatus.h"
 #include "cli/PositionArgument.h"
 #include "cli/Terminal.h"
-#include "instrument/StringTable.h"
-#include "lodfile/BuildLodForm.h"
+#include "report/StringTable.h"
+#include "operations/BuildLodForm.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
 #include "platform/FileIdentity.h"
