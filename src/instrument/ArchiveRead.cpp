@@ -195,7 +195,7 @@ TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, bool& timedOut) {
       Visa().viClear(session);
       dialog.Destroy();
       ShowError(kErrArchiveInterrupted);
-      return kFailed;
+      return TransferResult::Interrupted;
     }
     ++blocks;
     dialog.SetBlockCount(blocks);

@@ -23,7 +23,7 @@ class ArchiveReader {
   TransferResult ArchiveInstToFile(const std::string& path, const char* nomenclature);
   // Appends the reply to "ARCH?" to file. timedOut tells that the reply
   // ended in a time-out past 2000000 bytes, to be accepted only when the
-  // body is whole. Done or Failed (reported, an interruption too).
+  // body is whole. Done, Failed or Interrupted, each reported.
   TransferResult ReadArchiveData(std::FILE* file, bool& timedOut);
 
  private:

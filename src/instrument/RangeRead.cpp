@@ -41,20 +41,20 @@ class ScopedVerifyProgress {
 
 }  // namespace
 
-bool ReadFlashRange(ModuleIdentity& device, std::uint32_t first, std::uint32_t length,
-                    const ReplySink& sink) {
+TransferResult ReadFlashRange(ModuleIdentity& device, std::uint32_t first, std::uint32_t length,
+                              const ReplySink& sink) {
   char command[64];
   std::snprintf(command, sizeof command, "ARCH? 0x%X,0x%X", static_cast<unsigned>(first),
                 static_cast<unsigned>(length));
   if (WordSerialChannel(device).Send(command, static_cast<std::uint16_t>(std::strlen(command))) !=
       ChannelResult::Ok) {
     ShowError(kErrSendCommand);
-    return false;
+    return TransferResult::Failed;
   }
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
   if (!buffer) {
     ShowError(kErrOutOfMemory);
-    return false;
+    return TransferResult::Failed;
   }
   ScopedVerifyProgress window(device);
   const ViSession session = device.session;
@@ -63,7 +63,7 @@ bool ReadFlashRange(ModuleIdentity& device, std::uint32_t first, std::uint32_t l
   ViStatus status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, kTimeoutMs);
   if (ViIsError(status)) {
     ReportVisaError(kErrSetAttribute, session, status);
-    return false;
+    return TransferResult::Failed;
   }
   bool taking = true;
   for (int blocks = 1;; ++blocks) {
@@ -72,15 +72,15 @@ bool ReadFlashRange(ModuleIdentity& device, std::uint32_t first, std::uint32_t l
     if (received > kBlockSize) received = kBlockSize;
     if (ViIsError(status)) {
       ReportVisaError(kErrReadFailed, session, status);
-      return false;
+      return TransferResult::Failed;
     }
     if (taking) taking = sink(std::string_view(buffer.get(), received));
-    if (status == VI_SUCCESS) return true;
+    if (status == VI_SUCCESS) return TransferResult::Done;
     if (InterruptionRequested()) {
       // The module is told to stop talking, as after a cut-off archive read;
       // the verify result says that the image was not read back.
       Visa().viClear(session);
-      return false;
+      return TransferResult::Interrupted;
     }
     Ui().SetArchiveBlockCount(blocks);
     Ui().UpdateMainWindow();

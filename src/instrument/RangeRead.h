@@ -7,6 +7,8 @@
 #include <functional>
 #include <string_view>
 
+#include "instrument/TransferResult.h"
+
 namespace tavrel {
 
 struct ModuleIdentity;
@@ -15,8 +17,9 @@ struct ModuleIdentity;
 // the reply is still read away).
 using ReplySink = std::function<bool(std::string_view piece)>;
 
-// True when the whole reply was read; false on failure (reported) or when
-// an interruption was asked for (not reported).
-bool ReadFlashRange(ModuleIdentity& device, std::uint32_t first, std::uint32_t length, const ReplySink& sink);
+// Done when the whole reply was read; Failed (reported), or Interrupted
+// when an interruption was asked for (not reported).
+TransferResult ReadFlashRange(ModuleIdentity& device, std::uint32_t first, std::uint32_t length,
+                              const ReplySink& sink);
 
 }  // namespace tavrel

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
@@ -14,6 +13,7 @@
 #include "platform/FileDigest.h"
 #include "platform/HistoryFile.h"
 #include "platform/Settings.h"
+#include "platform/StdioFile.h"
 #include "platform/UserAndHost.h"
 
 namespace tavrel {
@@ -47,14 +47,10 @@ HistoryFileUse FileUse(const std::string& path) {
   return use;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The header of a file the module has just taken whole, so it reads
 // without a message.
 std::optional<CFileHeader> HeaderOf(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  const UniqueFile file = OpenFile(path, "rb");
   if (!file) return std::nullopt;
   CFileHeader header;
   if (header.Read(file.get()) != CFileHeader::ReadResult::Valid) return std::nullopt;

@@ -149,8 +149,9 @@ VerifyResult VerifyWrittenImage(CInstrument& device, const std::string& sentFile
   if (!ReadSentImage(sentFile, runs)) return result;
   for (const Run& run : runs) {
     RunComparison comparison(run);
-    const bool read = ReadFlashRange(device, run.start, static_cast<std::uint32_t>(run.bytes.size()),
-                                     [&](std::string_view piece) { return comparison.Take(piece); });
+    const bool read =
+        ReadFlashRange(device, run.start, static_cast<std::uint32_t>(run.bytes.size()),
+                       [&](std::string_view piece) { return comparison.Take(piece); }) == TransferResult::Done;
     if (read) comparison.Finish();
     result.bytes += comparison.Matched();
     if (comparison.Difference()) {

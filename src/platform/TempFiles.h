@@ -44,7 +44,7 @@ class TempFile {
   void Keep() { keep_ = true; }
 
  private:
-  UniqueFd fd_;  // given up to stream_ once there is one
+  UniqueFd fd_;  // the stream closes it once there is one
   std::FILE* stream_ = nullptr;
   std::string path_;
   bool keep_ = false;

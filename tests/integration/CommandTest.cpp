@@ -127,7 +127,7 @@ class Commands : public DiscoveryTest {
   std::vector<std::uint8_t> image;
 };
 
-TEST_F(Commands, ReadMsgEndsAtEndOrWhenTheBufferIsFull) {
+TEST_F(Commands, ChannelReadEndsAtEndOrWhenTheBufferIsFull) {
   CInstrument r = Record(kClean);
   const std::string reply = "VANDELORN DEBUGGER 1.6";
   const auto n = static_cast<std::int16_t>(reply.size());
@@ -152,7 +152,7 @@ TEST_F(Commands, ReadMsgEndsAtEndOrWhenTheBufferIsFull) {
   EXPECT_TRUE(port.Events().empty()) << port.Transcript();
 }
 
-TEST_F(Commands, ReadMsgFailureIsNotReported) {
+TEST_F(Commands, ChannelReadFailureIsNotReported) {
   CInstrument r = Record(kFailRead);
   char buffer[16];
   std::uint16_t count = 99;

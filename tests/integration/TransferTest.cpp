@@ -688,6 +688,24 @@ TEST_F(Transfers, EventAfterTheBurnIsShownWithItsText) {
   EXPECT_EQ(shown[0].detail, "Burn error: programming voltage low");
 }
 
+TEST_F(Transfers, RefusedBurnCommandPutsEverythingAwayBeforeItsError) {
+  Start();
+  const std::size_t writesOfScan = Writes(kMain).size();
+  std::vector<std::uint8_t> image;
+  const std::string body = BodyOfLength(90000, image, {.major = 4, .modelWord = 0x0101, .serial = kB001234});
+  const std::string firmware = WriteLod("NEW.LOD", Header(LOD_FILE, 0x101, nullptr), body);
+  // After the scan come "ERASE", "EVMSG?" and then "BURN ", which fails.
+  SetFault("MF/Slot-2", {"fail-write", std::to_string(writesOfScan + 3)});
+  Restart();
+
+  EXPECT_EQ(Module(2).Firmware().ArchiveFileToInst(firmware, kSendNewFirmware, 0), TransferResult::Failed);
+  // The wait cursor goes, then the load window, and only then the error.
+  EXPECT_EQ(port.Trace({"LoadOpen", "WaitOff", "LoadClose", "VisaError", "Error"}),
+            (Lines{"LoadOpen Tavrel - Loading  Slot 2", "WaitOff", "LoadClose", "VisaError 148"}))
+      << port.Transcript();
+  EXPECT_EQ(port.WaitCursorDepth(), 0);
+}
+
 TEST_F(Transfers, BurnThatFailsMidBodyLeavesABadImageThatTheArchiveRepairs) {
   Start();
   const std::size_t writesOfScan = Writes(kMain).size();

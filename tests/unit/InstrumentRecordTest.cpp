@@ -69,7 +69,7 @@ TEST(InstrumentRecord, TimeoutConversions) {
   }
 }
 
-TEST(InstrumentRecord, WordSerialQueryRefusesModulesThatAreNotMessageBased) {
+TEST(InstrumentRecord, ChannelQueryRefusesModulesThatAreNotMessageBased) {
   ScriptedPort port;
   CInstrument r;  // no session, no library: any register access would fail loudly
   std::uint16_t answer = 0x1234;
