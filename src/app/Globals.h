@@ -1,4 +1,6 @@
 // Process-wide state that start-up settles and every subsystem reads.
+// Thread: the core's, touched by the thread that runs the core (the GUI's
+// worker while a job is in hand); the GUI thread reads it only between jobs.
 #pragma once
 
 #include <string>

@@ -135,6 +135,10 @@ int CInstrument::SendFileData(std::FILE* file, bool endOnLast, bool showProgress
   const std::unique_ptr<char[]> buffer = AllocateSendBuffer(size);
   if (!buffer) return -4;
 
+  // No command may start while the pauses between blocks dispatch keyboard
+  // messages: the window is disabled once for the whole send, not at every
+  // block (which would make it flicker ten times a second).
+  const ScopedMainWindowDisabled noCommands;
   for (bool last = false; !last;) {
     const std::size_t count = std::fread(buffer.get(), 1, size, file);
     if (std::ferror(file)) return -1;
@@ -153,10 +157,7 @@ int CInstrument::SendFileData(std::FILE* file, bool endOnLast, bool showProgress
       ShowLoadPercent(static_cast<float>(percent));
       Ui().UpdateMainWindow();
     }
-    {
-      ScopedMainWindowDisabled noCommands;
-      WaitTicks(kBlockPauseMs, true);
-    }
+    WaitTicks(kBlockPauseMs, true);
     // Stopped between blocks, where the module has taken whole messages.
     if (!last && InterruptionRequested()) return kSendInterrupted;
   }

@@ -4,6 +4,7 @@
 
 #include "modules/DevArray.h"
 #include "modules/Position.h"
+#include "platform/Interruption.h"
 #include "platform/UiPort.h"
 
 namespace tavrel {
@@ -44,9 +45,16 @@ void ScopedArchiveProgress::Destroy() {
 
 ScopedLoadProgress::ScopedLoadProgress(int frame, int slot, unsigned barColour,
                                    const std::string& activity) {
-  Ui().OpenLoadProgress(
-      ProgressTitle(kLoadTitlePrefix, g_DevArray.IsMultiFrame() != 0, frame, slot), barColour,
-      activity);
+  LoadProgressContent content;
+  content.title = ProgressTitle(kLoadTitlePrefix, g_DevArray.IsMultiFrame() != 0, frame, slot);
+  content.barColour = barColour;
+  content.activity = activity;
+  content.cancellable = false;
+  // A burn cannot be cancelled: a Cancel button pressed during the archive
+  // read, too late to stop it, must not stop the burn that follows. A
+  // signal still asks to finish the block in hand and stop.
+  if (InterruptionRequested() && InterruptionSignal() == 0) ClearInterruption();
+  Ui().OpenLoadProgress(content);
 }
 
 void ScopedLoadProgress::SetPercent(float percent) {
