@@ -1,11 +1,7 @@
-// The Qt port's plain calls: message boxes, cursor, main window state and
-// the keyboard pump.
+// The Qt port's plain calls: message boxes, cursor and main window state.
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
