@@ -36,7 +36,7 @@ class SilentPort : public UiPort {
   void OpenArchiveProgress(const std::string&) override {}
   void SetArchiveBlockCount(int) override {}
   void CloseArchiveProgress() override {}
-  void OpenLoadProgress(const std::string&, unsigned, const std::string&) override {}
+  void OpenLoadProgress(const LoadProgressContent&) override {}
   void SetLoadProgress(const std::string&, double) override {}
   void CloseLoadProgress() override {}
   std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
@@ -55,6 +55,16 @@ class SilentPort : public UiPort {
     optionStrings.reset();
     return true;
   }
+  int SupportedListCount() override { return 0; }
+  bool IsSupportedListSelected(int) override { return false; }
+  int SupportedListDeviceIndex(int) override { return -1; }
+  void ShowInstrumentLists(const InstrumentLines&) override {}
+  void ClearUnsupportedList() override {}
+  void SetCurrentModule(const CurrentModule&) override {}
+  void ReportModuleOutcome(int, ModuleOutcome, const std::string&) override {}
+  bool RunSerialOptionDialog(SerialOptionForm&) override { return false; }
+  bool RunOptionSelectDialog(OptionSelectForm&) override { return false; }
+  bool RunPasswordDialog(PasswordForm&) override { return false; }
 };
 
 SilentPort& Port() {

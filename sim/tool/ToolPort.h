@@ -26,7 +26,7 @@ class ToolPort : public UiPort {
   void OpenArchiveProgress(const std::string&) override {}
   void SetArchiveBlockCount(int) override {}
   void CloseArchiveProgress() override {}
-  void OpenLoadProgress(const std::string&, unsigned, const std::string&) override {}
+  void OpenLoadProgress(const LoadProgressContent&) override {}
   void SetLoadProgress(const std::string&, double) override {}
   void CloseLoadProgress() override {}
   std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
@@ -37,6 +37,17 @@ class ToolPort : public UiPort {
   void ShowHelpTopic(int) override {}
   bool RunBuildDialog(BuildLodForm&) override { return false; }
   bool RunOptionStringsDialog(OptionGridModel&) override { return false; }
+  bool TakesKeystrokes() override { return false; }
+  int SupportedListCount() override { return 0; }
+  bool IsSupportedListSelected(int) override { return false; }
+  int SupportedListDeviceIndex(int) override { return -1; }
+  void ShowInstrumentLists(const InstrumentLines&) override {}
+  void ClearUnsupportedList() override {}
+  void SetCurrentModule(const CurrentModule&) override {}
+  void ReportModuleOutcome(int, ModuleOutcome, const std::string&) override {}
+  bool RunSerialOptionDialog(SerialOptionForm&) override { return false; }
+  bool RunOptionSelectDialog(OptionSelectForm&) override { return false; }
+  bool RunPasswordDialog(PasswordForm&) override { return false; }
 };
 
 }  // namespace tavrel::sim

@@ -70,7 +70,8 @@ class CTavrelApp {
 };
 
 // The application object in force: the one most recently constructed that
-// still lives, else a plain one made on first use.
+// still lives, else a plain one made on first use. Thread: the core's, as
+// the device array; the menu enabling reads it only between jobs.
 CTavrelApp& theApp();
 
 }  // namespace tavrel

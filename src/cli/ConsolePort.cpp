@@ -10,7 +10,6 @@
 #include "cli/Terminal.h"
 #include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
-#include "values/Position.h"
 #include "operations/PasswordForm.h"
 #include "operations/RecoveryQuestion.h"
 #include "operations/SerialOptionForm.h"
@@ -32,18 +31,6 @@ const char* KindName(ErrorDialogKind kind) {
 bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
-}
-
-// The position in a file dialog's title: "Load slot: 3 from ...",
-// "Save frame/slot: MF/Slot-3 as ...".
-std::string PositionInTitle(const std::string& title) {
-  const std::size_t colon = title.find(": ");
-  if (colon == std::string::npos) return {};
-  const std::size_t start = colon + 2;
-  std::size_t end = title.rfind(" from ...");
-  if (end == std::string::npos || end < start) end = title.rfind(" as ...");
-  if (end == std::string::npos || end < start) return {};
-  return title.substr(start, end - start);
 }
 
 // Each line of text after a prefix.
@@ -93,22 +80,16 @@ void ConsolePort::SetTargets(std::vector<TargetModule> targets) {
   current_ = -1;
 }
 
-int ConsolePort::TargetAtPosition(const std::string& position) const {
-  for (std::size_t i = 0; i < targets_.size(); ++i)
-    if (targets_[i].position == position) return static_cast<int>(i);
-  return -1;
-}
-
 int ConsolePort::TargetOfDevice(int deviceIndex) const {
   for (std::size_t i = 0; i < targets_.size(); ++i)
     if (targets_[i].deviceIndex == deviceIndex) return static_cast<int>(i);
   return -1;
 }
 
-int ConsolePort::TargetNamedByVisaText(const std::string& detail) const {
-  const std::string location = detail.substr(0, detail.find('\n'));
+int ConsolePort::TargetAtSlot(int frame, int slot) const {
+  if (frame < 0 || slot < 0) return -1;
   for (std::size_t i = 0; i < targets_.size(); ++i)
-    if (location == SlotName(targets_[i].frame, targets_[i].slot)) return static_cast<int>(i);
+    if (targets_[i].frame == frame && targets_[i].slot == slot) return static_cast<int>(i);
   return -1;
 }
 
@@ -146,7 +127,7 @@ void ConsolePort::ShowErrorDialog(const ErrorDialogContent& content) {
   ShownMessage m{KindName(content.kind), content.title, content.code, PlainLines(content.message),
                  PlainLines(content.detail), {}, {}};
   if (content.kind == ErrorDialogKind::VisaError) {
-    const int named = TargetNamedByVisaText(m.detail);
+    const int named = TargetAtSlot(content.frame, content.slot);
     if (named >= 0) m.module = targets_[static_cast<std::size_t>(named)].position;
   }
   if (m.module.empty() && current_ >= 0 && current_ < static_cast<int>(targets_.size()))
@@ -237,12 +218,11 @@ void ConsolePort::CloseArchiveProgress() {
   progress_->Clear();
 }
 
-void ConsolePort::OpenLoadProgress(const std::string& title, unsigned /*barColour*/,
-                                   const std::string& activity) {
-  progressTitle_ = title;
-  progressActivity_ = activity;
+void ConsolePort::OpenLoadProgress(const LoadProgressContent& content) {
+  progressTitle_ = content.title;
+  progressActivity_ = content.activity;
   loadStarted_ = std::chrono::steady_clock::now();
-  progress_->Show(title + ": " + activity);
+  progress_->Show(content.title + ": " + content.activity);
 }
 
 void ConsolePort::SetLoadProgress(const std::string& percentText, double fraction) {
@@ -258,8 +238,8 @@ void ConsolePort::CloseLoadProgress() {
 
 // --- the modules the core works on ----------------------------------------------
 
-void ConsolePort::SetCurrentModule(int deviceIndex) {
-  current_ = deviceIndex < 0 ? -1 : TargetOfDevice(deviceIndex);
+void ConsolePort::SetCurrentModule(const CurrentModule& module) {
+  current_ = module.deviceIndex < 0 ? -1 : TargetOfDevice(module.deviceIndex);
 }
 
 void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
@@ -312,15 +292,13 @@ void ConsolePort::UpdateMainWindow() {
 }
 
 std::optional<std::string> ConsolePort::ChooseFile(const FileDialogRequest& request) {
-  const int target = TargetAtPosition(PositionInTitle(request.title));
+  const int target = TargetOfDevice(request.deviceIndex);
   // The core asks again after refusing the answer: the command line has no
   // other one to give.
-  if (request.title == lastFileTitle_) {
+  if (request.retry) {
     Say("the file for \"" + request.title + "\" was refused; left out", true);
-    lastFileTitle_.clear();
     return std::nullopt;
   }
-  lastFileTitle_ = request.title;
   const ModuleRequest* answers =
       target >= 0 ? targets_[static_cast<std::size_t>(target)].request : nullptr;
   std::optional<std::string> path;

@@ -85,8 +85,7 @@ class ConsolePort : public UiPort {
   void OpenArchiveProgress(const std::string& title) override;
   void SetArchiveBlockCount(int blocks) override;
   void CloseArchiveProgress() override;
-  void OpenLoadProgress(const std::string& title, unsigned barColour,
-                        const std::string& activity) override;
+  void OpenLoadProgress(const LoadProgressContent& content) override;
   void SetLoadProgress(const std::string& percentText, double fraction) override;
   void CloseLoadProgress() override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
@@ -106,7 +105,7 @@ class ConsolePort : public UiPort {
   bool RunSerialOptionDialog(SerialOptionForm& form) override;
   bool RunOptionSelectDialog(OptionSelectForm& /*form*/) override { return false; }
   bool RunPasswordDialog(PasswordForm& form) override;
-  void SetCurrentModule(int deviceIndex) override;
+  void SetCurrentModule(const CurrentModule& module) override;
   void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                            const std::string& note) override;
 
@@ -116,10 +115,8 @@ class ConsolePort : public UiPort {
   void ToStderr(const std::string& text);
   // Records a message, with the module it concerns when that is known.
   void Record(ShownMessage message);
-  // The target a progress window or file dialog title names; -1 if none.
-  int TargetAtPosition(const std::string& position) const;
   int TargetOfDevice(int deviceIndex) const;
-  int TargetNamedByVisaText(const std::string& detail) const;
+  int TargetAtSlot(int frame, int slot) const;
 
   ConsoleBehaviour behaviour_;
   std::unique_ptr<ProgressLine> progress_;
@@ -128,7 +125,6 @@ class ConsolePort : public UiPort {
   std::chrono::steady_clock::time_point loadStarted_;
   std::vector<TargetModule> targets_;
   std::vector<ModuleResult> results_;
-  std::string lastFileTitle_;  // a dialog asked again is not answered twice
   int current_ = -1;  // target that messages concern now
   InstrumentLines lines_;
   std::set<int> highlighted_;

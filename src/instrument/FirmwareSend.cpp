@@ -169,6 +169,10 @@ TransferResult FirmwareSender::SendFileData(std::FILE* file, bool endOnLast, boo
   if (!buffer) return TransferResult::NoBuffer;
 
   WordSerialChannel channel(module_);
+  // No command may start while the pauses between blocks dispatch keyboard
+  // messages: the window is disabled once for the whole send, not at every
+  // block (which would make it flicker ten times a second).
+  const ScopedMainWindowDisabled noCommands;
   for (bool last = false; !last;) {
     const std::size_t count = std::fread(buffer.get(), 1, size, file);
     if (std::ferror(file)) return kFailed;
@@ -188,10 +192,7 @@ TransferResult FirmwareSender::SendFileData(std::FILE* file, bool endOnLast, boo
       ShowLoadPercent(static_cast<float>(percent));
       Ui().UpdateMainWindow();
     }
-    {
-      ScopedMainWindowDisabled noCommands;
-      WaitTicks(kBlockPauseMs, true);
-    }
+    WaitTicks(kBlockPauseMs, true);
     // Stopped between blocks, where the module has taken whole messages.
     if (!last && InterruptionRequested()) return TransferResult::Interrupted;
   }

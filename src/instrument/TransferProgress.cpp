@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/Interruption.h"
 #include "port/UiPort.h"
 #include "values/Position.h"
 
@@ -43,9 +44,16 @@ void ScopedArchiveProgress::Destroy() {
 
 ScopedLoadProgress::ScopedLoadProgress(int frame, int slot, bool multiFrame, unsigned barColour,
                                    const std::string& activity) {
-  Ui().OpenLoadProgress(
-      ProgressTitle(kLoadTitlePrefix, multiFrame, frame, slot), barColour,
-      activity);
+  LoadProgressContent content;
+  content.title = ProgressTitle(kLoadTitlePrefix, multiFrame, frame, slot);
+  content.barColour = barColour;
+  content.activity = activity;
+  content.cancellable = false;
+  // A burn cannot be cancelled: a Cancel button pressed during the archive
+  // read, too late to stop it, must not stop the burn that follows. A
+  // signal still asks to finish the block in hand and stop.
+  if (InterruptionRequested() && InterruptionSignal() == 0) ClearInterruption();
+  Ui().OpenLoadProgress(content);
 }
 
 void ScopedLoadProgress::SetPercent(float percent) {

@@ -42,7 +42,9 @@ class CDataBase {
   int m_count = 0;
 };
 
-// The one database of the run.
+// The one database of the run. Thread: the core's, touched by the
+// thread that runs the core (the GUI's worker while a job is in hand); the
+// GUI thread reads it only between jobs.
 extern CDataBase g_DataBase;
 
 }  // namespace tavrel

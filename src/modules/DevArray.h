@@ -82,6 +82,9 @@ class DevArray {
   friend struct DevArrayTestAccess;
 };
 
+// The devices found by the last scan. Thread: the core's, touched by the
+// thread that runs the core (the GUI's worker while a job is in hand); the
+// GUI thread reads it only between jobs.
 extern DevArray g_DevArray;
 
 // True for names of VXI instruments: longer than "GPIB-VXI" and beginning

@@ -19,11 +19,13 @@ BatchResult::~BatchResult() {
       Ui().ReportModuleOutcome(e.deviceIndex, ModuleOutcome::Skipped, {});
       history_.Settle(e.deviceIndex, ModuleOutcome::Skipped, {});
     }
-  Ui().SetCurrentModule(-1);
+  Ui().SetCurrentModule({});
 }
 
 void BatchResult::Concern(const SelectedModule& module) {
-  Ui().SetCurrentModule(module.deviceIndex);
+  // Titles name a single frame's module by its slot alone.
+  const std::string where = module.PositionText();
+  Ui().SetCurrentModule({module.deviceIndex, module.multiFrame ? where : "Slot " + where});
   history_.Concern(module.deviceIndex);
 }
 

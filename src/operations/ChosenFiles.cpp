@@ -23,8 +23,8 @@ bool ChosenFiles::Clashes(CommandFile use, const std::string& path) const {
 }
 
 FileChoice ChosenFiles::Ask(CommandFile use, const SelectedModule& module) {
-  for (;;) {
-    FileChoice choice = AskForCommandFile(use, module);
+  for (bool retry = false;; retry = true) {
+    FileChoice choice = AskForCommandFile(use, module, retry);
     if (choice.outcome != FileChoice::Outcome::Chosen) return choice;
     if (Clashes(use, choice.path)) {
       ShowErrorWithText(kErrFileInUse, choice.path.c_str());

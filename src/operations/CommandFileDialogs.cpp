@@ -48,6 +48,7 @@ std::optional<FileDialogRequest> CommandFileRequest(CommandFile use,
   r.filter = filter;
   r.defaultExt = "LOD";
   r.title = Title(use, module);
+  r.deviceIndex = module.deviceIndex;
   r.defaultName = DefaultFileName(module);
   if (use == CommandFile::SaveArchive) {
     r.mode = FileDialogMode::Save;
@@ -78,9 +79,10 @@ std::optional<FileDialogRequest> CommandFileRequest(CommandFile use,
   return r;
 }
 
-FileChoice AskForCommandFile(CommandFile use, const SelectedModule& module) {
-  const std::optional<FileDialogRequest> request = CommandFileRequest(use, module);
+FileChoice AskForCommandFile(CommandFile use, const SelectedModule& module, bool retry) {
+  std::optional<FileDialogRequest> request = CommandFileRequest(use, module);
   if (!request) return {FileChoice::Outcome::Failed, {}};
+  request->retry = retry;
   std::optional<std::string> path = Ui().ChooseFile(*request);
   if (!path) return {FileChoice::Outcome::Cancelled, {}};
   return {FileChoice::Outcome::Chosen, std::move(*path)};

@@ -30,6 +30,7 @@ struct FileChoice {
 };
 
 // Shows the dialog. Failed: the command must end (its message was shown).
-FileChoice AskForCommandFile(CommandFile use, const SelectedModule& module);
+// retry: asked again because the last answer was refused.
+FileChoice AskForCommandFile(CommandFile use, const SelectedModule& module, bool retry = false);
 
 }  // namespace tavrel

@@ -14,7 +14,7 @@ std::string CompletionText(const std::string& title, bool succeeded, bool onVilk
 }
 
 void ReportCompletion(const std::string& title, bool succeeded) {
-  Ui().SetCurrentModule(-1);  // the end of a command concerns no one module
+  Ui().SetCurrentModule({});  // the end of a command concerns no one module
   Ui().Beep();
   MessageBoxContent box;
   box.text = CompletionText(title, succeeded, theApp().m_bIsVilk != 0);

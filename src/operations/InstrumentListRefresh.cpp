@@ -14,7 +14,7 @@ void FillLists() { Ui().ShowInstrumentLists(BuildInstrumentLines(g_DevArray, g_D
 
 void RefreshInstrumentLists() {
   if (theApp().m_bIsVilk) return;
-  Ui().SetCurrentModule(-1);  // a rescan concerns no one module
+  Ui().SetCurrentModule({});  // a rescan concerns no one module
   // The lower list names devices by index: it must not outlive the array's
   // contents.
   Ui().ClearUnsupportedList();

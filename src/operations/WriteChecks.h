@@ -12,6 +12,8 @@ struct WriteChecks {
   bool dryRun = false;            // every check, no erase, burn or archive write
 };
 
+// Thread: the core's, touched by the thread that runs the core (the GUI's
+// worker while a job is in hand); the GUI thread reads it only between jobs.
 WriteChecks& CurrentWriteChecks();
 
 }  // namespace tavrel

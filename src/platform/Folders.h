@@ -1,4 +1,6 @@
 // The folders that start-up settles and the commands and help read.
+// Thread: the core's, touched by the thread that runs the core (the GUI's
+// worker while a job is in hand); the GUI thread reads it only between jobs.
 #pragma once
 
 #include <string>

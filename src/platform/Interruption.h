@@ -1,6 +1,7 @@
 // A request from outside (a signal, a Cancel button) to stop the work in
 // hand. The transfers look at it between blocks, so a run ends at a point
-// where the module's state and every file are known.
+// where the module's state and every file are known. Thread: any, a signal
+// handler included (lock-free atomics); the core reads it.
 #pragma once
 
 namespace tavrel {

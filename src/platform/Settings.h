@@ -63,7 +63,9 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings);
 bool WriteSettingsKey(const std::string& path, const std::string& key, const std::string& value,
                       std::string& error);
 
-// The settings in force for this run (loaded once by start-up).
+// The settings in force for this run (loaded once by start-up). Thread:
+// the core's, as the device array; the Options menu writes it only between
+// jobs.
 Settings& CurrentSettings();
 
 // Loads SettingsPath() into CurrentSettings(), reporting on stderr.

@@ -32,6 +32,10 @@ struct ErrorDialogContent {
   unsigned code = 0;    // shown in decimal in the code field
   std::string message;  // string-table text of the code
   std::string detail;   // VISA text (VisaError) or received text (ErrorText)
+  // Where a VISA error happened, as its session knew it; -1 when unknown
+  // (the resource manager's session, an attribute that could not be read).
+  int frame = -1;
+  int slot = -1;
 };
 
 enum class MessageButtons { Ok, YesNo };
@@ -65,11 +69,35 @@ struct FileDialogRequest {
   bool fileMustExist = false;
   bool hideReadOnly = false;
   bool noReadOnlyReturn = false;
+  // The module the file is for (device index; -1: none).
+  int deviceIndex = -1;
+  // Asked again because the core refused the last answer (a file the run
+  // already uses); a front end without a user has no other answer to give.
+  bool retry = false;
+};
+
+// The modeless load progress window of a firmware send.
+struct LoadProgressContent {
+  std::string title;
+  unsigned barColour = 0;  // 0x00BBGGRR as the platform writes colours
+  std::string activity;
+  int deviceIndex = -1;  // the module written
+  // A burn cannot be cancelled once begun; the core has already dropped a
+  // Cancel that came too late (see the transfer's progress).
+  bool cancellable = false;
+};
+
+// The module the core works on now, as its titles name it.
+struct CurrentModule {
+  int deviceIndex = -1;   // -1: none
+  std::string position;   // "MF/Slot-1" in several frames, "Slot 4" in one
 };
 
 // How one module of a firmware command ended.
 enum class ModuleOutcome { Complete, Failed, Skipped };
 
+// Every method is pure: a port that wraps another (the GUI thread's) then
+// cannot forget one, and no call runs on the wrong thread by a default body.
 class UiPort {
  public:
   virtual ~UiPort() = default;
@@ -96,10 +124,8 @@ class UiPort {
   virtual void SetArchiveBlockCount(int blocks) = 0;
   virtual void CloseArchiveProgress() = 0;
 
-  // Modeless load progress dialog. barColour is 0x00BBGGRR as the platform
-  // writes colours.
-  virtual void OpenLoadProgress(const std::string& title, unsigned barColour,
-                                const std::string& activity) = 0;
+  // Modeless load progress dialog.
+  virtual void OpenLoadProgress(const LoadProgressContent& content) = 0;
   // percentText is "34%"; fraction is the part of the bar to fill, 0..1.
   virtual void SetLoadProgress(const std::string& percentText, double fraction) = 0;
   virtual void CloseLoadProgress() = 0;
@@ -115,7 +141,7 @@ class UiPort {
   virtual void PumpKeyboardMessages() = 0;
   // Whether pumping has anything to do. A front end without a window says
   // no, and a wait is then one sleep to its deadline.
-  virtual bool TakesKeystrokes() { return true; }
+  virtual bool TakesKeystrokes() = 0;
 
   // Help engine: open a numbered topic of the help file.
   virtual void ShowHelpTopic(int topic) = 0;
@@ -133,21 +159,21 @@ class UiPort {
   // firmware commands act on: its number of entries, whether the entry at a
   // position is highlighted, and the device index that entry stands for.
   // A front end without lists has an empty upper list.
-  virtual int SupportedListCount() { return 0; }
-  virtual bool IsSupportedListSelected(int /*position*/) { return false; }
-  virtual int SupportedListDeviceIndex(int /*position*/) { return -1; }
+  virtual int SupportedListCount() = 0;
+  virtual bool IsSupportedListSelected(int position) = 0;
+  virtual int SupportedListDeviceIndex(int position) = 0;
   // Empties both lists and fills them with these lines (nothing selected).
-  virtual void ShowInstrumentLists(const InstrumentLines& /*lines*/) {}
+  virtual void ShowInstrumentLists(const InstrumentLines& lines) = 0;
   // Empties only the lower list (first step of a rescan).
-  virtual void ClearUnsupportedList() {}
+  virtual void ClearUnsupportedList() = 0;
 
   // --- the modules of a firmware command ------------------------------------
-  // What is shown from now on concerns this module (device index; -1: none).
-  virtual void SetCurrentModule(int /*deviceIndex*/) {}
+  // What is shown from now on concerns this module (deviceIndex -1: none).
+  virtual void SetCurrentModule(const CurrentModule& module) = 0;
   // How the module's part of the command ended; note says more where there
   // is more to say ("burn interrupted, restore from ...").
-  virtual void ReportModuleOutcome(int /*deviceIndex*/, ModuleOutcome /*outcome*/,
-                                   const std::string& /*note*/) {}
+  virtual void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
+                                   const std::string& note) = 0;
 
   // --- dialogs bound to their forms (operations/) --------------------------
   // The "Serial number & Option Word" dialog. The core has called
@@ -156,16 +182,17 @@ class UiPort {
   // (operations/OptionCheckBoxes.h); OK calls form.Accept() and the dialog
   // stays open while that fails; Cancel calls form.Cancel(). True when
   // closed with OK. Without a dialog: Cancel.
-  virtual bool RunSerialOptionDialog(SerialOptionForm& /*form*/) { return false; }
+  virtual bool RunSerialOptionDialog(SerialOptionForm& form) = 0;
   // The option check boxes: box k shows form.UsedBits()[k]; OK calls
   // form.Accept(). True when closed with OK.
-  virtual bool RunOptionSelectDialog(OptionSelectForm& /*form*/) { return false; }
+  virtual bool RunOptionSelectDialog(OptionSelectForm& form) = 0;
   // The password dialog. The core has called form.Open(); the edit calls
   // form.SetText. True when closed with OK; the core then checks the entry.
-  virtual bool RunPasswordDialog(PasswordForm& /*form*/) { return false; }
+  virtual bool RunPasswordDialog(PasswordForm& form) = 0;
 };
 
-// The port the core uses; set by the front end (or a test) before start-up.
+// The port the core uses; set by the front end (or a test) before start-up
+// and left alone while the core runs: read by the core's thread.
 UiPort& Ui();
 void SetUiPort(UiPort* port);
 

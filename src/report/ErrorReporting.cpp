@@ -57,16 +57,28 @@ void ShowErrorWithText(unsigned code, const char* text) {
   Ui().ShowErrorDialog(content);
 }
 
-std::string FormatVisaErrorText(ViSession session, ViStatus status) {
-  std::string location = "Frame and slot unknown";
+namespace {
+
+struct SessionPlace {
+  int frame = -1;
+  int slot = -1;
+};
+
+SessionPlace PlaceOf(ViSession session) {
+  SessionPlace place;
   // The resource-manager session has no position of its own.
-  if (session != VI_NULL && session != g_viDefaultRM) {
-    ViInt16 frame = -1;
-    ViInt16 slot = -1;
-    if (Visa().viGetAttribute(session, VI_ATTR_INTF_NUM, &frame) != VI_SUCCESS) frame = -1;
-    if (Visa().viGetAttribute(session, VI_ATTR_SLOT, &slot) != VI_SUCCESS) slot = -1;
-    if (frame != -1 && slot != -1) location = SlotName(frame, slot);
-  }
+  if (session == VI_NULL || session == g_viDefaultRM) return place;
+  ViInt16 frame = -1;
+  ViInt16 slot = -1;
+  if (Visa().viGetAttribute(session, VI_ATTR_INTF_NUM, &frame) != VI_SUCCESS) frame = -1;
+  if (Visa().viGetAttribute(session, VI_ATTR_SLOT, &slot) != VI_SUCCESS) slot = -1;
+  if (frame != -1 && slot != -1) place = {frame, slot};
+  return place;
+}
+
+std::string VisaErrorText(const SessionPlace& place, ViSession session, ViStatus status) {
+  const std::string location =
+      place.frame != -1 ? SlotName(place.frame, place.slot) : "Frame and slot unknown";
   ViChar desc[VI_FIND_BUFLEN] = {};
   if (Visa().viStatusDesc(session, status, desc) == VI_SUCCESS) {
     desc[sizeof desc - 1] = '\0';
@@ -75,13 +87,22 @@ std::string FormatVisaErrorText(ViSession session, ViStatus status) {
   return location + "\r\nVisa status: Unknown Error";
 }
 
+}  // namespace
+
+std::string FormatVisaErrorText(ViSession session, ViStatus status) {
+  return VisaErrorText(PlaceOf(session), session, status);
+}
+
 void ReportVisaError(unsigned code, ViSession session, ViStatus status) {
   ErrorDialogContent content;
   content.kind = ErrorDialogKind::VisaError;
   content.title = LoadString(IDS_TITLE_ERROR);
   content.code = code;
   content.message = LoadString(code);
-  content.detail = FormatVisaErrorText(session, status);
+  const SessionPlace place = PlaceOf(session);
+  content.detail = VisaErrorText(place, session, status);
+  content.frame = place.frame;
+  content.slot = place.slot;
   NoteShownCode(code);
   Ui().ShowErrorDialog(content);
 }

@@ -162,8 +162,10 @@ bool CMainFrame::IsEnabledNow(unsigned command) const {
 }
 
 void CMainFrame::UpdateCommandStates() {
-  // The rules read the core's state, which is the worker's while it runs.
-  if (installed_ == nullptr || commandRunning_) return;
+  // The rules read the core's state (the device array, the application
+  // object), which is the worker's while it runs any job, start-up and
+  // shutdown included; between jobs the worker touches nothing.
+  if (installed_ == nullptr || commandRunning_ || CoreBusy()) return;
   for (const Menu& menu : installed_->menus) {
     for (const MenuItem& item : menu.items) {
       if (item.IsSeparator()) continue;
@@ -180,8 +182,9 @@ void CMainFrame::RunCommand(unsigned command) {
     (this->*handler)();
     return;
   }
-  // One command at a time: a command's own waits must not start another.
-  if (commandRunning_) return;
+  // One command at a time: a command's own waits must not start another,
+  // nor may one start while start-up or shutdown runs.
+  if (commandRunning_ || CoreBusy()) return;
   struct RunningFlag {
     bool& flag;
     explicit RunningFlag(bool& f) : flag(f) { flag = true; }
@@ -191,7 +194,7 @@ void CMainFrame::RunCommand(unsigned command) {
   ClearInterruption();
   // The application's command map runs it while the core's rules enable it,
   // on the core's worker: this thread goes on painting the windows.
-  RunOnCore([command] { tavrel::RunCommand(theApp(), command); });
+  (void)RunOnCore([command] { tavrel::RunCommand(theApp(), command); });
 }
 
 void CMainFrame::OnAppExit() { close(); }

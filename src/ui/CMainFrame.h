@@ -71,7 +71,7 @@ class CMainFrame : public QMainWindow {
   QPointer<HistoryDlg> history_;
 };
 
-// The main frame window once it exists.
+// The main frame window once it exists. Thread: the GUI thread's alone.
 extern CMainFrame* g_pMainFrame;
 
 }  // namespace tavrel

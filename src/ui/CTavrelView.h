@@ -76,7 +76,8 @@ class CTavrelView : public QWidget {
   QPixmap bitmap_;
 };
 
-// The view and its lists once they exist.
+// The view and its lists once they exist. Thread: the GUI thread's alone
+// (the core reaches the lists through the port).
 extern CTavrelView* g_pView;
 extern CDeviceListBox* g_pSupportedList;
 extern CDeviceListBox* g_pUnsupportedList;

@@ -29,11 +29,17 @@ CoreThread::~CoreThread() {
 
 bool CoreThread::IsCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
 
-void CoreThread::Run(const std::function<void()>& job) {
+bool CoreThread::Run(const std::function<void()>& job) {
   if (IsCurrent() || QCoreApplication::instance() == nullptr) {
     job();
-    return;
+    return true;
   }
+  if (busy_) return false;
+  struct BusyMark {
+    bool& busy;
+    explicit BusyMark(bool& b) : busy(b) { busy = true; }
+    ~BusyMark() { busy = false; }
+  } mark(busy_);
   auto state = std::make_shared<JobState>();
   // Only the GUI thread touches state: the worker hands it back through
   // the event queue.
@@ -63,6 +69,7 @@ void CoreThread::Run(const std::function<void()>& job) {
   // loop would return at once, and the job must still be waited for.
   while (!state->done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (state->error) std::rethrow_exception(state->error);
+  return true;
 }
 
 void CoreThread::Loop() {

@@ -2,6 +2,7 @@
 // transfers, waits and VISA calls block this thread, never the GUI thread,
 // so the windows keep repainting, moving and resizing. The core stays
 // single-threaded: one job at a time, all of them on this same thread.
+// Owned by the GUI thread (the Qt port); only Loop runs on the worker.
 #pragma once
 
 #include <condition_variable>
@@ -19,15 +20,20 @@ class CoreThread {
   CoreThread(const CoreThread&) = delete;
   CoreThread& operator=(const CoreThread&) = delete;
 
-  // Runs job on the worker and returns once it has finished; meanwhile the
-  // calling (GUI) thread runs its event loop, which also carries out the
-  // port calls the job marshals to it. An exception of the job is thrown
-  // here. Called on the worker itself (a job that runs a job), the job runs
-  // at once.
-  void Run(const std::function<void()>& job);
+  // Runs job on the worker and returns true once it has finished;
+  // meanwhile the calling (GUI) thread runs its event loop, which also
+  // carries out the port calls the job marshals to it. An exception of the
+  // job is thrown here. Called on the worker itself (a job that runs a job),
+  // the job runs at once. Called from that event loop while a job is in hand
+  // (a timer, a queued call), it refuses: returns false and runs nothing, as
+  // the core does one thing at a time.
+  [[nodiscard]] bool Run(const std::function<void()>& job);
 
   // Whether the calling thread is this worker.
   bool IsCurrent() const;
+  // Whether a job is in hand (start-up and shutdown included). Read on the
+  // thread that calls Run.
+  bool Busy() const { return busy_; }
 
  private:
   void Loop();
@@ -36,6 +42,7 @@ class CoreThread {
   std::condition_variable wake_;
   std::deque<std::function<void()>> pending_;  // run in turn
   bool stopping_ = false;
+  bool busy_ = false;  // the calling (GUI) thread's alone
   std::thread thread_;
 };
 

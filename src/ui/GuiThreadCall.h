@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <exception>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -22,18 +23,39 @@ inline bool OnGuiThread() {
 // Calls f on the GUI thread and returns its result. From the GUI thread f
 // runs at once; from another thread the call is queued to the GUI thread's
 // event loop and this thread waits until it has run (the GUI thread must
-// never wait for that other thread meanwhile).
+// never wait for that other thread meanwhile). An exception of f is caught
+// on the GUI thread, so that it never unwinds through Qt's event loop, and
+// thrown again here, on the calling thread.
 template <typename F>
 auto CallOnGuiThread(F&& f) -> std::invoke_result_t<F&> {
   using Result = std::invoke_result_t<F&>;
   if (OnGuiThread()) return f();
+  std::exception_ptr error;
   if constexpr (std::is_void_v<Result>) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&f] { f(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&f, &error] {
+          try {
+            f();
+          } catch (...) {
+            error = std::current_exception();
+          }
+        },
+        Qt::BlockingQueuedConnection);
+    if (error) std::rethrow_exception(error);
   } else {
     std::optional<Result> result;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&f, &result] { result.emplace(f()); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&f, &result, &error] {
+          try {
+            result.emplace(f());
+          } catch (...) {
+            error = std::current_exception();
+          }
+        },
+        Qt::BlockingQueuedConnection);
+    if (error) std::rethrow_exception(error);
     return std::move(*result);
   }
 }

@@ -43,9 +43,8 @@ void GuiThreadPort::SetArchiveBlockCount(int blocks) {
 void GuiThreadPort::CloseArchiveProgress() {
   CallOnGuiThread([&] { target_.CloseArchiveProgress(); });
 }
-void GuiThreadPort::OpenLoadProgress(const std::string& title, unsigned barColour,
-                                     const std::string& activity) {
-  CallOnGuiThread([&] { target_.OpenLoadProgress(title, barColour, activity); });
+void GuiThreadPort::OpenLoadProgress(const LoadProgressContent& c) {
+  CallOnGuiThread([&] { target_.OpenLoadProgress(c); });
 }
 void GuiThreadPort::SetLoadProgress(const std::string& percentText, double fraction) {
   CallOnGuiThread([&] { target_.SetLoadProgress(percentText, fraction); });
@@ -68,6 +67,7 @@ void GuiThreadPort::UpdateMainWindow() {
 void GuiThreadPort::PumpKeyboardMessages() {
   if (OnGuiThread()) target_.PumpKeyboardMessages();
 }
+bool GuiThreadPort::TakesKeystrokes() { return OnGuiThread() && target_.TakesKeystrokes(); }
 void GuiThreadPort::ShowHelpTopic(int topic) {
   CallOnGuiThread([&] { target_.ShowHelpTopic(topic); });
 }
@@ -92,8 +92,8 @@ void GuiThreadPort::ShowInstrumentLists(const InstrumentLines& lines) {
 void GuiThreadPort::ClearUnsupportedList() {
   CallOnGuiThread([&] { target_.ClearUnsupportedList(); });
 }
-void GuiThreadPort::SetCurrentModule(int deviceIndex) {
-  CallOnGuiThread([&] { target_.SetCurrentModule(deviceIndex); });
+void GuiThreadPort::SetCurrentModule(const CurrentModule& module) {
+  CallOnGuiThread([&] { target_.SetCurrentModule(module); });
 }
 void GuiThreadPort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                                         const std::string& note) {

@@ -1,7 +1,9 @@
 // The port the core sees while the window runs it on its worker thread:
 // every call is carried out by the Qt port on the GUI thread, and the worker
-// waits for the answer. On the GUI thread itself the calls go straight
-// through.
+// waits for the answer; an exception of the call is thrown again on the
+// worker. On the GUI thread itself the calls go straight through. Every
+// method of the port is pure, so each one here is a forward and none can be
+// forgotten.
 #pragma once
 
 #include "port/UiPort.h"
@@ -24,8 +26,7 @@ class GuiThreadPort : public UiPort {
   void OpenArchiveProgress(const std::string& title) override;
   void SetArchiveBlockCount(int blocks) override;
   void CloseArchiveProgress() override;
-  void OpenLoadProgress(const std::string& title, unsigned barColour,
-                        const std::string& activity) override;
+  void OpenLoadProgress(const LoadProgressContent& content) override;
   void SetLoadProgress(const std::string& percentText, double fraction) override;
   void CloseLoadProgress() override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
@@ -33,8 +34,10 @@ class GuiThreadPort : public UiPort {
   void EnableMainWindow(bool enable) override;
   void UpdateMainWindow() override;
   // The GUI thread's event loop runs all the time the worker works, so from
-  // the worker there is nothing to pump: a no-op there.
+  // the worker there is nothing to pump: a no-op there, and no keystrokes
+  // to take (a wait is one sleep).
   void PumpKeyboardMessages() override;
+  bool TakesKeystrokes() override;
   void ShowHelpTopic(int topic) override;
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
@@ -43,7 +46,7 @@ class GuiThreadPort : public UiPort {
   int SupportedListDeviceIndex(int position) override;
   void ShowInstrumentLists(const InstrumentLines& lines) override;
   void ClearUnsupportedList() override;
-  void SetCurrentModule(int deviceIndex) override;
+  void SetCurrentModule(const CurrentModule& module) override;
   void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                            const std::string& note) override;
   bool RunSerialOptionDialog(SerialOptionForm& form) override;

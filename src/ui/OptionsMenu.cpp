@@ -4,23 +4,33 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <string>
 
 #include "operations/WriteChecks.h"
 #include "platform/Settings.h"
+#include "ui/QtPort.h"
 
 namespace tavrel {
 
 namespace {
 
 // A checkable item bound to one switch of the settings and of the checks.
+// Both belong to the core's worker while it runs a job; the GUI thread
+// writes them only between jobs (the hand-over of the next job orders the
+// write before the worker reads it), and a toggle during a job is undone.
 QAction* AddSwitch(QMenu* menu, QWidget* parent, const char* text, const char* key, bool& setting,
                    bool& check) {
   QAction* action = menu->addAction(QString::fromLatin1(text));
   action->setCheckable(true);
   action->setChecked(setting);
   check = setting;
-  QObject::connect(action, &QAction::toggled, menu, [parent, key, &setting, &check](bool on) {
+  QObject::connect(action, &QAction::toggled, menu, [action, parent, key, &setting, &check](bool on) {
+    if (CoreBusy()) {
+      const QSignalBlocker quiet(action);
+      action->setChecked(setting);
+      return;
+    }
     setting = on;
     check = on;
     std::string error;

@@ -21,11 +21,9 @@
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
 #include "ui/DialogUnits.h"
-#include "platform/Interruption.h"
 #include "ui/FileDialogs.h"
 #include "ui/GuiThreadPort.h"
 #include "ui/HelpViewer.h"
-#include "ui/KeyboardPump.h"
 #include "ui/QtText.h"
 #include "ui/TitleFit.h"
 
@@ -33,7 +31,7 @@ namespace tavrel {
 
 namespace {
 
-QtPort* g_qtPort = nullptr;
+QtPort* g_qtPort = nullptr;  // the GUI thread's
 
 // Shows a modeless window and paints it at once, as the core goes straight
 // on with blocking work.
@@ -57,11 +55,15 @@ QWidget* DialogOwner() {
   return nullptr;
 }
 
-void RunOnCore(const std::function<void()>& job) {
-  if (QtPort* port = QtPort::Instance())
-    port->RunOnCore(job);
-  else
-    job();
+bool RunOnCore(const std::function<void()>& job) {
+  if (QtPort* port = QtPort::Instance()) return port->RunOnCore(job);
+  job();
+  return true;
+}
+
+bool CoreBusy() {
+  const QtPort* port = QtPort::Instance();
+  return port != nullptr && port->CoreBusy();
 }
 
 QtPort::QtPort() : gate_(std::make_unique<GuiThreadPort>(*this)) {
@@ -80,7 +82,7 @@ QtPort::~QtPort() {
 
 QtPort* QtPort::Instance() { return g_qtPort; }
 
-void QtPort::RunOnCore(const std::function<void()>& job) { core_.Run(job); }
+bool QtPort::RunOnCore(const std::function<void()>& job) { return core_.Run(job); }
 
 QWidget* QtPort::DialogParent(bool ownedByMainWindow) const {
   // The load window stays on top of everything; a dialog it owns is put
@@ -228,14 +230,12 @@ void QtPort::SetArchiveBlockCount(int blocks) {
 
 void QtPort::CloseArchiveProgress() { Destroy(archive_); }
 
-void QtPort::OpenLoadProgress(const std::string& title, unsigned barColour,
-                              const std::string& activity) {
-  // A burn cannot be cancelled: a Cancel of the archive read that came too
-  // late to stop it must not stop the burn that follows.
-  ClearInterruption();
+void QtPort::OpenLoadProgress(const LoadProgressContent& c) {
+  // The window has no Cancel: the core opens it only for a burn, which
+  // cannot be cancelled.
   Destroy(load_);
-  load_ = new CLoadProgressDlg(ToQt(title), CLoadProgressDlg::FromColorRef(barColour),
-                               ToQt(activity));
+  load_ = new CLoadProgressDlg(ToQt(c.title), CLoadProgressDlg::FromColorRef(c.barColour),
+                               ToQt(c.activity));
   ShowNow(load_);
 }
 
@@ -314,30 +314,13 @@ bool QtPort::RunPasswordDialog(PasswordForm& form) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void QtPort::SetCurrentModule(int deviceIndex) {
-  // Read off the lists' lines, which carry the device index: the device
-  // array is the core's.
-  currentPosition_.clear();
-  if (deviceIndex < 0) return;
-  for (const CDeviceListBox* list : {g_pSupportedList, g_pUnsupportedList}) {
-    if (list == nullptr) continue;
-    for (int row = 0; row < list->count(); ++row) {
-      if (list->DeviceIndex(row) != deviceIndex) continue;
-      const QString where = list->item(row)->text().section(QLatin1Char('\t'), 2, 2);
-      // A single frame lists the slot number alone.
-      bool number = false;
-      where.toInt(&number);
-      currentPosition_ = number ? QStringLiteral("Slot ") + where : where;
-      return;
-    }
-  }
+void QtPort::SetCurrentModule(const CurrentModule& module) {
+  currentPosition_ = module.deviceIndex < 0 ? QString() : ToQt(module.position);
 }
 
 QString QtPort::WithPosition(const QString& title) const {
   if (currentPosition_.isEmpty() || title.contains(currentPosition_)) return title;
   return title + QStringLiteral(" - ") + currentPosition_;
 }
-
-void QtPort::PumpKeyboardMessages() { PumpKeyboardEvents(g_pMainFrame); }
 
 }  // namespace tavrel

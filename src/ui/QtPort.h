@@ -40,7 +40,10 @@ class QtPort : public UiPort {
   int WaitCursorDepth() const { return waitCursorDepth_; }
   // Runs core work (start-up, a command, shutdown) on the core's worker
   // thread while this thread keeps the windows alive; returns when done.
-  void RunOnCore(const std::function<void()>& job);
+  // False: refused, as another job is in hand (see CoreThread::Run).
+  [[nodiscard]] bool RunOnCore(const std::function<void()>& job);
+  // Whether core work is in hand: the core's state is then the worker's.
+  bool CoreBusy() const { return core_.Busy(); }
 
   // UiPort
   void ShowErrorDialog(const ErrorDialogContent& content) override;
@@ -55,15 +58,15 @@ class QtPort : public UiPort {
   void OpenArchiveProgress(const std::string& title) override;
   void SetArchiveBlockCount(int blocks) override;
   void CloseArchiveProgress() override;
-  void OpenLoadProgress(const std::string& title, unsigned barColour,
-                        const std::string& activity) override;
+  void OpenLoadProgress(const LoadProgressContent& content) override;
   void SetLoadProgress(const std::string& percentText, double fraction) override;
   void CloseLoadProgress() override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   bool IsMainWindowEnabled() override;
   void EnableMainWindow(bool enable) override;
   void UpdateMainWindow() override;
-  void PumpKeyboardMessages() override;
+  void PumpKeyboardMessages() override {}
+  bool TakesKeystrokes() override { return false; }
   void ShowHelpTopic(int topic) override;
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
@@ -75,7 +78,10 @@ class QtPort : public UiPort {
   bool RunSerialOptionDialog(SerialOptionForm& form) override;
   bool RunOptionSelectDialog(OptionSelectForm& form) override;
   bool RunPasswordDialog(PasswordForm& form) override;
-  void SetCurrentModule(int deviceIndex) override;
+  void SetCurrentModule(const CurrentModule& module) override;
+  // The window says how a command ended in its completion box alone.
+  void ReportModuleOutcome(int /*deviceIndex*/, ModuleOutcome /*outcome*/,
+                           const std::string& /*note*/) override {}
 
   // The position of the module the core works on ("MF/Slot-1", "Slot 4");
   // empty when none.
@@ -105,7 +111,9 @@ class QtPort : public UiPort {
 QWidget* DialogOwner();
 
 // Runs core work on the Qt port's worker thread (see QtPort::RunOnCore); at
-// once on this thread when there is no Qt port.
-void RunOnCore(const std::function<void()>& job);
+// once on this thread when there is no Qt port. False: refused.
+[[nodiscard]] bool RunOnCore(const std::function<void()>& job);
+// Whether the Qt port's worker has core work in hand (GUI thread only).
+bool CoreBusy();
 
 }  // namespace tavrel

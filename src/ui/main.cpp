@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
   // run on the core's worker like the commands, so the windows stay alive.
   int result = 0;
   bool started = false;
-  port.RunOnCore([&] { started = tavrelApp.InitInstance(); });
-  if (started) result = QApplication::exec();
+  // Nothing else runs on the core here, so neither job is refused.
+  if (port.RunOnCore([&] { started = tavrelApp.InitInstance(); }) && started)
+    result = QApplication::exec();
   int exitCode = 0;
-  port.RunOnCore([&] { exitCode = tavrelApp.ExitInstance(); });
+  if (!port.RunOnCore([&] { exitCode = tavrelApp.ExitInstance(); })) exitCode = 1;
   return result != 0 ? result : exitCode;
 }

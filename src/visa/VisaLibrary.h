@@ -59,7 +59,8 @@ class VisaLibrary {
   std::vector<std::string> tried_;
 };
 
-// The process-wide library the core talks through.
+// The process-wide library the core talks through. Thread: loaded by
+// start-up and called by the thread that runs the core.
 VisaLibrary& Visa();
 
 // The candidates in the order start-up tries them: the setting, then

@@ -194,7 +194,12 @@ bool GuiSimWorld::Start(const std::string& commandLine) {
     }
   });
   guard.start(50);
-  const bool started = app_->InitInstance();
+  // On the core's worker, as tavrel starts it.
+  bool started = false;
+  if (!port.RunOnCore([&] { started = app_->InitInstance(); })) {
+    ADD_FAILURE() << "start-up refused: the core is busy";
+    return false;
+  }
   guard.stop();
   if (!started) return false;
   Settle();  // the event loop's first turn lays the window out
@@ -203,7 +208,9 @@ bool GuiSimWorld::Start(const std::string& commandLine) {
 
 void GuiSimWorld::Stop() {
   if (!app_) return;
-  app_->ExitInstance();
+  // On the core's worker, as tavrel shuts down.
+  if (!port.RunOnCore([&] { app_->ExitInstance(); }))
+    ADD_FAILURE() << "shutdown refused: the core is busy";
   app_.reset();
 }
 

@@ -5,8 +5,17 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmap>
+#include <cstdlib>
+#include <cxxabi.h>
 
 namespace tavrel::test {
+
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
 
 QString ChildText(const QWidget* parent, const QString& name) {
   QWidget* child = parent->findChild<QWidget*>(name);

@@ -2,10 +2,14 @@
 // controls, and a port whose help requests are recorded.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <typeinfo>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,8 +21,12 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace tavrel::test {
 
+// The readable name of a type, for failure messages.
+std::string TypeName(const std::type_info& type);
+
 // Once a modal window of type T is up (within limitMs, a few seconds unless
 // told), runs action on it. Call before the code that opens the window.
+// When none comes in time the test fails, naming the type it waited for.
 template <typename T>
 void WhenModal(std::function<void(T*)> action, int limitMs = 3000) {
   auto* timer = new QTimer;
@@ -31,6 +39,11 @@ void WhenModal(std::function<void(T*)> action, int limitMs = 3000) {
     } else if (++*tries > limitMs / 10) {
       timer->stop();
       timer->deleteLater();
+      const QWidget* other = QApplication::activeModalWidget();
+      ADD_FAILURE() << "no modal " << TypeName(typeid(T)) << " came within " << limitMs << " ms"
+                    << (other != nullptr ? " (\"" + other->windowTitle().toStdString() +
+                                               "\" is up instead)"
+                                         : std::string());
     }
   });
   timer->start(10);

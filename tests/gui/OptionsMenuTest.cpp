@@ -17,6 +17,7 @@
 #include "operations/WriteChecks.h"
 #include "platform/Settings.h"
 #include "ui/CMainFrame.h"
+#include "ui/GuiThreadCall.h"
 #include "ui/OptionsMenu.h"
 
 namespace tavrel {
@@ -127,6 +128,25 @@ TEST_F(OptionsMenuTest, SwitchesFollowTheSettingsFileAndAreSavedInIt) {
   Open(std::nullopt);
   EXPECT_TRUE(verify_->isChecked());
   EXPECT_FALSE(restore_->isChecked());
+}
+
+// The switches are the core's while it runs a job (start-up, a command,
+// shutdown): a toggle then is undone, and the next job sees no change.
+TEST_F(OptionsMenuTest, ASwitchDoesNotChangeWhileTheCoreRunsAJob) {
+  Open("");
+  bool verifyInJob = true;
+  ASSERT_TRUE(port_.RunOnCore([&] {
+    CallOnGuiThread([&] { verify_->trigger(); });
+    verifyInJob = CurrentWriteChecks().verify;
+  }));
+  EXPECT_FALSE(verifyInJob);
+  EXPECT_FALSE(verify_->isChecked());
+  EXPECT_FALSE(CurrentWriteChecks().verify);
+  EXPECT_FALSE(Saved(path_).verifyAfterWrite);
+  // Between jobs it changes as before.
+  verify_->trigger();
+  EXPECT_TRUE(verify_->isChecked());
+  EXPECT_TRUE(CurrentWriteChecks().verify);
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
-// The Qt port's plain calls: message boxes, cursor, main window state and
-// the keyboard pump.
+// The Qt port's plain calls: message boxes, cursor and main window state.
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -104,66 +100,6 @@ TEST(MainWindowState, EnableDisableAndRepaint) {
   EXPECT_TRUE(frame.isEnabled());
   EXPECT_TRUE(port.IsMainWindowEnabled());
   EXPECT_EQ(QApplication::focusWidget(), g_pSupportedList);  // back where it was
-}
-
-// Counts the events that reach a widget.
-class EventCounter : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress: ++keys; break;
-      case QEvent::MouseButtonPress: ++clicks; break;
-      case QEvent::Close: ++closes; break;
-      default: break;
-    }
-    return false;
-  }
-  int keys = 0;
-  int clicks = 0;
-  int closes = 0;
-};
-
-TEST(KeyboardPump, DeliversKeysElsewhereSwallowsPointerMainWindowKeysAndCloses) {
-  RecordingQtPort port;
-  InstrumentListSource none;
-  CMainFrame frame(none);
-  frame.show();
-  QWidget other;  // a window of its own, like a progress dialog
-  other.show();
-  test::Settle();
-
-  EventCounter onOther, onList, onFrame;
-  other.installEventFilter(&onOther);
-  g_pUnsupportedList->installEventFilter(&onList);
-  frame.installEventFilter(&onFrame);
-
-  auto key = [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier); };
-  auto click = [] {
-    return new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
-                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  };
-  QCoreApplication::postEvent(&other, key());
-  QCoreApplication::postEvent(&other, click());
-  QCoreApplication::postEvent(g_pUnsupportedList, key());
-  QCoreApplication::postEvent(g_pUnsupportedList, click());
-  QCoreApplication::postEvent(&frame, new QCloseEvent);
-  bool queuedCallRan = false;
-  QMetaObject::invokeMethod(&other, [&] { queuedCallRan = true; }, Qt::QueuedConnection);
-
-  port.PumpKeyboardMessages();
-
-  EXPECT_EQ(onOther.keys, 1);
-  EXPECT_EQ(onOther.clicks, 0);
-  EXPECT_EQ(onList.keys, 0);
-  EXPECT_EQ(onList.clicks, 0);
-  EXPECT_EQ(onFrame.closes, 0);
-  EXPECT_TRUE(frame.isVisible());
-  EXPECT_TRUE(queuedCallRan);  // the rest of the queue keeps moving
-
-  // Outside the pump everything flows again.
-  QCoreApplication::postEvent(&other, click());
-  test::Settle();
-  EXPECT_EQ(onOther.clicks, 1);
 }
 
 }  // namespace

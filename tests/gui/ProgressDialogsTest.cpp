@@ -112,7 +112,7 @@ TEST(ArchiveProgressDialog, CancelEscAndCloseAskTheReadToStopAndKeepTheWindow) {
 
 TEST(LoadProgressDialog, BarFollowsPercentInTheGivenColour) {
   RecordingQtPort port;
-  port.OpenLoadProgress("Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument");
+  port.OpenLoadProgress({"Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument"});
   CLoadProgressDlg* dlg = port.LoadProgressDialog();
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(dlg->windowTitle(), "Tavrel - Loading  Slot 4");
@@ -151,7 +151,7 @@ TEST(LoadProgressDialog, BarFollowsPercentInTheGivenColour) {
 
 TEST(LoadProgressDialog, CannotBeClosedAndStopsSayingItSendsOnceTheBurnFailed) {
   RecordingQtPort port;
-  port.OpenLoadProgress("Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument");
+  port.OpenLoadProgress({"Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument"});
   CLoadProgressDlg* dlg = port.LoadProgressDialog();
   ASSERT_NE(dlg, nullptr);
   QTest::keyClick(dlg, Qt::Key_Escape);

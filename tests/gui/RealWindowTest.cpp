@@ -20,9 +20,7 @@ TEST(RealWindow, TheDemoOpensWithEveryModuleVisible) {
   ASSERT_TRUE(world.Start(""));
   CMainFrame* frame = world.Frame();
   // Mapped and decorated by the window manager.
-  for (int i = 0; i < 100 && frame->frameGeometry() == frame->geometry(); ++i) test::Settle(30);
-  test::Settle(300);
-  EXPECT_GT(frame->frameGeometry().height(), frame->geometry().height()) << "no title bar";
+  ASSERT_TRUE(test::FramedByWindowManager(frame));
   for (const CDeviceListBox* list : {world.Upper(), world.Lower()}) {
     ASSERT_GT(list->count(), 0);
     const QRect last = list->visualItemRect(list->item(list->count() - 1));

@@ -110,7 +110,10 @@ TEST(QtStartup, ScansShowsTheModulesInTheirListsAndInstallsTheMenu) {
   {
     QtTavrelApp app;
     app.m_strCommandLine = "-K";
-    ASSERT_TRUE(app.InitInstance());
+    // On the core's worker, as tavrel starts it.
+    bool started = false;
+    ASSERT_TRUE(port.RunOnCore([&] { started = app.InitInstance(); }));
+    ASSERT_TRUE(started);
     EXPECT_TRUE(port.boxes.empty()) << port.boxes.front();
     EXPECT_EQ(port.scanningTitle, "Tavrel - Scanning");
     EXPECT_EQ(port.counts.front(), "0");
@@ -141,7 +144,7 @@ TEST(QtStartup, ScansShowsTheModulesInTheirListsAndInstallsTheMenu) {
     EXPECT_EQ(&theApp(), &app);
     EXPECT_EQ(frame->View()->FocusList(), frame->View()->UnsupportedList());
     test::SaveScreenshot(frame, "main-window-simulator");
-    app.ExitInstance();
+    EXPECT_TRUE(port.RunOnCore([&] { app.ExitInstance(); }));
   }
   EXPECT_EQ(g_pMainFrame, nullptr);
 }

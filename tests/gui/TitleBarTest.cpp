@@ -77,8 +77,15 @@ int TextColumns(const QImage& withTitle, const QImage& blank) {
 }
 
 // Until the window manager has framed the window (seconds on a busy machine).
+// Fails, saying so, if it never does.
 void WaitForFrame(QWidget* window) {
-  for (int i = 0; i < 100 && TitleBarRect(window).isEmpty(); ++i) test::Settle(50);
+  constexpr int kLimitMs = 30000;
+  constexpr int kTurnMs = 50;
+  int waited = 0;
+  for (; waited < kLimitMs && TitleBarRect(window).isEmpty(); waited += kTurnMs) test::Settle(kTurnMs);
+  EXPECT_LT(waited, kLimitMs) << "the window manager did not frame \""
+                              << window->windowTitle().toStdString() << "\" within "
+                              << kLimitMs / 1000 << " s";
   test::Settle(300);
 }
 

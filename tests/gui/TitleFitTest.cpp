@@ -57,7 +57,7 @@ TEST(TitleFit, ALongerTitleWidensTheDialogWhileItIsUp) {
 // whole title as well.
 TEST(TitleFit, AMessageBoxWithAShortTextShowsItsWholeTitle) {
   RecordingQtPort port;
-  port.SetCurrentModule(-1);
+  port.SetCurrentModule({});
   struct Case {
     const char* caption;
     const char* text;

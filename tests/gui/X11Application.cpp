@@ -1,11 +1,14 @@
 // Creates the application object of the GUI tests that need a real X server
 // with a window manager: a private Xvfb and openbox for the program. When
-// they cannot be started the application runs offscreen and the tests skip.
+// they cannot be started the application runs offscreen and the tests fail
+// with the reason.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
 #include <memory>
 
+#include "GuiTestSupport.h"
 #include "X11Application.h"
 
 namespace tavrel::test {
@@ -15,6 +18,21 @@ X11Session* g_session = nullptr;
 }
 
 const X11Session* X11() { return g_session; }
+
+::testing::AssertionResult FramedByWindowManager(const QWidget* window) {
+  constexpr int kLimitMs = 30000;
+  constexpr int kTurnMs = 30;
+  for (int waited = 0; waited < kLimitMs; waited += kTurnMs) {
+    if (window->frameGeometry().height() > window->geometry().height()) {
+      Settle(300);  // the frame's first paint
+      return ::testing::AssertionSuccess();
+    }
+    Settle(kTurnMs);
+  }
+  return ::testing::AssertionFailure() << "the window manager did not frame \""
+                                       << window->windowTitle().toStdString() << "\" within "
+                                       << kLimitMs / 1000 << " s";
+}
 
 namespace {
 

@@ -81,7 +81,7 @@ X11Session::X11Session() {
     return;
   }
   if (!StartWindowManager()) {
-    problem_ = "openbox did not start";
+    problem_ = "openbox did not start, or did not announce itself on the root window within 60 s";
     return;
   }
   available_ = true;
@@ -117,8 +117,10 @@ bool X11Session::StartServer() {
 bool X11Session::StartWindowManager() {
   manager_ = Spawn({"openbox", "--sm-disable"});
   if (manager_ < 0) return false;
-  // Ready once it has announced itself on the root window.
-  for (int i = 0; i < 250; ++i) {
+  // Ready once it has announced itself on the root window: on a busy
+  // machine that can take many seconds, and a test that ran before would
+  // see no frames.
+  for (int i = 0; i < 3000; ++i) {
     if (CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
         std::string::npos)
       return true;

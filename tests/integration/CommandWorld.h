@@ -35,10 +35,9 @@ std::string ReadText(const std::string& path);
 // opens (the moment a module's flash is about to be written).
 class CommandPort : public RecordingPort {
  public:
-  void OpenLoadProgress(const std::string& title, unsigned barColour,
-                        const std::string& activity) override {
+  void OpenLoadProgress(const LoadProgressContent& content) override {
     if (onLoadStart) onLoadStart();
-    RecordingPort::OpenLoadProgress(title, barColour, activity);
+    RecordingPort::OpenLoadProgress(content);
   }
   // "slot outcome[: note]" for each module's end, in the order reported.
   void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,

@@ -83,6 +83,17 @@ TEST_F(Safeguards, AnArchiveFileIsChosenOnlyOnceAndNeverOverAFirmwareFile) {
     EXPECT_NE(ReadText(a4).find(test::S3Body(FirstImage(4), kBase)), std::string::npos);
     EXPECT_NE(ReadText(fw).find("FILE_TYPE:LOAD"), std::string::npos);
     EXPECT_EQ(port.outcomes, (Strings{"2 complete", "4 complete"}));
+    // Each dialog names its module by device, and the one asked again says
+    // that the last answer was refused.
+    const std::vector<FileDialogRequest>& asked = port.FileRequests();
+    ASSERT_GE(asked.size(), 5u);
+    Strings seen;
+    for (auto r = asked.end() - 5; r != asked.end(); ++r) {
+      const CInstrument* device = g_DevArray.GetDevice(r->deviceIndex);
+      seen.push_back(std::to_string(device != nullptr ? device->slotnum : -1) +
+                     (r->retry ? " again" : ""));
+    }
+    EXPECT_EQ(seen, (Strings{"2", "2", "4", "4 again", "4"}));
   }
 }
 

@@ -496,6 +496,10 @@ TEST_F(Transfers, ArchiveTimeOutIsAcceptedOnlyForAWholeImagePastTwoMillionBytes)
     EXPECT_EQ(trace, tail);
     if (!c.archived) {
       EXPECT_EQ(port.EventsOf("VisaError")[0].detail.rfind("MF/Slot-10\r\n", 0), 0u);
+      // The place comes as data too, for a front end that routes by it.
+      const ErrorDialogContent& error = port.ErrorDialogs().back();
+      EXPECT_EQ(error.frame, 0);
+      EXPECT_EQ(error.slot, 10);
     }
   }
 }
@@ -551,7 +555,10 @@ TEST_F(Transfers, RestoreRoundTripIntoTheSameModule) {
   EXPECT_EQ(port.WaitCursorDepth(), 0);
 }
 
-TEST_F(Transfers, MainWindowIsDisabledDuringEachPauseAndGivenBackItsState) {
+// Disabled once for the whole send (every pause between blocks), not at
+// each block, and given back the state it had; a window that was disabled
+// already is left alone.
+TEST_F(Transfers, MainWindowIsDisabledOnceForAllThePausesAndGivenBackItsState) {
   Start();
   const std::string path = start / "ARCHIVE/B001234.LOD";
   ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(path, NomenclatureOf(2)), TransferResult::Done);
@@ -560,9 +567,16 @@ TEST_F(Transfers, MainWindowIsDisabledDuringEachPauseAndGivenBackItsState) {
     port.ClearEvents();
     ASSERT_EQ(Module(2).Firmware().ArchiveFileToInst(path, kSendArchive, 0), TransferResult::Done)
         << port.Transcript();
-    const unsigned back = enabledBefore ? 1 : 0;
-    EXPECT_EQ(port.Trace({"Enable"}), (Lines{"Enable 0", "Enable " + std::to_string(back), "Enable 0",
-                                             "Enable " + std::to_string(back)}));
+    const Lines trace = port.Trace({"Enable", "LoadPercent"});
+    ASSERT_GE(trace.size(), 3u);
+    if (enabledBefore) {
+      // After the window shows 0%, before the first block; back after the last.
+      EXPECT_EQ(trace[0], "LoadPercent 0% 0");
+      EXPECT_EQ(trace[1], "Enable 0");
+      EXPECT_EQ(trace[trace.size() - 2], "LoadPercent 100% 1000");
+      EXPECT_EQ(trace.back(), "Enable 1");
+    }
+    EXPECT_EQ(port.Trace({"Enable"}), enabledBefore ? (Lines{"Enable 0", "Enable 1"}) : Lines{});
     EXPECT_EQ(port.IsMainWindowEnabled(), enabledBefore);
   }
 }

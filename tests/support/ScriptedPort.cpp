@@ -126,6 +126,7 @@ std::string ScriptedPort::Transcript() const {
 void ScriptedPort::ShowErrorDialog(const ErrorDialogContent& c) {
   static const char* const kNames[] = {"Error", "Warning", "VisaError", "ErrorText"};
   helpContextInLastError_ = HelpContext;
+  errorDialogs_.push_back(c);
   Record({kNames[static_cast<int>(c.kind)], c.title, c.code, c.message, c.detail});
 }
 
@@ -157,9 +158,9 @@ void ScriptedPort::SetArchiveBlockCount(int blocks) {
   Record({"ArchiveBlocks", {}, static_cast<unsigned>(blocks), {}, {}});
 }
 void ScriptedPort::CloseArchiveProgress() { Record({"ArchiveClose", {}, 0, {}, {}}); }
-void ScriptedPort::OpenLoadProgress(const std::string& title, unsigned barColour,
-                                    const std::string& activity) {
-  Record({"LoadOpen", title, barColour, activity, {}});
+void ScriptedPort::OpenLoadProgress(const LoadProgressContent& c) {
+  loadOpened_.push_back(c);
+  Record({"LoadOpen", c.title, c.barColour, c.activity, {}});
 }
 void ScriptedPort::SetLoadProgress(const std::string& percentText, double fraction) {
   Record({"LoadPercent", {}, static_cast<unsigned>(fraction * 1000.0 + 0.5), percentText, {}});

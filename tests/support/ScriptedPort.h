@@ -109,8 +109,7 @@ class ScriptedPort : public UiPort {
   void OpenArchiveProgress(const std::string& title) override;
   void SetArchiveBlockCount(int blocks) override;
   void CloseArchiveProgress() override;
-  void OpenLoadProgress(const std::string& title, unsigned barColour,
-                        const std::string& activity) override;
+  void OpenLoadProgress(const LoadProgressContent& content) override;
   void SetLoadProgress(const std::string& percentText, double fraction) override;
   void CloseLoadProgress() override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
@@ -131,6 +130,12 @@ class ScriptedPort : public UiPort {
   bool RunSerialOptionDialog(SerialOptionForm& form) override;
   bool RunOptionSelectDialog(OptionSelectForm& form) override;
   bool RunPasswordDialog(PasswordForm& form) override;
+  void SetCurrentModule(const CurrentModule& module) override { current_ = module; }
+  void ReportModuleOutcome(int /*deviceIndex*/, ModuleOutcome /*outcome*/,
+                           const std::string& /*note*/) override {}
+  const CurrentModule& Current() const { return current_; }
+  const std::vector<LoadProgressContent>& LoadProgressOpened() const { return loadOpened_; }
+  const std::vector<ErrorDialogContent>& ErrorDialogs() const { return errorDialogs_; }
 
  protected:
   struct Answer {
@@ -158,6 +163,9 @@ class ScriptedPort : public UiPort {
   int helpContextInLastError_ = 0;
   InstrumentLines lists_;
   std::set<int> selected_;
+  CurrentModule current_;
+  std::vector<LoadProgressContent> loadOpened_;
+  std::vector<ErrorDialogContent> errorDialogs_;
 };
 
 }  // namespace tavrel::test
