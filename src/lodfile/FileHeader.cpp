@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
 #include "lodfile/FirmwareImagePath.h"
 #include "lodfile/HeaderSerialScrambling.h"
@@ -18,11 +19,6 @@
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrOutOfMemory = 130;
-constexpr unsigned kErrWriteLod = 135;
-constexpr unsigned kErrReadFile = 163;
-constexpr unsigned kErrHeaderSyntax = 184;
 
 constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 
@@ -79,10 +75,6 @@ bool SyntaxError() {
   ShowError(kErrHeaderSyntax);
   return false;
 }
-
-constexpr unsigned kErrHeaderLineTooLong = 186;
-constexpr unsigned kErrHeaderControlCharacter = 190;
-constexpr unsigned kErrHeaderValueEmpty = 191;
 
 const std::string kNomenclatureKey = "NOMENCLATURE";
 

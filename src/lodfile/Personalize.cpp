@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
 #include "report/StringTable.h"
 #include "lodfile/BodyLineReader.h"
@@ -22,15 +23,6 @@ namespace tavrel {
 
 namespace {
 
-constexpr unsigned kErrOutOfMemory = 130;
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrReadFile = 163;
-constexpr unsigned kErrWriteFile = 170;  // also what a failed read of the records has shown
-constexpr unsigned kErrTempFile = 178;
-constexpr unsigned kErrHeaderSyntax = 184;
-constexpr unsigned kErrDamagedBody = 185;
-constexpr unsigned kErrNotRegularFile = 187;
-constexpr unsigned kErrNotAtImageBase = 188;
 constexpr std::size_t kCopyBlock = BodyLineReader::kBlockSize;
 
 void Put32(std::uint8_t* at, std::uint32_t value) {

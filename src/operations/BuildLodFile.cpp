@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
 #include "operations/BuildLodForm.h"
 #include "lodfile/CopyBuffer.h"
@@ -21,14 +22,6 @@
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrOutOfMemory = 130;
-constexpr unsigned kErrWriteLod = 135;
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrReadFile = 163;
-constexpr unsigned kErrWriteFile = 170;
-constexpr unsigned kErrNotRegularFile = 187;
-constexpr unsigned kErrOutputIsInput = 189;
 
 bool FailWithPath(unsigned code, const std::string& path) {
   ShowErrorWithText(code, path.c_str());

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/Folders.h"
+#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
 #include "report/StringTable.h"
 #include "modules/ModuleRecord.h"
@@ -12,8 +13,6 @@
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrFilterMissing = 147;
 
 std::string CurrentDirectory() {
   char buffer[4096];

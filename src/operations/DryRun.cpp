@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/SendFileCheck.h"
@@ -16,8 +17,6 @@
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrNotRegularFile = 187;
 
 std::string VersionOf(const CFileHeader& header) {
   if (header.GetVersion()[0] != '\0') return header.GetVersion();

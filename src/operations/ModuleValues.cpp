@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/TavrelApp.h"
+#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "report/StringTable.h"
@@ -28,7 +29,6 @@ void DescribeModule(SerialOptionForm& dialog, const CTavrelApp& app,
 
 namespace {
 
-constexpr unsigned kErrSerialUnreadable = 199;
 constexpr std::uint32_t kSerialUnread = 0xFFFFFFFF;
 
 std::uint16_t OwnOptionWord(const SelectedModule& module) {

@@ -1,5 +1,6 @@
 #include "operations/RecoveryQuestion.h"
 
+#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
@@ -11,11 +12,6 @@
 #include "port/UiPort.h"
 
 namespace tavrel {
-
-namespace {
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrNotRegularFile = 187;
-}  // namespace
 
 Recovery AskRecovery(const SelectedModule& module, const std::string& archive) {
   const CInstrument& device = *module.device;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
@@ -135,7 +136,7 @@ std::optional<OptionSelectForm> SerialOptionForm::PrepareOptionSelection() {
   } else {
     const unsigned long decimal = std::strtoul(t.c_str(), nullptr, 10);
     if (decimal > 65535) {
-      ShowError(155);
+      ShowError(kErrValueTooLarge);
       return std::nullopt;
     }
     value = static_cast<unsigned>(decimal);
