@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "cli/ConsolePort.h"
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "lodfile/LodBodyValidation.h"
-#include "values/ParameterBlock.h"
-#include "platform/StdioFile.h"
-#include "values/SerialNumber.h"
 #include "platform/RegularFile.h"
+#include "platform/StdioFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "values/ParameterBlock.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel::cli {
 

@@ -8,18 +8,18 @@
 #include <new>
 #include <optional>
 
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/SendFileCheck.h"
 #include "instrument/TransferProgress.h"
 #include "lodfile/FileHeader.h"
-#include "platform/StdioFile.h"
 #include "platform/Clock.h"
-#include "port/KeyboardWait.h"
 #include "platform/Interruption.h"
+#include "platform/StdioFile.h"
+#include "port/KeyboardWait.h"
 #include "port/MainWindowDisabled.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

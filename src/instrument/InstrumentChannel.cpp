@@ -4,9 +4,9 @@
 #include <ctime>
 #include <limits>
 
-#include "visa/DefaultResourceManager.h"
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
+#include "report/ErrorReporting.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

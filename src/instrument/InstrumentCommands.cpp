@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "instrument/DebuggerIdentity.h"
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "platform/Clock.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
 #include "visa/AttributeRead.h"
 #include "visa/VisaLibrary.h"
 

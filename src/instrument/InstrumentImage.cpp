@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
-#include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
+#include "report/ErrorReporting.h"
+#include "values/ParameterBlock.h"
 
 namespace tavrel {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <new>
 
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/TransferProgress.h"
 #include "platform/Interruption.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "lodfile/FirmwareImagePath.h"
 #include "lodfile/HeaderSerialScrambling.h"
 #include "platform/StdioFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 

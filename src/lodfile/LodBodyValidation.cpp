@@ -1,10 +1,10 @@
 #include "lodfile/LodBodyValidation.h"
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "lodfile/BodyLineReader.h"
 #include "lodfile/BodySummary.h"
 #include "lodfile/SRecord.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 

@@ -1,8 +1,8 @@
 #include "lodfile/OptionWordText.h"
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "lodfile/HexConversions.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 

@@ -4,20 +4,20 @@
 #include <string_view>
 #include <vector>
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
-#include "report/StringTable.h"
 #include "lodfile/BodyLineReader.h"
 #include "lodfile/BodySummary.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/HexConversions.h"
 #include "lodfile/LodBodyValidation.h"
-#include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
 #include "lodfile/SRecord.h"
-#include "platform/StdioFile.h"
 #include "platform/RegularFile.h"
+#include "platform/StdioFile.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "report/StringTable.h"
+#include "values/ParameterBlock.h"
 
 namespace tavrel {
 

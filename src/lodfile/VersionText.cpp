@@ -1,7 +1,7 @@
 #include "lodfile/VersionText.h"
 
-#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 

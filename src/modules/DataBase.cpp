@@ -4,11 +4,11 @@
 #include <memory>
 #include <new>
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "modules/DatRecord.h"
 #include "platform/PathLookup.h"
 #include "platform/RegularFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 

@@ -5,18 +5,18 @@
 #include <memory>
 #include <new>
 
-#include "visa/DefaultResourceManager.h"
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "values/MakerId.h"
 #include "modules/ModuleMatch.h"
 #include "modules/ModuleRecord.h"
-#include "port/ScanningDlg.h"
 #include "platform/Clock.h"
 #include "port/KeyboardWait.h"
+#include "port/ScanningDlg.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "values/MakerId.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

@@ -3,7 +3,6 @@
 // written only after its archive was saved whole, and no archive of the run
 // can overwrite another one or a firmware file of the run.
 #include "app/TavrelApp.h"
-#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/Personalize.h"
@@ -23,6 +22,7 @@
 #include "platform/Interruption.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 

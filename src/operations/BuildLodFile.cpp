@@ -7,17 +7,17 @@
 #include <new>
 #include <string>
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
-#include "operations/BuildLodForm.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
-#include "platform/StdioFile.h"
 #include "lodfile/TextModeReader.h"
+#include "operations/BuildLodForm.h"
 #include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"
+#include "platform/StdioFile.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 

@@ -2,15 +2,15 @@
 
 #include <sys/stat.h>
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
-#include "report/StringTable.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
 #include "lodfile/VersionText.h"
 #include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "report/StringTable.h"
 
 namespace tavrel {
 

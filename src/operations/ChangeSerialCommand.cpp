@@ -5,11 +5,9 @@
 #include <cstdint>
 
 #include "app/TavrelApp.h"
-#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FirmwareImagePath.h"
-#include "values/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
@@ -25,6 +23,8 @@
 #include "platform/Interruption.h"
 #include "platform/TempFiles.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "values/ParameterBlock.h"
 
 namespace tavrel {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "platform/FileIdentity.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 

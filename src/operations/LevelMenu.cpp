@@ -1,8 +1,8 @@
 #include "operations/LevelMenu.h"
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "operations/MenuTable.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 

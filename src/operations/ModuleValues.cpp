@@ -3,16 +3,16 @@
 #include <cstdint>
 
 #include "app/TavrelApp.h"
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
-#include "report/StringTable.h"
-#include "values/ParameterBlock.h"
 #include "modules/ModuleRecord.h"
-#include "values/Position.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "report/StringTable.h"
+#include "values/ParameterBlock.h"
+#include "values/Position.h"
 
 namespace tavrel {
 

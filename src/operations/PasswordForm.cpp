@@ -2,9 +2,9 @@
 
 #include <openssl/crypto.h>
 
-#include "report/ErrorReporting.h"
 #include "platform/AccessCode.h"
 #include "platform/Settings.h"
+#include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
 
 namespace tavrel {

@@ -1,15 +1,15 @@
 #include "operations/RecoveryQuestion.h"
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
-#include "platform/StdioFile.h"
-#include "values/Position.h"
 #include "operations/SelectedModules.h"
 #include "platform/RegularFile.h"
+#include "platform/StdioFile.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "values/Position.h"
 
 namespace tavrel {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "modules/DevArray.h"
-#include "values/Position.h"
 #include "operations/FileNameTable.h"
 #include "port/UiPort.h"
+#include "values/Position.h"
 
 namespace tavrel {
 

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "report/MessageCode.h"
-#include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
-#include "platform/StdioFile.h"
-#include "values/Position.h"
-#include "values/SerialNumber.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/SerialNumberParse.h"
+#include "platform/StdioFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "values/Position.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 

@@ -10,8 +10,8 @@
 #include <QTextOption>
 
 #include "app/TavrelApp.h"
-#include "report/MessageCode.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/ColorRef.h"
 #include "ui/DialogUnits.h"
