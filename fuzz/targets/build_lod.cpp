@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "lodfile/FileHeader.h"
 #include "operations/BuildLodFile.h"
 #include "operations/BuildLodForm.h"
-#include "lodfile/FileHeader.h"
 #include "platform/StdioFile.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "FuzzSupport.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "values/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "lodfile/SRecord.h"
 #include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
+#include "values/ParameterBlock.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "FuzzSupport.h"
 #include "lodfile/OptionWordText.h"
 #include "lodfile/VersionText.h"
-#include "values/SerialNumber.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
+#include "values/SerialNumber.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavrel;

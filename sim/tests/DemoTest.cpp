@@ -11,9 +11,9 @@
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
 #include "lodfile/S3Records.h"
-#include "platform/StdioFile.h"
 #include "model/FirmwareImage.h"
 #include "modules/DataBase.h"
+#include "platform/StdioFile.h"
 
 namespace tavrel::sim::test {
 namespace {

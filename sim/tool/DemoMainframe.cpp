@@ -6,12 +6,12 @@
 
 #include "lodfile/FileHeader.h"
 #include "lodfile/S3Records.h"
-#include "platform/StdioFile.h"
 #include "model/FirmwareImage.h"
 #include "model/MainframeFile.h"
 #include "model/PowerCycle.h"
 #include "model/SRecordLine.h"
 #include "model/SerialText.h"
+#include "platform/StdioFile.h"
 #include "values/MakerId.h"
 
 namespace tavrel::sim {

@@ -7,14 +7,11 @@
 #include <iostream>
 
 #include "app/StartupArguments.h"
-#include "platform/Folders.h"
-#include "visa/DefaultResourceManager.h"
 #include "app/StartupWarnings.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "port/ScanningDlg.h"
 #include "platform/Clock.h"
-#include "port/KeyboardWait.h"
+#include "platform/Folders.h"
 #include "platform/InstalledData.h"
 #include "platform/PathLookup.h"
 #include "platform/ProgramLauncher.h"
@@ -22,8 +19,11 @@
 #include "platform/StaleTempFiles.h"
 #include "platform/SupportLibrary.h"
 #include "platform/TempFiles.h"
+#include "port/KeyboardWait.h"
+#include "port/ScanningDlg.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

@@ -11,11 +11,11 @@
 #include "cli/ExitStatus.h"
 #include "cli/PositionArgument.h"
 #include "cli/Terminal.h"
-#include "report/StringTable.h"
 #include "operations/BuildLodForm.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
 #include "platform/FileIdentity.h"
+#include "report/StringTable.h"
 
 namespace tavrel::cli {
 

@@ -8,11 +8,12 @@
 #include "cli/ProgressLine.h"
 #include "cli/SecretText.h"
 #include "cli/Terminal.h"
-#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
+#include "operations/BuildLodForm.h"
 #include "operations/PasswordForm.h"
 #include "operations/RecoveryQuestion.h"
 #include "operations/SerialOptionForm.h"
+#include "values/Position.h"
 
 namespace tavrel::cli {
 

@@ -3,22 +3,19 @@
 #include <cstdio>
 
 #include "cli/ConsolePort.h"
-#include "report/ErrorReporting.h"
 #include "lodfile/LodBodyValidation.h"
-#include "values/ParameterBlock.h"
-#include "platform/StdioFile.h"
-#include "values/SerialNumber.h"
 #include "platform/RegularFile.h"
+#include "platform/StdioFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "values/ParameterBlock.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel::cli {
 
 namespace {
 
 // The codes a load shows for these, in the same places.
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrReadFile = 163;
-constexpr unsigned kErrHeaderSyntax = 184;
-constexpr unsigned kErrNotRegularFile = 187;
 
 std::string Hex(std::uint64_t value, int digits) {
   char text[24];

@@ -13,14 +13,15 @@
 #include "instrument/WordSerialChannel.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "platform/StdioFile.h"
-#include "values/SerialNumber.h"
 #include "platform/Clock.h"
-#include "port/KeyboardWait.h"
 #include "platform/Interruption.h"
 #include "platform/ReplacingFile.h"
+#include "platform/StdioFile.h"
+#include "port/KeyboardWait.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
+#include "values/SerialNumber.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

@@ -15,13 +15,14 @@
 #include "instrument/TransferProgress.h"
 #include "instrument/WordSerialChannel.h"
 #include "lodfile/FileHeader.h"
-#include "platform/StdioFile.h"
 #include "platform/Clock.h"
-#include "port/KeyboardWait.h"
 #include "platform/Interruption.h"
+#include "platform/StdioFile.h"
+#include "port/KeyboardWait.h"
 #include "port/MainWindowDisabled.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

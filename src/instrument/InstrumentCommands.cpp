@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
 #include "visa/AttributeRead.h"
 #include "visa/VisaLibrary.h"
 

@@ -1,7 +1,7 @@
 // Filling a found-device record: position, IDs, device class, and the
 // versions and serial number a module reports.
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
+#include "report/ErrorReporting.h"
 #include "visa/AttributeRead.h"
 
 namespace tavrel {

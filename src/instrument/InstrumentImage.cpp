@@ -8,6 +8,8 @@
 #include "instrument/WordSerialChannel.h"
 #include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
+#include "report/ErrorReporting.h"
+#include "values/ParameterBlock.h"
 
 namespace tavrel {
 

@@ -10,6 +10,7 @@
 #include "instrument/WordSerialChannel.h"
 #include "platform/Interruption.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

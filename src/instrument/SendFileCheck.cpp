@@ -2,11 +2,11 @@
 
 #include <sys/types.h>
 
-#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/ModuleIdentity.h"
 #include "lodfile/LodBodyValidation.h"
 #include "platform/RegularFile.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 

@@ -10,19 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "report/ErrorReporting.h"
 #include "lodfile/FirmwareImagePath.h"
 #include "lodfile/HeaderSerialScrambling.h"
 #include "platform/StdioFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrOutOfMemory = 130;
-constexpr unsigned kErrWriteLod = 135;
-constexpr unsigned kErrReadFile = 163;
-constexpr unsigned kErrHeaderSyntax = 184;
 
 constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 
@@ -79,10 +75,6 @@ bool SyntaxError() {
   ShowError(kErrHeaderSyntax);
   return false;
 }
-
-constexpr unsigned kErrHeaderLineTooLong = 186;
-constexpr unsigned kErrHeaderControlCharacter = 190;
-constexpr unsigned kErrHeaderValueEmpty = 191;
 
 const std::string kNomenclatureKey = "NOMENCLATURE";
 

@@ -1,16 +1,12 @@
 #include "lodfile/LodBodyValidation.h"
 
-#include "report/ErrorReporting.h"
 #include "lodfile/BodyLineReader.h"
 #include "lodfile/BodySummary.h"
 #include "lodfile/SRecord.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
-
-namespace {
-constexpr unsigned kErrReadFailed = 170;  // the message the loader has always shown here
-constexpr unsigned kErrDamagedBody = 185;
-}  // namespace
 
 BodyCheck CheckLodBody(std::FILE* file, BodySummary* summary) {
   BodyLineReader reader(file);
@@ -34,7 +30,8 @@ BodyCheck CheckLodBody(std::FILE* file, BodySummary* summary) {
 unsigned BodyCheckMessage(BodyCheck check) {
   switch (check) {
     case BodyCheck::Sound: return 0;
-    case BodyCheck::ReadFailed: return kErrReadFailed;
+    // The message the loader has always shown here.
+    case BodyCheck::ReadFailed: return kErrWriteFile;
     case BodyCheck::Damaged: break;
   }
   return kErrDamagedBody;

@@ -1,14 +1,12 @@
 #include "lodfile/OptionWordText.h"
 
-#include "report/ErrorReporting.h"
 #include "lodfile/HexConversions.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 
 namespace {
-constexpr unsigned kErrNotDecimal = 154;
-constexpr unsigned kErrTooLarge = 155;
-constexpr unsigned kErrNotHex = 156;
 constexpr std::uint32_t kMax = 0xFFFF;
 }  // namespace
 
@@ -24,7 +22,7 @@ unsigned ReadOptionWord(const std::string& text, std::uint16_t& value) {
   std::uint32_t number = 0;
   for (std::size_t i = hex ? 1 : 0; i < text.size(); ++i) {
     number = number * base + static_cast<std::uint32_t>(HexDigitValue(text[i]));
-    if (number > kMax) return kErrTooLarge;  // stops before any overflow
+    if (number > kMax) return kErrValueTooLarge;  // stops before any overflow
   }
   value = static_cast<std::uint16_t>(number);
   return 0;

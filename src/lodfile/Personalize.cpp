@@ -4,33 +4,25 @@
 #include <string_view>
 #include <vector>
 
-#include "report/ErrorReporting.h"
-#include "report/StringTable.h"
 #include "lodfile/BodyLineReader.h"
 #include "lodfile/BodySummary.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/HexConversions.h"
 #include "lodfile/LodBodyValidation.h"
-#include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
 #include "lodfile/SRecord.h"
-#include "platform/StdioFile.h"
 #include "platform/RegularFile.h"
+#include "platform/StdioFile.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "report/StringTable.h"
+#include "values/ParameterBlock.h"
 
 namespace tavrel {
 
 namespace {
 
-constexpr unsigned kErrOutOfMemory = 130;
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrReadFile = 163;
-constexpr unsigned kErrWriteFile = 170;  // also what a failed read of the records has shown
-constexpr unsigned kErrTempFile = 178;
-constexpr unsigned kErrHeaderSyntax = 184;
-constexpr unsigned kErrDamagedBody = 185;
-constexpr unsigned kErrNotRegularFile = 187;
-constexpr unsigned kErrNotAtImageBase = 188;
 constexpr std::size_t kCopyBlock = BodyLineReader::kBlockSize;
 
 void Put32(std::uint8_t* at, std::uint32_t value) {

@@ -1,13 +1,12 @@
 #include "lodfile/VersionText.h"
 
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 
 namespace {
 
-constexpr unsigned kErrMalformed = 157;
-constexpr unsigned kErrTooLarge = 158;
 constexpr int kMaxPart = 255;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -30,18 +29,18 @@ bool Fail(unsigned code) {
 }  // namespace
 
 bool ParseVersion(const std::string& text, int& major, int& minor) {
-  if (text.empty() || !IsDigit(text[0])) return Fail(kErrMalformed);
+  if (text.empty() || !IsDigit(text[0])) return Fail(kErrVersionMalformed);
   const std::size_t point = text.find('.');
-  if (point == std::string::npos || point + 1 >= text.size()) return Fail(kErrMalformed);
+  if (point == std::string::npos || point + 1 >= text.size()) return Fail(kErrVersionMalformed);
   const std::string majorDigits = text.substr(0, point);
   const std::string minorDigits = text.substr(point + 1);
   for (char c : majorDigits)
-    if (!IsDigit(c)) return Fail(kErrMalformed);
+    if (!IsDigit(c)) return Fail(kErrVersionMalformed);
   for (char c : minorDigits)
-    if (!IsDigit(c)) return Fail(kErrMalformed);
+    if (!IsDigit(c)) return Fail(kErrVersionMalformed);
   const int majorValue = DigitsValue(majorDigits);
   const int minorValue = DigitsValue(minorDigits);
-  if (majorValue > kMaxPart || minorValue > kMaxPart) return Fail(kErrTooLarge);
+  if (majorValue > kMaxPart || minorValue > kMaxPart) return Fail(kErrVersionTooLarge);
   major = majorValue;
   minor = minorValue;
   return true;

@@ -4,24 +4,15 @@
 #include <memory>
 #include <new>
 
-#include "report/ErrorReporting.h"
 #include "modules/DatRecord.h"
 #include "platform/PathLookup.h"
 #include "platform/RegularFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 
 CDataBase g_DataBase;
-
-namespace {
-
-constexpr unsigned kReadError = 129;
-constexpr unsigned kOutOfMemory = 130;
-constexpr unsigned kCannotOpen = 131;
-constexpr unsigned kSyntaxError = 132;
-constexpr unsigned kNotRegularFile = 187;
-
-}  // namespace
 
 CDataBase::CDataBase() : m_records(kGrowBy) {}
 
@@ -57,14 +48,14 @@ CDataBase::ReadResult CDataBase::ReadRecord(std::FILE* file, CModuleRecord& reco
   for (;;) {
     const LineRead read = ReadDatLine(file, line);
     if (read == LineRead::Error) {
-      ShowError(kReadError);
+      ShowError(kErrDatRead);
       return ReadResult::Error;
     }
     if (read == LineRead::End) return ReadResult::End;
     ++lineNumber;
     const std::string where = "Line " + std::to_string(lineNumber);
     if (read == LineRead::TooLong) {
-      ShowErrorWithText(kSyntaxError, where.c_str());
+      ShowErrorWithText(kErrDatSyntax, where.c_str());
       return ReadResult::Error;
     }
     // A NUL byte ends the line, as it ends a C string.
@@ -72,11 +63,11 @@ CDataBase::ReadResult CDataBase::ReadRecord(std::FILE* file, CModuleRecord& reco
     if (text.empty()) continue;
     try {
       if (!ParseDatRecord(text, record)) {
-        ShowErrorWithText(kSyntaxError, where.c_str());
+        ShowErrorWithText(kErrDatSyntax, where.c_str());
         return ReadResult::Error;
       }
     } catch (const std::bad_alloc&) {
-      ShowError(kOutOfMemory);
+      ShowError(kErrOutOfMemory);
       return ReadResult::Error;
     }
     return ReadResult::Record;
@@ -99,9 +90,9 @@ bool CDataBase::Load(const std::string& path) {
   if (!file) {
     // A FIFO, a device or a folder named TAVREL.DAT is never read.
     if (openError == FileOpenError::NotRegular)
-      ShowErrorWithText(kNotRegularFile, resolved.c_str());
+      ShowErrorWithText(kErrNotRegularFile, resolved.c_str());
     else
-      ShowError(kCannotOpen);
+      ShowError(kErrDatOpen);
     return false;
   }
   int lineNumber = 0;
@@ -115,7 +106,7 @@ bool CDataBase::Load(const std::string& path) {
     m_records[static_cast<std::size_t>(m_count)] = std::move(record);
     ++m_count;
     if (m_count == Capacity() && !Grow()) {
-      ShowError(kOutOfMemory);
+      ShowError(kErrOutOfMemory);
       return false;
     }
   }

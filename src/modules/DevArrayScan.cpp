@@ -5,17 +5,18 @@
 #include <memory>
 #include <new>
 
-#include "visa/DefaultResourceManager.h"
-#include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "values/MakerId.h"
 #include "modules/ModuleMatch.h"
 #include "modules/ModuleRecord.h"
-#include "port/ScanningDlg.h"
 #include "platform/Clock.h"
 #include "port/KeyboardWait.h"
+#include "port/ScanningDlg.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "values/MakerId.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -55,12 +56,12 @@ int DevArray::Scan(CScanningDlg& dialog, ScanPass pass) {
   char name[VI_FIND_BUFLEN + 1] = {};
   const ViStatus status = Visa().viFindRsrc(g_viDefaultRM, kFindExpression, &list, &matches, name);
   if (status == VI_ERROR_RSRC_NFOUND) {
-    ShowWarning(137);
+    ShowWarning(kWarnNoInstruments);
     return 0;
   }
   if (status != VI_SUCCESS) {
     if (!ViIsError(status)) Visa().viClose(list);
-    ReportVisaError(139, g_viDefaultRM, status);
+    ReportVisaError(kErrFindInstruments, g_viDefaultRM, status);
     return 0;
   }
   {
@@ -88,7 +89,7 @@ bool DevArray::TakeResource(const char* name, CScanningDlg& dialog, ScanPass pas
     return true;
   }
   if (iNumDevicesInArray >= kMaxDevices) {
-    ShowError(138);
+    ShowError(kErrTooManyInstruments);
     return false;
   }
   // A device taken now has no match yet, whatever an earlier scan left here.
@@ -109,7 +110,7 @@ bool DevArray::MatchDevices() {
     if (record != nullptr) {
       std::unique_ptr<CFileHeader> header(new (std::nothrow) CFileHeader);
       if (!header) {
-        ShowError(130);
+        ShowError(kErrOutOfMemory);
         return false;
       }
       const char* nomenclature = record->Nomenclature();

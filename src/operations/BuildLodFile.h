@@ -1,5 +1,5 @@
-// The Build LOD file command: turns the tool chain's .HEX output into a
-// loadable .LOD image with a load-image header.
+// The Build LOD file command: the build information dialog, then the
+// HEX-to-LOD writer.
 #pragma once
 
 #include <string>
@@ -19,12 +19,7 @@ std::string LodWrittenText(const std::string& path);
 // caption "Tavrel", OK only.
 void ReportLodWritten(const std::string& path);
 
-// Writes the .LOD file that an accepted form describes: the header, then the
-// HEX file's text read as text (CR LF to LF, up to a Ctrl-Z). Replaces an
-// existing output file; an output file already begun stays after a later
-// failure. Nothing is written when the header cannot be, when the HEX file
-// is not a regular file that opens, or when the output is the HEX file itself
-// or exists and is not a regular file. False after the failure's message.
+// Writes the .LOD file that an accepted form describes (lodfile/HexToLod.h).
 bool WriteLodFromHex(const BuildLodForm& form);
 
 }  // namespace tavrel

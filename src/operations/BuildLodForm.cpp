@@ -2,25 +2,19 @@
 
 #include <sys/stat.h>
 
-#include "report/ErrorReporting.h"
-#include "report/StringTable.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
 #include "lodfile/VersionText.h"
 #include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "report/StringTable.h"
 
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrHexMissing = 169;
-constexpr unsigned kErrNotRegularFile = 187;
-constexpr unsigned kErrOutputIsInput = 189;
-constexpr unsigned kErrHeaderControlCharacter = 190;
-constexpr unsigned kErrModelIdZero = 192;
 
 bool HasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 

@@ -18,6 +18,8 @@
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "values/ParameterBlock.h"
 
 namespace tavrel {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "report/ErrorReporting.h"
 #include "platform/FileIdentity.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 
 namespace {
-constexpr unsigned kErrFileInUse = 200;
 
 bool AnySame(const std::vector<std::string>& paths, const std::string& path) {
   return std::any_of(paths.begin(), paths.end(),

@@ -2,18 +2,17 @@
 
 #include <unistd.h>
 
-#include "platform/Folders.h"
-#include "report/ErrorReporting.h"
-#include "report/StringTable.h"
 #include "modules/ModuleRecord.h"
 #include "operations/SelectedModules.h"
+#include "platform/Folders.h"
 #include "platform/PathLookup.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "report/StringTable.h"
 
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrFilterMissing = 147;
 
 std::string CurrentDirectory() {
   char buffer[4096];

@@ -3,21 +3,20 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "instrument/SendFileCheck.h"
-#include "values/SerialNumber.h"
 #include "operations/BatchResult.h"
 #include "operations/SelectedModules.h"
 #include "operations/TransferEstimate.h"
 #include "operations/WriteChecks.h"
 #include "platform/ReplacingFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrNotRegularFile = 187;
 
 std::string VersionOf(const CFileHeader& header) {
   if (header.GetVersion()[0] != '\0') return header.GetVersion();

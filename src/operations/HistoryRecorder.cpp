@@ -6,7 +6,6 @@
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
 #include "modules/ModuleRecord.h"
-#include "values/SerialNumber.h"
 #include "operations/DryRun.h"
 #include "operations/InstrumentLists.h"
 #include "operations/SelectedModules.h"
@@ -15,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/StdioFile.h"
 #include "platform/UserAndHost.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "report/ShownCodes.h"
 #include "operations/HistoryRecord.h"
 #include "port/UiPort.h"
+#include "report/ShownCodes.h"
 
 namespace tavrel {
 

@@ -3,8 +3,8 @@
 #include "app/TavrelApp.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "port/ScanningDlg.h"
 #include "operations/InstrumentLists.h"
+#include "port/ScanningDlg.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
 

@@ -2,9 +2,9 @@
 
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "values/MakerId.h"
 #include "modules/ModuleMatch.h"
 #include "modules/ModuleRecord.h"
+#include "values/MakerId.h"
 #include "values/Position.h"
 #include "values/SerialNumber.h"
 

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/Folders.h"
 #include "lodfile/FileHeader.h"
-#include "values/SerialNumber.h"
+#include "platform/Folders.h"
 #include "platform/PathLookup.h"
 #include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
 #include "platform/UniqueFd.h"
 #include "port/UiPort.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 

@@ -1,14 +1,10 @@
 #include "operations/LevelMenu.h"
 
-#include "report/ErrorReporting.h"
 #include "operations/MenuTable.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
-
-namespace {
-constexpr unsigned kErrInternal = 171;
-constexpr unsigned kErrMenuNotLoaded = 173;
-}  // namespace
 
 bool InstallMenuForLevel(int level, const std::function<bool(const MenuBar&)>& install) {
   const MenuBar* bar = MenuForLevel(level);

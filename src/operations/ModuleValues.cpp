@@ -3,16 +3,18 @@
 #include <cstdint>
 
 #include "app/TavrelApp.h"
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
-#include "report/StringTable.h"
-#include "values/ParameterBlock.h"
 #include "modules/ModuleRecord.h"
 #include "values/Position.h"
 #include "operations/ModulePlan.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "report/StringTable.h"
+#include "values/ParameterBlock.h"
+#include "values/Position.h"
 
 namespace tavrel {
 
@@ -29,7 +31,6 @@ void DescribeModule(SerialOptionForm& dialog, const CTavrelApp& app,
 
 namespace {
 
-constexpr unsigned kErrSerialUnreadable = 199;
 constexpr std::uint32_t kSerialUnread = 0xFFFFFFFF;
 
 std::uint16_t OwnOptionWord(const SelectedModule& module) {

@@ -2,9 +2,10 @@
 
 #include <openssl/crypto.h>
 
-#include "report/ErrorReporting.h"
 #include "platform/AccessCode.h"
 #include "platform/Settings.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 
@@ -23,7 +24,7 @@ bool PasswordForm::Accept(int accessLevel) {
   if (accessLevel >= 1 && accessLevel <= 3) {
     accepted = VerifyAccessCode(text_, CurrentSettings().accessCodeHash[accessLevel]);
   } else {
-    ShowError(accessLevel == 0 ? 172 : 171);
+    ShowError(accessLevel == 0 ? kErrInternalStandardLevel : kErrInternal);
   }
   Wipe();
   HelpContext = 0;

@@ -1,21 +1,17 @@
 #include "operations/RecoveryQuestion.h"
 
-#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
-#include "platform/StdioFile.h"
-#include "values/Position.h"
 #include "operations/SelectedModules.h"
 #include "platform/RegularFile.h"
+#include "platform/StdioFile.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "values/Position.h"
 
 namespace tavrel {
-
-namespace {
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrNotRegularFile = 187;
-}  // namespace
 
 Recovery AskRecovery(const SelectedModule& module, const std::string& archive) {
   const CInstrument& device = *module.device;

@@ -5,6 +5,7 @@
 #include "modules/DevArray.h"
 #include "values/Position.h"
 #include "port/UiPort.h"
+#include "values/Position.h"
 
 namespace tavrel {
 

@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "report/ErrorReporting.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
-#include "platform/StdioFile.h"
-#include "values/Position.h"
-#include "values/SerialNumber.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/SerialNumberParse.h"
+#include "platform/StdioFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "values/Position.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 
@@ -135,7 +136,7 @@ std::optional<OptionSelectForm> SerialOptionForm::PrepareOptionSelection() {
   } else {
     const unsigned long decimal = std::strtoul(t.c_str(), nullptr, 10);
     if (decimal > 65535) {
-      ShowError(155);
+      ShowError(kErrValueTooLarge);
       return std::nullopt;
     }
     value = static_cast<unsigned>(decimal);

@@ -1,6 +1,5 @@
 #include "operations/WriteFollowUp.h"
 
-#include "report/ErrorReporting.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "operations/ImageVerify.h"
@@ -8,6 +7,7 @@
 #include "operations/SelectedModules.h"
 #include "operations/VerifyResult.h"
 #include "operations/WriteChecks.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "visa/DefaultResourceManager.h"
+#include "port/UiPort.h"
 #include "report/ShownCodes.h"
 #include "report/StringTable.h"
 #include "values/Position.h"
-#include "port/UiPort.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

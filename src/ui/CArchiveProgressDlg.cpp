@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "report/HelpTopics.h"
 #include "platform/Interruption.h"
+#include "report/HelpTopics.h"
 
 namespace tavrel {
 

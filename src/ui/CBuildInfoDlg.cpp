@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "operations/BuildLodForm.h"
 #include "lodfile/LodExtension.h"
+#include "operations/BuildLodForm.h"
 #include "ui/QtText.h"
 
 namespace tavrel {

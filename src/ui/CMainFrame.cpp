@@ -11,8 +11,6 @@
 #include <QStatusBar>
 
 #include "app/TavrelApp.h"
-#include "report/HelpTopics.h"
-#include "report/StringTable.h"
 #include "operations/CommandDispatch.h"
 #include "operations/CommandEnabling.h"
 #include "operations/LevelMenu.h"
@@ -21,6 +19,8 @@
 #include "platform/Interruption.h"
 #include "platform/Settings.h"
 #include "port/UiPort.h"
+#include "report/HelpTopics.h"
+#include "report/StringTable.h"
 #include "ui/AboutDlg.h"
 #include "ui/CTavrelView.h"
 #include "ui/DialogUnits.h"

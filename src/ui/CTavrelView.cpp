@@ -11,6 +11,7 @@
 
 #include "app/TavrelApp.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/ColorRef.h"
 #include "ui/DialogUnits.h"
@@ -21,10 +22,6 @@ namespace tavrel {
 CTavrelView* g_pView = nullptr;
 CDeviceListBox* g_pSupportedList = nullptr;
 CDeviceListBox* g_pUnsupportedList = nullptr;
-
-namespace {
-constexpr unsigned kUnableToLoadBitmap = 174;
-}
 
 CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
     : QWidget(parent), source_(std::move(source)) {
@@ -71,7 +68,7 @@ CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
   bitmap_ = ProductBitmap();
   if (bitmap_.isNull()) {
     // Reported once the window is up, not from inside a paint.
-    QMetaObject::invokeMethod(this, [] { ShowError(kUnableToLoadBitmap); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [] { ShowError(kErrBitmapNotLoaded); }, Qt::QueuedConnection);
   }
   m_lstUnsupported->setFocus(Qt::OtherFocusReason);
   RecordFocus(m_lstUnsupported);

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "report/HelpTopics.h"
 #include "port/UiPort.h"
+#include "report/HelpTopics.h"
 #include "ui/TitleFit.h"
 
 namespace tavrel {

@@ -11,8 +11,8 @@
 #include <QWindow>
 
 #include "platform/Folders.h"
-#include "report/HelpTopics.h"
 #include "platform/PathLookup.h"
+#include "report/HelpTopics.h"
 #include "ui/HelpSearchDlg.h"
 #include "ui/QtText.h"
 

@@ -1,13 +1,13 @@
 #include "ui/QtTavrelApp.h"
 
-#include "modules/DataBase.h"
 #include "instrument/Instrument.h"
+#include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "values/Position.h"
-#include "port/UiPort.h"
 #include "operations/InstrumentLists.h"
+#include "port/UiPort.h"
 #include "ui/CMainFrame.h"
 #include "ui/GuiThreadCall.h"
+#include "values/Position.h"
 
 namespace tavrel {
 

@@ -14,10 +14,10 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "report/ErrorReporting.h"
+#include "lodfile/OptionGridModel.h"
 #include "operations/BuildLodFile.h"
 #include "operations/BuildLodForm.h"
-#include "lodfile/OptionGridModel.h"
+#include "report/ErrorReporting.h"
 #include "ui/CBuildInfoDlg.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CErrorTextDlg.h"

@@ -10,8 +10,8 @@
 
 #include "GuiSimWorld.h"
 #include "app/TavrelApp.h"
-#include "report/ErrorReporting.h"
 #include "operations/MenuTable.h"
+#include "report/ErrorReporting.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"
 

@@ -13,10 +13,10 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "report/ErrorReporting.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/PasswordForm.h"
 #include "operations/SerialOptionForm.h"
+#include "report/ErrorReporting.h"
 #include "ui/CErrorDlg.h"
 #include "ui/COptionSelectDlg.h"
 #include "ui/CPasswordDlg.h"

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "operations/MenuTable.h"
+#include "port/UiPort.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CLoadProgressDlg.h"
@@ -23,8 +25,6 @@
 #include "ui/CPasswordDlg.h"
 #include "ui/CTavrelView.h"
 #include "ui/CYesNoDlg.h"
-#include "operations/MenuTable.h"
-#include "port/UiPort.h"
 #include "ui/QtPort.h"
 
 namespace tavrel::test {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
+#include "operations/BuildLodForm.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/PasswordForm.h"
 #include "operations/SerialOptionForm.h"

@@ -11,13 +11,13 @@
 #include "GuiTestSupport.h"
 #include "SampleDevices.h"
 #include "app/TavrelApp.h"
-#include "report/ErrorReporting.h"
 #include "operations/MenuTable.h"
+#include "report/ErrorReporting.h"
 #include "ui/AboutDlg.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CMainFrame.h"
-#include "ui/CTavrelView.h"
 #include "ui/CPasswordDlg.h"
+#include "ui/CTavrelView.h"
 
 namespace tavrel {
 namespace {

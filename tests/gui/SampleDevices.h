@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "values/MakerId.h"
 #include "operations/InstrumentLists.h"
 #include "ui/InstrumentListSource.h"
+#include "values/MakerId.h"
 
 namespace tavrel::test {
 

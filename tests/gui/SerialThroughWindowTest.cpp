@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "GuiSimWorld.h"
-#include "report/ErrorReporting.h"
 #include "operations/MenuTable.h"
+#include "report/ErrorReporting.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"
 #include "ui/COptionSelectDlg.h"

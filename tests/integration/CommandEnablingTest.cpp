@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "CommandWorld.h"
-#include "report/ErrorReporting.h"
 #include "modules/ModuleRecord.h"
 #include "operations/CommandEnabling.h"
 #include "operations/CommandFileDialogs.h"
@@ -15,6 +14,7 @@
 #include "operations/PasswordForm.h"
 #include "operations/SelectedModules.h"
 #include "platform/Settings.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 namespace {

@@ -9,12 +9,12 @@
 #include <set>
 #include <sstream>
 
-#include "platform/Folders.h"
-#include "visa/DefaultResourceManager.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "port/ScanningDlg.h"
 #include "operations/InstrumentListRefresh.h"
+#include "platform/Folders.h"
+#include "port/ScanningDlg.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel::test {

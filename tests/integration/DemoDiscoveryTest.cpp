@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DiscoveryFixture.h"
-#include "platform/Folders.h"
 #include "modules/DataBase.h"
+#include "platform/Folders.h"
 #include "values/SerialNumber.h"
 
 namespace tavrel {

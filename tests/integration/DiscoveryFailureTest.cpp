@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "DiscoveryFixture.h"
-#include "visa/DefaultResourceManager.h"
 #include "modules/DataBase.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include "platform/Folders.h"
-#include "visa/DefaultResourceManager.h"
 #include "modules/DataBase.h"
+#include "platform/Folders.h"
 #include "port/ScanningDlg.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel::test {

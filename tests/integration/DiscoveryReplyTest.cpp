@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "DiscoveryFixture.h"
-#include "visa/DefaultResourceManager.h"
 #include "instrument/Instrument.h"
 #include "modules/DataBase.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

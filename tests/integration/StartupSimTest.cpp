@@ -9,11 +9,11 @@
 #include "ScopedEnv.h"
 #include "SimMainframe.h"
 #include "StartupWorld.h"
-#include "platform/Folders.h"
-#include "visa/DefaultResourceManager.h"
 #include "app/TavrelApp.h"
 #include "modules/DevArray.h"
+#include "platform/Folders.h"
 #include "platform/NamedMarker.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

@@ -11,10 +11,10 @@
 
 #include "RecordingPort.h"
 #include "StartupWorld.h"
-#include "platform/Folders.h"
-#include "visa/DefaultResourceManager.h"
 #include "app/TavrelApp.h"
+#include "platform/Folders.h"
 #include "platform/NamedMarker.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

@@ -4,12 +4,12 @@
 
 #include <sstream>
 
-#include "report/ErrorReporting.h"
-#include "operations/BuildLodForm.h"
 #include "lodfile/OptionGridModel.h"
+#include "operations/BuildLodForm.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/PasswordForm.h"
 #include "operations/SerialOptionForm.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel::test {
 

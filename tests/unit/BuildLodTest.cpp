@@ -9,14 +9,14 @@
 
 #include "LodTestFiles.h"
 #include "ScriptedPort.h"
-#include "report/ErrorReporting.h"
-#include "operations/BuildLodFile.h"
-#include "operations/BuildLodForm.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "platform/StdioFile.h"
 #include "lodfile/TextModeReader.h"
+#include "operations/BuildLodFile.h"
+#include "operations/BuildLodForm.h"
+#include "platform/StdioFile.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 namespace {

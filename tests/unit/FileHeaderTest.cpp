@@ -7,9 +7,9 @@
 
 #include "LodTestFiles.h"
 #include "ScriptedPort.h"
-#include "platform/Folders.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/HeaderSerialScrambling.h"
+#include "platform/Folders.h"
 #include "platform/StdioFile.h"
 
 namespace tavrel {

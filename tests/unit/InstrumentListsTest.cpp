@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "values/MakerId.h"
 #include "operations/InstrumentLists.h"
+#include "values/MakerId.h"
 
 namespace tavrel {
 namespace {

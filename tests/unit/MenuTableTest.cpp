@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "operations/MenuTable.h"
 #include "report/HelpTopics.h"
 #include "report/StringTable.h"
-#include "operations/MenuTable.h"
 
 namespace tavrel {
 namespace {

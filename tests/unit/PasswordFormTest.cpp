@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPort.h"
-#include "report/ErrorReporting.h"
 #include "operations/PasswordForm.h"
 #include "platform/Settings.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 namespace {

@@ -13,11 +13,11 @@
 #include "ScriptedPort.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
-#include "values/ParameterBlock.h"
 #include "lodfile/Personalize.h"
 #include "lodfile/S3Records.h"
 #include "lodfile/SRecord.h"
 #include "platform/StdioFile.h"
+#include "values/ParameterBlock.h"
 
 namespace tavrel {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ScriptedPort.h"
-#include "visa/DefaultResourceManager.h"
 #include "report/ErrorReporting.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

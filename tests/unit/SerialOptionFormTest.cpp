@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "ScriptedPort.h"
-#include "report/ErrorReporting.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
+#include "report/ErrorReporting.h"
 
 namespace tavrel {
 namespace {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "report/MessageCode.h"
 #include "report/StringTable.h"
 
 namespace tavrel {
@@ -85,6 +89,22 @@ TEST(StringTable, EveryCodeHasItsExactText) {
       {32782, "Perform a check sum on the instrument"},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadString(c.id), c.text) << "string " << c.id;
+}
+
+// The message codes and the messages of the table are the same set: every
+// code has a text, and every message below the command identifiers has a code.
+TEST(StringTable, EveryMessageCodeHasATextAndEveryMessageACode) {
+  for (const MessageCode code : kAllMessageCodes) {
+    const char* text = LoadStringText(code);
+    EXPECT_TRUE(text != nullptr && *text != '\0') << code;
+  }
+  constexpr unsigned kFirstCommandId = 32768;
+  for (unsigned id = 0; id < kFirstCommandId; ++id) {
+    if (LoadStringText(id) == nullptr) continue;
+    EXPECT_NE(std::find(std::begin(kAllMessageCodes), std::end(kAllMessageCodes), id),
+              std::end(kAllMessageCodes))
+        << id;
+  }
 }
 
 TEST(StringTable, UnknownIdentifierHasNoText) {

@@ -1,0 +1,31 @@
+// The HEX-to-LOD writer: turns the tool chain's .HEX output into a loadable
+// .LOD image with a load-image header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavrel {
+
+class OptionGridModel;
+
+// What the built file says and where it comes from and goes.
+struct HexToLodRequest {
+  std::uint16_t modelId = 0;
+  std::string nomenclature;
+  int versionMajor = 0;
+  int versionMinor = 0;
+  const OptionGridModel* optionStrings = nullptr;  // null: no option lines
+  std::string inputPath;                           // the .HEX file
+  std::string outputPath;                          // the .LOD file
+};
+
+// Writes the .LOD file: the header, then the HEX file's text read as text
+// (CR LF to LF, up to a Ctrl-Z). Replaces an existing output file; an output
+// file already begun stays after a later failure. Nothing is written when the
+// header cannot be, when the HEX file is not a regular file that opens, or
+// when the output is the HEX file itself or exists and is not a regular file.
+// False after the failure's message.
+bool WriteLodFromHex(const HexToLodRequest& request);
+
+}  // namespace tavrel
