@@ -77,12 +77,21 @@ int TextColumns(const QImage& withTitle, const QImage& blank) {
 }
 
 // Until the window manager has framed the window (seconds on a busy machine).
-// Fails, saying so, if it never does.
+// A window mapped while the window manager was still taking over the screen
+// can stay unmanaged: it is mapped again now and then. Fails, saying so, if
+// it is never framed.
 void WaitForFrame(QWidget* window) {
   constexpr int kLimitMs = 30000;
   constexpr int kTurnMs = 50;
+  constexpr int kRemapMs = 2000;
   int waited = 0;
-  for (; waited < kLimitMs && TitleBarRect(window).isEmpty(); waited += kTurnMs) test::Settle(kTurnMs);
+  for (; waited < kLimitMs && TitleBarRect(window).isEmpty(); waited += kTurnMs) {
+    if (waited > 0 && waited % kRemapMs == 0) {
+      window->hide();
+      window->show();
+    }
+    test::Settle(kTurnMs);
+  }
   EXPECT_LT(waited, kLimitMs) << "the window manager did not frame \""
                               << window->windowTitle().toStdString() << "\" within "
                               << kLimitMs / 1000 << " s";
