@@ -21,6 +21,7 @@
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 #include "values/SerialNumber.h"
 #include "visa/VisaLibrary.h"
 
@@ -33,17 +34,6 @@ constexpr ViUInt32 kArchiveTimeoutMs = 180000;
 // Modules end a long image with a time-out now and then instead of END;
 // past this many bytes the image is taken as complete when it is one.
 constexpr std::uint64_t kTimeoutAcceptedAbove = 2000000;
-
-constexpr unsigned kErrOutOfMemory = 130;
-constexpr unsigned kErrWriteFailed = 148;
-constexpr unsigned kErrReadFailed = 149;
-constexpr unsigned kErrSetAttribute = 150;
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrWriteArchive = 152;
-constexpr unsigned kErrNoSerialNumber = 176;
-constexpr unsigned kErrNotRegularFile = 187;
-constexpr unsigned kErrIncompleteImage = 196;
-constexpr unsigned kErrArchiveInterrupted = 197;
 
 bool AppendBytes(std::FILE* file, const char* bytes, std::size_t count) {
   return std::fwrite(bytes, 1, count, file) == count;

@@ -3,14 +3,12 @@
 #include <strings.h>
 
 #include "lodfile/FileHeader.h"
+#include "report/MessageCode.h"
 #include "values/SerialNumber.h"
 
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrWrongFile = 180;
-constexpr unsigned kErrNoMatch = 153;
 
 constexpr std::uint32_t kSerialUnread = 0xFFFFFFFF;
 constexpr std::uint16_t kErasedModel = 0x0FFF;  // the model word of erased flash
@@ -38,7 +36,8 @@ unsigned FileMatchError(const CFileHeader& header, int mode, int accessLevel,
   }
   if (mode == kSendRecovery) {
     // Nothing in the module to compare with; the archive must name one.
-    return header.GetSerialNumber()[0] != '\0' && header.GetModelID() != 0 ? 0 : kErrNoMatch;
+    if (header.GetSerialNumber()[0] == '\0' || header.GetModelID() == 0) return kErrNoMatch;
+    return 0;
   }
   const std::string serial = SerialNumberToText(moduleSerial);
   if (::strcasecmp(serial.c_str(), header.GetSerialNumber()) != 0) return kErrNoMatch;

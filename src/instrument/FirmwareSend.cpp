@@ -23,6 +23,7 @@
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -34,13 +35,6 @@ constexpr ViUInt32 kBurnTimeoutMs = 120000;
 constexpr std::size_t kSmallestBlockLimit = 1024;
 constexpr std::size_t kEventBufferSize = 1024;
 static_assert(kEventBufferSize >= kEventTextSize);
-
-constexpr unsigned kErrOutOfMemory = 130;
-constexpr unsigned kErrWriteFailed = 148;
-constexpr unsigned kErrSetAttribute = 150;
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrBurnFailed = 168;
-constexpr unsigned kErrBurnInterrupted = 198;
 
 constexpr char kBurnCommand[] = "BURN ";
 

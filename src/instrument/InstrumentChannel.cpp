@@ -7,6 +7,7 @@
 #include "visa/DefaultResourceManager.h"
 #include "report/ErrorReporting.h"
 #include "instrument/WordSerialChannel.h"
+#include "report/MessageCode.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -34,13 +35,13 @@ bool WordSerialChannel::Open(ViStatus& lockStatus) {
   if (m.devname[0] == '\0') return false;
   ViStatus status = Visa().viOpen(g_viDefaultRM, m.devname, VI_NO_LOCK, 0, &m.session);
   if (ViIsError(status)) {
-    ReportVisaError(144, g_viDefaultRM, status);
+    ReportVisaError(kErrOpenInstrument, g_viDefaultRM, status);
     return false;
   }
   m.isOpen = 1;
   status = Visa().viLock(m.session, VI_EXCLUSIVE_LOCK, kLockTimeoutMs, nullptr, nullptr);
   if (ViIsError(status)) {
-    ReportVisaError(181, m.session, status);
+    ReportVisaError(kErrInstrumentLocked, m.session, status);
     m.locked = 0;
   } else {
     m.locked = 1;
@@ -53,18 +54,18 @@ ChannelResult WordSerialChannel::Write(const char* message, std::uint16_t length
   const ViSession session = module_.session;
   ViStatus status = Visa().viSetAttribute(session, VI_ATTR_SEND_END_EN, end);
   if (ViIsError(status)) {
-    ReportVisaError(150, session, status);
+    ReportVisaError(kErrSetAttribute, session, status);
     return ChannelResult::Failed;
   }
   status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, static_cast<ViUInt32>(module_.timeout));
   if (ViIsError(status)) {
-    ReportVisaError(150, session, status);
+    ReportVisaError(kErrSetAttribute, session, status);
     return ChannelResult::Failed;
   }
   ViUInt32 written = 0;
   status = Visa().viWrite(session, reinterpret_cast<ViConstBuf>(message), length, &written);
   if (ViIsError(status)) {
-    ReportVisaError(148, session, status);
+    ReportVisaError(kErrWriteFailed, session, status);
     return ChannelResult::Failed;
   }
   return ChannelResult::Ok;
@@ -106,7 +107,7 @@ ChannelResult WordSerialChannel::WaitWriteReady(std::uint16_t& response) {
       const ViStatus status = Visa().viIn16(session, VI_A16_SPACE, kResponseRegister, &value);
       response = value;
       if (ViIsError(status)) {
-        ReportVisaError(141, session, status);
+        ReportVisaError(kErrWordSerialInput, session, status);
         return ChannelResult::Failed;
       }
       // Whole seconds of wall-clock time, as the modules' firmware expects.
@@ -114,7 +115,7 @@ ChannelResult WordSerialChannel::WaitWriteReady(std::uint16_t& response) {
       if (value & kWriteReady) return ChannelResult::Ok;
     }
   }
-  ShowWarning(143);
+  ShowWarning(kErrWordSerialTimeout);
   return ChannelResult::Failed;
 }
 
@@ -125,7 +126,7 @@ ChannelResult WordSerialChannel::Query(std::uint16_t command, std::uint16_t* ans
   if (WaitWriteReady(response) != ChannelResult::Ok) return ChannelResult::Failed;
   ViStatus status = Visa().viOut16(session, VI_A16_SPACE, kDataLowRegister, command);
   if (ViIsError(status)) {
-    ReportVisaError(142, session, status);
+    ReportVisaError(kErrWordSerialOutput, session, status);
     return ChannelResult::Failed;
   }
   if (WaitWriteReady(response) != ChannelResult::Ok) return ChannelResult::Failed;
@@ -136,7 +137,7 @@ ChannelResult WordSerialChannel::Query(std::uint16_t command, std::uint16_t* ans
   ViUInt16 value = 0;
   status = Visa().viIn16(session, VI_A16_SPACE, kDataLowRegister, &value);
   if (ViIsError(status)) {
-    ReportVisaError(141, session, status);
+    ReportVisaError(kErrWordSerialInput, session, status);
     return ChannelResult::Failed;
   }
   *answer = value;

@@ -10,6 +10,7 @@
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 #include "visa/AttributeRead.h"
 #include "visa/VisaLibrary.h"
 
@@ -41,7 +42,7 @@ bool ModuleCommands::TestForDebugMode() {
   ViStatus status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, kIdentityTimeoutMs);
   if (!ViIsError(status)) status = Visa().viSetAttribute(session, VI_ATTR_SEND_END_EN, VI_TRUE);
   if (ViIsError(status)) {
-    ReportVisaError(150, session, status);
+    ReportVisaError(kErrSetAttribute, session, status);
     return false;
   }
 
@@ -51,7 +52,7 @@ bool ModuleCommands::TestForDebugMode() {
   ViUInt32 written = 0;
   status = WriteText(session, "ID?", written);
   if (status != VI_SUCCESS || written < 3) {
-    ReportVisaError(148, session, status);
+    ReportVisaError(kErrWriteFailed, session, status);
     return false;
   }
 
@@ -67,11 +68,11 @@ bool ModuleCommands::TestForDebugMode() {
   }
   status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, savedTimeout);
   if (ViIsError(status)) {
-    ReportVisaError(150, session, status);
+    ReportVisaError(kErrSetAttribute, session, status);
     return false;
   }
   if (ViIsError(readStatus)) {
-    ReportVisaError(149, session, readStatus);
+    ReportVisaError(kErrReadFailed, session, readStatus);
     return false;
   }
 
@@ -97,13 +98,13 @@ bool ModuleCommands::QueryChecksum(char* checksumText) {
   checksumText[0] = '\0';
   WordSerialChannel channel(module_);
   if (channel.Send("CHKS?", 5) != ChannelResult::Ok) {
-    ShowError(160);
+    ShowError(kErrSendCommand);
     return false;
   }
   char reply[kChecksumTextSize + 1] = {};
   std::uint16_t count = 0;
   if (channel.Read(reply, static_cast<std::int16_t>(kChecksumTextSize), count) != ChannelResult::Ok) {
-    ShowError(149);
+    ShowError(kErrReadFailed);
     return false;
   }
   reply[count < kChecksumTextSize ? count : kChecksumTextSize] = '\0';
@@ -121,7 +122,7 @@ bool ModuleCommands::QueryEventMessage(char* eventText) {
   eventText[0] = '\0';
   WordSerialChannel channel(module_);
   if (channel.Send("EVMSG?", 6) != ChannelResult::Ok) {
-    ShowError(161);
+    ShowError(kErrEventQuery);
     return false;
   }
   std::uint16_t count = 0;
@@ -129,7 +130,7 @@ bool ModuleCommands::QueryEventMessage(char* eventText) {
   const ChannelResult result = channel.Read(eventText, kMax, count);
   if (result == ChannelResult::Failed) {
     eventText[0] = '\0';
-    ShowError(161);
+    ShowError(kErrEventQuery);
     return false;
   }
   eventText[count < kMax ? count : kMax] = '\0';
@@ -156,7 +157,7 @@ bool SetDebugMode(ViSession session) {
 
 bool CheckEventMessage(const char* eventText) {
   if (std::strncmp(eventText, kEmptyQueue, sizeof kEmptyQueue - 1) == 0) return true;
-  ShowErrorWithText(177, eventText);
+  ShowErrorWithText(kMsgInstrumentStatus, eventText);
   return false;
 }
 

@@ -2,6 +2,7 @@
 // versions and serial number a module reports.
 #include "instrument/Instrument.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 #include "visa/AttributeRead.h"
 
 namespace tavrel {
@@ -40,7 +41,7 @@ bool CInstrument::Init(const char* resourceName, ScanPass pass) {
 
   ViInt16 slot = 0;
   if (ViIsError(GetAttribute(session, VI_ATTR_SLOT, slot))) {
-    ShowError(145);
+    ShowError(kErrGetAttribute);
     slotnum = -1;
     return true;
   }
@@ -60,7 +61,7 @@ bool CInstrument::Init(const char* resourceName, ScanPass pass) {
   positionKey = static_cast<std::uint16_t>(framenum * kSlotsPerFrame + slotnum);
 
   auto attributeFailed = [this] {
-    ShowError(145);
+    ShowError(kErrGetAttribute);
     slotnum = -1;
     framenum = -1;
     return true;

@@ -9,6 +9,8 @@
 #include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "report/StringTable.h"
 #include "values/ParameterBlock.h"
 
 namespace tavrel {
@@ -44,13 +46,13 @@ bool ModuleCommands::ReadParameterBlock(std::uint8_t* block) {
   std::snprintf(command, sizeof command, "ARCH? %s,0x4d", module_.imageBaseName);
   WordSerialChannel channel(module_);
   if (channel.Send(command, static_cast<std::uint16_t>(std::strlen(command))) != ChannelResult::Ok) {
-    ShowError(160);
+    ShowError(kErrSendCommand);
     return false;
   }
   char reply[kArchiveReplySize + 1] = {};
   std::uint16_t count = 0;
   if (channel.Read(reply, static_cast<std::int16_t>(kArchiveReplySize), count) != ChannelResult::Ok) {
-    ShowError(149);
+    ShowError(kErrReadFailed);
     return false;
   }
   const std::size_t length = count < kArchiveReplySize ? count : kArchiveReplySize;
@@ -64,7 +66,7 @@ bool ModuleCommands::ReadParameterBlock(std::uint8_t* block) {
   // place would pass for a block and match the prototype line.
   if (!ParseS3Records(reply, length, firstAddress, byteCount, image, sizeof image) ||
       byteCount < ParameterBlockLayout::kSize) {
-    ShowError(172);
+    ShowError(kErrInternalStandardLevel);
     return false;
   }
   std::memcpy(block, image, kParameterBlockSize);
@@ -85,7 +87,7 @@ bool ModuleCommands::ReadBlockIdentity() {
 bool ModuleCommands::EraseFlash(std::int32_t& length, std::FILE* body) {
   char text[kEraseProbeSize + 1] = {};
   if (std::fread(text, 1, kEraseProbeSize, body) < kEraseProbeSize) {
-    ShowError(163);
+    ShowError(kErrReadFile);
     return false;
   }
   std::uint8_t image[kEraseProbeSize] = {};
@@ -93,14 +95,14 @@ bool ModuleCommands::EraseFlash(std::int32_t& length, std::FILE* body) {
   std::size_t byteCount = 0;
   if (!ParseS3Records(text, kEraseProbeSize, firstAddress, byteCount, image, sizeof image) ||
       firstAddress != module_.imageBase) {
-    ShowError(159);
+    ShowError(kErrBadRecords);
     return false;
   }
   const std::uint32_t start = BigEndian32(image + ParameterBlockLayout::kRangeStart);
   const std::uint32_t end = BigEndian32(image + ParameterBlockLayout::kRangeEnd);
   length = static_cast<std::int32_t>(end - start);
   if (length <= 0) {
-    ShowError(32794);
+    ShowError(IDS_BAD_HEADER_RANGE);
     return false;
   }
 
@@ -109,7 +111,7 @@ bool ModuleCommands::EraseFlash(std::int32_t& length, std::FILE* body) {
                 static_cast<unsigned long>(length));
   WordSerialChannel channel(module_);
   if (channel.Send(command, static_cast<std::uint16_t>(std::strlen(command))) != ChannelResult::Ok) {
-    ShowError(160);
+    ShowError(kErrSendCommand);
     return false;
   }
 

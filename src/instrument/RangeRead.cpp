@@ -11,6 +11,7 @@
 #include "platform/Interruption.h"
 #include "port/UiPort.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -21,11 +22,6 @@ constexpr ViUInt32 kBlockSize = 32767;
 // A read-back is as long as an archive read of the same bytes.
 constexpr ViUInt32 kTimeoutMs = 180000;
 constexpr char kTitlePrefix[] = "Tavrel - Verifying";
-
-constexpr unsigned kErrOutOfMemory = 130;
-constexpr unsigned kErrReadFailed = 149;
-constexpr unsigned kErrSetAttribute = 150;
-constexpr unsigned kErrSendCommand = 160;
 
 // The archive window, titled for the read-back.
 class ScopedVerifyProgress {

@@ -7,14 +7,9 @@
 #include "lodfile/LodBodyValidation.h"
 #include "platform/RegularFile.h"
 #include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
-
-namespace {
-constexpr unsigned kErrOpenFile = 151;
-constexpr unsigned kErrReadFile = 163;
-constexpr unsigned kErrNotRegularFile = 187;
-}  // namespace
 
 UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path, int mode, int accessLevel,
                            CFileHeader& header) {

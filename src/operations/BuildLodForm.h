@@ -7,13 +7,14 @@
 #include <string>
 
 #include "lodfile/OptionGridModel.h"
+#include "report/HelpTopics.h"
 
 namespace tavrel {
 
 class BuildLodForm {
  public:
-  static constexpr int kHelpContext = 137;
-  static constexpr int kOptionEditorHelpContext = 1190;
+  static constexpr int kHelpContext = kHelpTopicBuildInformation;
+  static constexpr int kOptionEditorHelpContext = kHelpTopicOptionStrings;
   static constexpr std::size_t kVersionTextMax = 7;  // what the edit takes
 
   // The dialog opens: its help topic becomes current.

@@ -19,12 +19,11 @@
 #include "platform/TempFiles.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "report/MessageCode.h"
 
 namespace tavrel {
 
 namespace {
-
-constexpr unsigned kErrTempFile = 178;
 
 // One module's turn: the files it makes live as long as the turn, so they
 // go however it ends.

@@ -5,13 +5,14 @@
 #include "platform/AccessCode.h"
 #include "platform/Settings.h"
 #include "report/ErrorReporting.h"
+#include "report/HelpTopics.h"
 #include "report/MessageCode.h"
 
 namespace tavrel {
 
 void PasswordForm::Open() {
   Wipe();
-  HelpContext = 136;
+  HelpContext = kHelpTopicPassword;
 }
 
 void PasswordForm::SetText(const std::string& text) {

@@ -10,6 +10,7 @@
 #include "operations/SerialNumberParse.h"
 #include "platform/StdioFile.h"
 #include "report/ErrorReporting.h"
+#include "report/HelpTopics.h"
 #include "report/MessageCode.h"
 #include "values/Position.h"
 #include "values/SerialNumber.h"
@@ -62,7 +63,7 @@ bool SerialTextLooksValid(const std::string& text, int accessLevel) {
 }
 
 void SerialOptionForm::Open() {
-  HelpContext = 140;
+  HelpContext = kHelpTopicSerialOption;
   okEnabled_ = false;
   caption_ = module.multiFrame
                  ? SlotName(module.frame, module.slot) + ": Change Serial number & Option"
@@ -150,7 +151,7 @@ void SerialOptionForm::FinishOptionSelection(const OptionSelectForm* accepted) {
     optionText_ = OptionWordText(accepted->Value());
     RunQuickChecks();
   }
-  HelpContext = 140;
+  HelpContext = kHelpTopicSerialOption;
 }
 
 }  // namespace tavrel
