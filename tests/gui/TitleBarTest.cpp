@@ -92,9 +92,12 @@ void WaitForFrame(QWidget* window) {
     }
     test::Settle(kTurnMs);
   }
-  EXPECT_LT(waited, kLimitMs) << "the window manager did not frame \""
-                              << window->windowTitle().toStdString() << "\" within "
-                              << kLimitMs / 1000 << " s";
+  EXPECT_LT(waited, kLimitMs)
+      << "the window manager did not frame \"" << window->windowTitle().toStdString()
+      << "\" within " << kLimitMs / 1000 << " s; the window's frame extents: "
+      << CommandOutput("xprop -id " + std::to_string(window->winId()) +
+                       " _NET_FRAME_EXTENTS WM_STATE 2>&1")
+      << "; the window manager: " << CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>&1");
   test::Settle(300);
 }
 

@@ -81,7 +81,9 @@ X11Session::X11Session() {
     return;
   }
   if (!StartWindowManager()) {
-    problem_ = "openbox did not start, or did not announce itself on the root window within 60 s";
+    problem_ =
+        "openbox could not be started, ended at each of its starts, or did not announce itself "
+        "on the root window within 60 s";
     return;
   }
   available_ = true;
@@ -115,16 +117,27 @@ bool X11Session::StartServer() {
 }
 
 bool X11Session::StartWindowManager() {
-  manager_ = Spawn({"openbox", "--sm-disable"});
-  if (manager_ < 0) return false;
-  // Ready once it has announced itself on the root window: on a busy
-  // machine that can take many seconds, and a test that ran before would
-  // see no frames.
-  for (int i = 0; i < 3000; ++i) {
-    if (CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-        std::string::npos)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Now and then openbox ends at once, silently, on a server that has just
+  // come up: it is started again, a few times at most.
+  constexpr int kStarts = 5;
+  for (int start = 0; start < kStarts; ++start) {
+    manager_ = Spawn({"openbox", "--sm-disable"});
+    if (manager_ < 0) return false;
+    // Ready once it has announced itself on the root window: on a busy
+    // machine that can take many seconds, and a test that ran before would
+    // see no frames.
+    for (int i = 0; i < 3000; ++i) {
+      if (CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+          std::string::npos)
+        return true;
+      int status = 0;
+      if (::waitpid(manager_, &status, WNOHANG) == manager_) {
+        manager_ = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (manager_ > 0) return false;  // running, but never announced itself
   }
   return false;
 }
