@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "modules/DataBase.h"
 #include "modules/DatRecord.h"
+#include "modules/DataBase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavrel;

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "instrument/ArchiveReader.h"
-#include "report/ErrorReporting.h"
 #include "instrument/ModuleCommands.h"
 #include "instrument/TransferProgress.h"
 #include "instrument/WordSerialChannel.h"

@@ -8,7 +8,6 @@
 #include <new>
 #include <optional>
 
-#include "report/ErrorReporting.h"
 #include "instrument/FirmwareSender.h"
 #include "instrument/ModuleCommands.h"
 #include "instrument/SendFileCheck.h"

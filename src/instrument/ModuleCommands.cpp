@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "instrument/DebuggerIdentity.h"
-#include "report/ErrorReporting.h"
 #include "instrument/ModuleCommands.h"
 #include "instrument/WordSerialChannel.h"
 #include "platform/Clock.h"

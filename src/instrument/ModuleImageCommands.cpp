@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "report/ErrorReporting.h"
 #include "instrument/ModuleCommands.h"
 #include "instrument/WordSerialChannel.h"
-#include "values/ParameterBlock.h"
 #include "lodfile/S3Records.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"

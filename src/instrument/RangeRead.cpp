@@ -5,7 +5,6 @@
 #include <memory>
 #include <new>
 
-#include "report/ErrorReporting.h"
 #include "instrument/TransferProgress.h"
 #include "instrument/WordSerialChannel.h"
 #include "platform/Interruption.h"

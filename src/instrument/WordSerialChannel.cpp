@@ -4,10 +4,10 @@
 #include <ctime>
 #include <limits>
 
-#include "visa/DefaultResourceManager.h"
-#include "report/ErrorReporting.h"
 #include "instrument/WordSerialChannel.h"
+#include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
+#include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {

@@ -7,7 +7,6 @@
 #include "app/TavrelApp.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FirmwareImagePath.h"
-#include "values/ParameterBlock.h"
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
 #include "operations/BatchRunner.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "app/TavrelApp.h"
-#include "operations/Commands.h"
 #include "instrument/Instrument.h"
 #include "operations/BatchResult.h"
+#include "operations/Commands.h"
 #include "operations/SelectedModules.h"
 #include "port/UiPort.h"
 

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "app/TavrelApp.h"
-#include "report/ErrorReporting.h"
 #include "instrument/Instrument.h"
 #include "lodfile/Personalize.h"
 #include "modules/ModuleRecord.h"
@@ -19,6 +18,7 @@
 #include "platform/TempFiles.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
+#include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
 
 namespace tavrel {

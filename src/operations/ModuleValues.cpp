@@ -5,7 +5,6 @@
 #include "app/TavrelApp.h"
 #include "instrument/Instrument.h"
 #include "modules/ModuleRecord.h"
-#include "values/Position.h"
 #include "operations/ModulePlan.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "modules/DevArray.h"
-#include "values/Position.h"
 #include "port/UiPort.h"
 #include "values/Position.h"
 

@@ -12,12 +12,11 @@
 #include "ui/CErrorTextDlg.h"
 #include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
-#include "ui/CTavrelView.h"
 #include "ui/COptionSelectDlg.h"
 #include "ui/COptionStringsDlg.h"
 #include "ui/CPasswordDlg.h"
 #include "ui/CSerialOptionDlg.h"
-#include "ui/ScanningWindow.h"
+#include "ui/CTavrelView.h"
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
 #include "ui/DialogUnits.h"
@@ -25,6 +24,7 @@
 #include "ui/GuiThreadPort.h"
 #include "ui/HelpViewer.h"
 #include "ui/QtText.h"
+#include "ui/ScanningWindow.h"
 #include "ui/TitleFit.h"
 
 namespace tavrel {

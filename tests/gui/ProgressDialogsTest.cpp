@@ -8,12 +8,12 @@
 #include <functional>
 
 #include "GuiTestSupport.h"
-#include "ui/CArchiveProgressDlg.h"
-#include "ui/TitleFit.h"
-#include "ui/CLoadProgressDlg.h"
 #include "platform/Interruption.h"
+#include "ui/CArchiveProgressDlg.h"
+#include "ui/CLoadProgressDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/ScanningWindow.h"
+#include "ui/TitleFit.h"
 
 namespace tavrel {
 namespace {

@@ -10,14 +10,14 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "port/UiPort.h"
-#include "report/ErrorReporting.h"
 #include "SampleDevices.h"
 #include "lodfile/OptionGridModel.h"
 #include "operations/BuildLodForm.h"
 #include "operations/OptionSelectForm.h"
 #include "operations/PasswordForm.h"
 #include "operations/SerialOptionForm.h"
+#include "port/UiPort.h"
+#include "report/ErrorReporting.h"
 #include "ui/AboutDlg.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CBuildInfoDlg.h"
