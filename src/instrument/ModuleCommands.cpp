@@ -94,17 +94,21 @@ bool ModuleCommands::ClearStatus() {
 }
 
 bool ModuleCommands::QueryChecksum(char* checksumText) {
+  return CheckChecksum(checksumText) == Checksum::Good;
+}
+
+ModuleCommands::Checksum ModuleCommands::CheckChecksum(char* checksumText) {
   checksumText[0] = '\0';
   WordSerialChannel channel(module_);
   if (channel.Send("CHKS?", 5) != ChannelResult::Ok) {
     ShowError(kErrSendCommand);
-    return false;
+    return Checksum::NoReply;
   }
   char reply[kChecksumTextSize + 1] = {};
   std::uint16_t count = 0;
   if (channel.Read(reply, static_cast<std::int16_t>(kChecksumTextSize), count) != ChannelResult::Ok) {
     ShowError(kErrReadFailed);
-    return false;
+    return Checksum::NoReply;
   }
   reply[count < kChecksumTextSize ? count : kChecksumTextSize] = '\0';
   const bool good = std::strstr(reply, "Good") != nullptr;
@@ -114,7 +118,9 @@ bool ModuleCommands::QueryChecksum(char* checksumText) {
     std::strncpy(checksumText, comma + 1, kChecksumTextSize - 1);
     checksumText[kChecksumTextSize - 1] = '\0';
   }
-  return good;
+  if (good) return Checksum::Good;
+  // A reply that says neither is no word on the image.
+  return std::strstr(reply, "Bad") != nullptr ? Checksum::Bad : Checksum::NoReply;
 }
 
 bool ModuleCommands::QueryEventMessage(char* eventText) {

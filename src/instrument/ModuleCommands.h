@@ -28,6 +28,11 @@ class ModuleCommands {
   // True when the module reports a good checksum; checksumText (at least
   // kChecksumTextSize bytes) receives the text after the first comma.
   bool QueryChecksum(char* checksumText);
+  // The same query, telling a reply that reports a checksum error (Bad) from
+  // one that says nothing of it or does not come (NoReply; a failed query is
+  // reported).
+  enum class Checksum { Good, Bad, NoReply };
+  Checksum CheckChecksum(char* checksumText);
   // True when a reply was read into eventText (at least kEventTextSize
   // bytes); a longer reply is cut to fit.
   bool QueryEventMessage(char* eventText);

@@ -132,10 +132,17 @@ class Turn {
                         TransferResult::Done;
     end_.worked = true;
     std::string verifyNote;
+    bool checksumError = false;
     if (burned && VerifyIfAsked(module_, image, verifyNote)) {
-      batch_.Complete(module_, verifyNote);
-      settled_ = true;
-      return true;
+      std::string checksumNote;
+      const ModuleChecksum checksum = CheckModuleChecksum(module_, checksumNote);
+      if (checksum != ModuleChecksum::Error) {
+        batch_.Complete(module_, WithNote(verifyNote, checksumNote));
+        settled_ = true;
+        return true;
+      }
+      checksumError = true;
+      verifyNote = checksumNote;
     }
     const bool interrupted = InterruptionRequested();
     switch (command_.writeFailure) {
@@ -149,7 +156,9 @@ class Turn {
                                                          sendError.Code(), app_.m_nAccessLevel);
         break;
       case WriteFailure::KeepImage:
-        failureNote_ = burned ? verifyNote : KeepImage(image, interrupted);
+        failureNote_ = checksumError ? verifyNote + KeptImageNote(image)
+                       : burned      ? verifyNote
+                                     : KeepImage(image, interrupted);
         break;
     }
     batch_.Fail(module_, failureNote_);
@@ -157,6 +166,19 @@ class Turn {
     // A write that went through but did not read back ends only this module.
     if (burned) return true;
     return false;
+  }
+
+  static std::string WithNote(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty()) return first + second;
+    return first + "; " + second;
+  }
+
+  // ", restore from ARCHIVE/X.LOD" when the image sent could be kept.
+  std::string KeptImageNote(const std::string& image) {
+    const auto kept = KeepImageForRestore(image, plan_.serialNumber);
+    if (!kept) return {};
+    ShowKeptImage(*kept);
+    return ", restore from " + *kept;
   }
 
   // The image that did not go in whole, kept so the module can get it back.

@@ -34,6 +34,19 @@ bool VerifyIfAsked(const SelectedModule& module, const std::string& sentFile, st
   return result.ok;
 }
 
+ModuleChecksum CheckModuleChecksum(const SelectedModule& module, std::string& note) {
+  char text[kChecksumTextSize] = {};
+  switch (module.device->Commands().CheckChecksum(text)) {
+    case ModuleCommands::Checksum::Good: note.clear(); return ModuleChecksum::Confirmed;
+    case ModuleCommands::Checksum::Bad:
+      note = std::string("the module reports a checksum error (checksum ") + text + ")";
+      return ModuleChecksum::Error;
+    case ModuleCommands::Checksum::NoReply: break;
+  }
+  note = kNoteChecksumNotConfirmed;
+  return ModuleChecksum::NotConfirmed;
+}
+
 std::string NoteAfterFailedLoad(const SelectedModule& module, const std::string& archive,
                                 const std::string& verifyFailure, unsigned loadErrorCode,
                                 int accessLevel) {
@@ -49,9 +62,16 @@ std::string NoteAfterFailedLoad(const SelectedModule& module, const std::string&
     return failed + WithCode("archive " + archive + " could not be restored", restoreError.Code()) +
            ", restore from " + archive;
   std::string note = failed + "archive " + archive + " restored";
-  if (!CurrentWriteChecks().verify) return note;
-  const VerifyResult result = VerifyModule(module, archive);
-  return note + ", " + (result.ok ? std::string("verified") : VerifyText(result));
+  if (CurrentWriteChecks().verify) {
+    const VerifyResult result = VerifyModule(module, archive);
+    note += ", " + (result.ok ? std::string("verified") : VerifyText(result));
+    if (!result.ok) return note;
+  }
+  // The restore is a write too: the module's own checksum has the last word.
+  std::string checksumNote;
+  if (CheckModuleChecksum(module, checksumNote) != ModuleChecksum::Confirmed)
+    note += ", " + checksumNote;
+  return note;
 }
 
 }  // namespace tavrel
