@@ -95,7 +95,7 @@ void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
   }
   if (parts.empty()) return;
   std::cerr << "tavrel-cli: expected duration " << AboutSeconds(total) << " (" << parts << "), plus "
-            << (o.command == Command::ArchiveLoad ? "the archive reads and " : "") << "the erases\n"
+            << (o.command == Command::ArchiveLoad ? "the archive reads and " : "") << "the erases and the checksum queries\n"
             << std::flush;
 }
 

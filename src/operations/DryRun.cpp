@@ -42,7 +42,8 @@ void RehearseSend(BatchResult& batch, const SelectedModule& module, const std::s
     text += " (serial " + SerialNumberToText(serial) + ", options " + options + ")";
   }
   const std::uint64_t bytes = SendFileBytes(sentFile);
-  text += ", " + std::to_string(bytes) + " bytes, " + AboutSeconds(EstimatedSendSeconds(bytes));
+  text += ", " + std::to_string(bytes) + " bytes, " + AboutSeconds(EstimatedSendSeconds(bytes)) +
+          ", then its checksum asked";
   batch.Complete(module, text);
 }
 

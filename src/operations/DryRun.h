@@ -15,7 +15,7 @@ struct SelectedModule;
 bool DryRunRequested();
 
 // The module is complete with "would load XQV4051.LOD 2.4 (serial B001234,
-// options X0003), 96464 bytes, about 4 s" when sentFile passes the checks,
+// options X0003), 96464 bytes, about 4 s, then its checksum asked" when sentFile passes the checks,
 // failed when not (the check's message was shown). verb: "load", "restore"
 // ...; shownFile: the file the user named (its name is said); serial and
 // optionWord are said when serial is not 0.

@@ -233,7 +233,7 @@ TEST_F(WriteChecksCliTest, DryRunChecksEverythingAndWritesNothing) {
        {},
        0,
        {"MF/Slot-1: would load XQV4051.LOD 2.4 (serial B001234, options X0000), 96464 bytes, "
-        "about 1 s\n",
+        "about 1 s, then its checksum asked\n",
         "Dry run: nothing was erased, burnt or written.\n"}},
       {"restore",
        [](WriteChecksCliTest& t) { t.Archive("MF/Slot-1", "ARCHIVE/OWN.LOD"); },
@@ -249,7 +249,7 @@ TEST_F(WriteChecksCliTest, DryRunChecksEverythingAndWritesNothing) {
        {},
        0,
        {"MF/Slot-1: would archive into ARCHIVE/X.LOD, then load XQV4051.LOD 2.4 (serial "
-        "B001234, options X0000), 96464 bytes, about 1 s\n",
+        "B001234, options X0000), 96464 bytes, about 1 s, then its checksum asked\n",
         "MF/Slot-2: would archive into ARCHIVE/Y.LOD, then load XQV4052.LOD 1.2"}},
       {"serial number and options",
        [](WriteChecksCliTest& t) { t.UseQuickAccessCodes(); },
@@ -297,7 +297,8 @@ TEST_F(WriteChecksCliTest, LoadSaysHowLongItTakesBeforeItStarts) {
            "-f", "FIRMWARE/XQV4052.LOD"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Has(r.err, "tavrel-cli: expected duration about 2 s (MF/Slot-1: 96464 bytes in 3 "
-                         "blocks, MF/Slot-2: 48283 bytes in 2 blocks), plus the erases\n"))
+                         "blocks, MF/Slot-2: 48283 bytes in 2 blocks), plus the erases and the "
+                         "checksum queries\n"))
       << r.err;
   const CliResult quiet = Run({"--quiet", "--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
   EXPECT_EQ(quiet.err, "");
