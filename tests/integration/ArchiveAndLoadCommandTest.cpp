@@ -6,6 +6,7 @@
 
 #include "CommandWorld.h"
 #include "operations/Commands.h"
+#include "operations/WriteChecks.h"
 
 namespace tavrel {
 namespace {
@@ -83,6 +84,28 @@ TEST_F(ArchiveAndLoad, FailedArchiveEndsTheCommandAndLeavesTheRestUntouched) {
   EXPECT_FALSE(Rescanned());
   EXPECT_TRUE(TemporaryFiles().empty());
   EXPECT_TRUE(port.IsMainWindowEnabled());
+}
+
+TEST_F(ArchiveAndLoad, AnImageTheModuleFindsBadFailsAndItsArchiveGoesBack) {
+  // Sound to every check of ours; only its last word, the checksum the
+  // module compares with its own sum, is wrong.
+  std::vector<std::uint8_t> image = NewImage(0, kFileOptions);
+  image[image.size() - 1] ^= 0x5A;
+  WriteLod("FIRMWARE/XQV-101.LOD", FirmwareHeader(), image);
+  CurrentWriteChecks().restoreOnFailure = true;
+  Start();
+  Select({2});
+  AnswerModule(Archive(2));
+  OnArchiveAndLoad(app);
+  CurrentWriteChecks() = WriteChecks{};
+  ASSERT_EQ(port.outcomes.size(), 1u) << port.Transcript();
+  EXPECT_EQ(port.outcomes[0].rfind("2 failed: the module reports a checksum error (checksum ", 0), 0u)
+      << port.outcomes[0];
+  EXPECT_NE(port.outcomes[0].find("; archive " + Archive(2) + " restored"), std::string::npos)
+      << port.outcomes[0];
+  EXPECT_EQ(port.outcomes[0].find("restored,"), std::string::npos) << "the restore is sound";
+  EXPECT_EQ(Flash(2), FirstImage(2));
+  EXPECT_EQ(Boxes().back(), "Archive and load of firmware did not complete.");
 }
 
 }  // namespace

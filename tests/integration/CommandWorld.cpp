@@ -102,6 +102,8 @@ CommandWorld::CommandWorld()
   WriteLod("FIRMWARE/XQV-101.LOD", kFirmwareHeader, NewImage(0, kFileOptions));
 }
 
+const char* CommandWorld::FirmwareHeader() { return kFirmwareHeader; }
+
 CommandWorld::~CommandWorld() {
   if (g_viDefaultRM != VI_NULL) Visa().viClose(g_viDefaultRM);
   g_viDefaultRM = VI_NULL;

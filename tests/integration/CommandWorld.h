@@ -101,6 +101,8 @@ class CommandWorld : public ::testing::Test {
   std::string WriteLod(const std::string& relative, const std::string& header,
                        const std::vector<std::uint8_t>& image) const;
   std::string FirmwareFile() const { return start / "FIRMWARE/XQV-101.LOD"; }
+  // The firmware file's LOAD header.
+  static const char* FirmwareHeader();
   std::string ArchiveDir() const { return start / "ARCHIVE"; }
 
   // Texts of the message boxes, in order.
