@@ -120,10 +120,11 @@ bool CTavrelApp::InitInstance() {
   }
 
   // The only instance: what a killed run left in our folders can go.
-  RemoveStaleTempFiles(GetTempDirectory(),
-                       {ResolveCaseInsensitive(g_szStartDir, "ARCHIVE"),
-                        ResolveCaseInsensitive(g_szStartDir, "FIRMWARE"), g_szFirmwareDir},
-                       std::time(nullptr));
+  if (m_bSweepStaleFiles)
+    RemoveStaleTempFiles(GetTempDirectory(),
+                         {ResolveCaseInsensitive(g_szStartDir, "ARCHIVE"),
+                          ResolveCaseInsensitive(g_szStartDir, "FIRMWARE"), g_szFirmwareDir},
+                         std::time(nullptr));
 
   m_bIsVilk = VtlIsaVilk(settings.vxiSupportLibrary);
   if (m_bIsVilk) {

@@ -41,6 +41,8 @@ class CTavrelApp {
   int m_bIsVilk = 0;             // runs on the maker's embedded VXI controller
   int m_bResManRerun = 0;        // the resource manager ran again after the first scan
   int m_bRemindPowerCycle = 1;   // remind to cycle the power at exit (Vilk only)
+  // Start-up removes what a killed run left behind; a rehearsal deletes nothing.
+  bool m_bSweepStaleFiles = true;
   NamedMarker m_hInstanceMapping;  // marks this instance as running
 
  protected:

@@ -52,6 +52,7 @@ int InstrumentSession::Start() {
   };
 
   app_.m_strCommandLine = LevelSwitch(level);
+  app_.m_bSweepStaleFiles = !options_.dryRun;
   started_ = true;
   const bool running = app_.InitInstance();
   app_.onChecksPassed = nullptr;

@@ -4,7 +4,9 @@
 // the archive folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "DemoFixture.h"
@@ -280,6 +282,25 @@ TEST_F(WriteChecksCliTest, DryRunChecksEverythingAndWritesNothing) {
     EXPECT_EQ(ArchiveFolder(), archives);
     EXPECT_EQ(ReadFile(InDemo("mainframe.yaml")), mainframe);
   }
+}
+
+// What a killed run left in the temporary folder goes at the next start, but
+// not at the start of a dry run, which deletes nothing.
+TEST_F(WriteChecksCliTest, ADryRunLeavesEvenStaleLeftoversAlone) {
+  const std::string tmp = Demo() + "/tmp";
+  fs::create_directory(tmp);
+  const std::string leftover = tmp + "/QZa1B2c3";
+  std::ofstream(leftover) << "a personalised image of a run that was killed\n";
+  fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(48));
+  extraEnv_.push_back({"TMPDIR", tmp});
+
+  const CliResult dry =
+      Run({"--dry-run", "--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_TRUE(fs::exists(leftover));
+  const CliResult list = Run({"list"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(WriteChecksCliTest, DryRunIsRefusedWhereThereIsNothingToRehearse) {
