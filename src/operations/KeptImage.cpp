@@ -8,6 +8,7 @@
 
 #include "lodfile/FileHeader.h"
 #include "platform/Folders.h"
+#include "platform/NewFileMode.h"
 #include "platform/PathLookup.h"
 #include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
@@ -51,6 +52,11 @@ std::optional<std::string> KeepImageForRestore(const std::string& image, std::ui
   path.push_back('\0');
   UniqueFd fd(::mkstemps(path.data(), 4));
   if (!fd) return std::nullopt;
+  // Readable as an archive is: mkstemp's 0600 is for private files.
+  if (::fchmod(fd.get(), NewFileMode()) != 0) {
+    ::unlink(path.data());
+    return std::nullopt;
+  }
   UniqueFile to(::fdopen(fd.get(), "wb"));
   if (to) fd.release();  // the stream closes it now
   const bool ok = to && CopyWithSerial(image, serialNumber, to.get()) && CloseFile(to);

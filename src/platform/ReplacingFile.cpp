@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/NewFileMode.h"
 #include "platform/StaleTempFiles.h"
 #include "platform/UniqueFd.h"
 
@@ -18,12 +19,6 @@ namespace {
 std::string FolderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
 }
 
 // After a rename, the folder's entry reaches the disk only with the folder.

@@ -2,6 +2,7 @@
 // own firmware comes back with the new values, and no temporary file stays
 // behind, whichever way the command ends.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -107,6 +108,35 @@ TEST_F(ChangeSerial, FailedSendEndsTheCommandAndLeavesNoTemporaryFile) {
       << port.Transcript();
   EXPECT_EQ(Flash(4), FirstImage(4));
   EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// The kept image is read and shared as an archive is: its permissions follow
+// the umask, not mkstemp's private 0600.
+TEST_F(ChangeSerial, TheKeptImageFollowsTheUmaskAsArchivesDo) {
+  struct Case {
+    mode_t umask;
+    std::filesystem::perms perms;
+  };
+  using P = std::filesystem::perms;
+  const Case cases[] = {
+      {022, P::owner_read | P::owner_write | P::group_read | P::others_read},
+      {077, P::owner_read | P::owner_write},
+  };
+  Fault(2, {"burn-event", "Burn failed"});
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.umask);
+    for (const auto& e : std::filesystem::directory_iterator(ArchiveDir())) std::filesystem::remove(e);
+    const mode_t before = ::umask(c.umask);
+    Select({2});
+    Enter("D000042", "X0101");
+    OnChangeSerialNumber(app);
+    ::umask(before);
+    std::vector<std::filesystem::path> kept;
+    for (const auto& e : std::filesystem::directory_iterator(ArchiveDir())) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u) << port.Transcript();
+    EXPECT_EQ(std::filesystem::status(kept[0]).permissions(), c.perms);
+  }
 }
 
 TEST_F(ChangeSerial, NoTemporaryFolderIsAFailureOfThatModule) {
