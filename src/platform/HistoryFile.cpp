@@ -65,9 +65,22 @@ bool AppendHistoryLine(const std::string& path, const std::string& line, std::st
     return false;
   }
   if (!MakeParentFolders(path, error)) return false;
-  const UniqueFd file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+  // Only a regular file of its own: a link at its path could send a root run's
+  // records into another file, and a FIFO would hold the run up for ever.
+  const UniqueFd file(::open(path.c_str(),
+                             O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK,
+                             0600));
   if (!file) {
-    error = path + ": " + std::strerror(errno);
+    // ENXIO: a FIFO with no reader.
+    error = path + ": " +
+            (errno == ELOOP   ? std::string("a symbolic link, not written to")
+             : errno == ENXIO ? std::string("not a regular file, not written to")
+                              : std::string(std::strerror(errno)));
+    return false;
+  }
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = path + ": not a regular file, not written to";
     return false;
   }
   const std::string text = line + "\n";
@@ -80,8 +93,14 @@ bool AppendHistoryLine(const std::string& path, const std::string& line, std::st
     return false;
   }
   // A second write could land after another run's line; a short write is
-  // reported rather than finished.
+  // reported rather than finished, and what it wrote goes again, so that the
+  // next record does not end up glued to half a line.
   if (static_cast<std::size_t>(written) != text.size()) {
+    if (written > 0) {
+      struct stat now;
+      if (::fstat(file.get(), &now) == 0 && now.st_size >= written)
+        (void)::ftruncate(file.get(), now.st_size - written);
+    }
     error = path + ": only part of the record was written";
     return false;
   }

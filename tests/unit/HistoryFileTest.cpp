@@ -1,8 +1,12 @@
 // The history file: where it lies, how lines are appended, and how a file
 // with damaged lines reads back.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -56,6 +60,57 @@ TEST(AppendHistoryLine, MakesTheFoldersAndAppendsWholeLines) {
   // A folder where the file should be.
   EXPECT_FALSE(AppendHistoryLine(dir / "a", "{}", error));
   EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+}
+
+// A disk that fills up in the middle of a record: the part written goes
+// again, so the next record starts on a line of its own. (A file-size limit
+// in a child process stands in for the full disk.)
+TEST(AppendHistoryLine, AShortWriteLeavesNoHalfLine) {
+  test::TempDir dir;
+  const std::string path = dir / "history.jsonl";
+  std::string error;
+  ASSERT_TRUE(AppendHistoryLine(path, "{\"n\":1}", error)) << error;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{12, 12};  // room for 4 of the next record's bytes
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string childError;
+    const bool written = AppendHistoryLine(path, "{\"n\":2,\"long\":true}", childError);
+    ::_exit(!written && childError.find("only part") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write was not reported short";
+  ASSERT_TRUE(AppendHistoryLine(path, "{\"n\":3}", error)) << error;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "{\"n\":1}\n{\"n\":3}\n");
+}
+
+// Only a regular file takes records: a link is not followed (a root run would
+// append to whatever it names), a FIFO does not hold the run up.
+TEST(AppendHistoryLine, RefusesWhatIsNotARegularFile) {
+  test::TempDir dir;
+  const std::string target = dir / "elsewhere";
+  std::ofstream(target) << "keep\n";
+  ASSERT_EQ(::symlink(target.c_str(), (dir / "link.jsonl").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo.jsonl").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    const char* said;
+  };
+  for (const Case& c : {Case{"link.jsonl", "a symbolic link"}, Case{"fifo.jsonl", "not a regular file"}}) {
+    std::string error;
+    EXPECT_FALSE(AppendHistoryLine(dir / c.name, "{}", error)) << c.name;
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+  }
+  std::ifstream in(target);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "keep\n");
 }
 
 TEST(HistoryRecord, ReadsBackWhatIsWrittenAndSkipsWhatIsNoRecord) {
