@@ -80,11 +80,9 @@ class Turn {
   // A dry run only checks that the archive could be written.
   bool ArchiveModule() {
     if (DryRunRequested()) return ArchiveTargetUsable(plan_.archivePath);
-    end_.worked = true;
     std::optional<ScopedWaitCursor> waitCursor;
     if (command_.waitCursorOnArchive) waitCursor.emplace();
-    return module_.device->Archive().ArchiveInstToFile(plan_.archivePath, NomenclatureOf(module_.record)) ==
-           TransferResult::Done;
+    return ReadModuleInto(plan_.archivePath);
   }
 
   bool ArchiveToTemporary() {
@@ -94,7 +92,12 @@ class Turn {
       return false;
     }
     ownImage_.Close();  // the archive read replaces it by name
-    return module_.device->Archive().ArchiveInstToFile(ownImage_.Path(), NomenclatureOf(module_.record)) ==
+    return ReadModuleInto(ownImage_.Path());
+  }
+
+  bool ReadModuleInto(const std::string& path) {
+    end_.worked = true;
+    return module_.device->Archive().ArchiveInstToFile(path, NomenclatureOf(module_.record)) ==
            TransferResult::Done;
   }
 
@@ -102,12 +105,16 @@ class Turn {
     return plan_.firmwarePath.empty() ? ownImage_.Path() : plan_.firmwarePath;
   }
 
+  // The personalised copy once there is one, else the image as it is.
+  const std::string& ImageToSend() const {
+    return personalized_.Path().empty() ? SourceImage() : personalized_.Path();
+  }
+
   bool Personalize() {
     if (!PersonalizeLodFile(module_.device->imageBase, app_.m_nAccessLevel, SourceImage(),
                             personalized_, plan_.optionWord, plan_.serialNumber))
       return false;
     ownImage_.Remove();  // the personalised copy is all the send needs
-    sent_ = &personalized_.Path();
     return true;
   }
 
@@ -116,13 +123,16 @@ class Turn {
     return "archive into " + plan_.archivePath + ", then " + command_.dryRunVerb;
   }
 
+  // How a write ended.
+  enum class Written { Good, NotBurned, ReadBackDiffers, ChecksumError };
+
   bool Send() {
-    const std::string& image = sent_ ? *sent_ : SourceImage();
+    const std::string& image = ImageToSend();
+    settled_ = true;
     if (DryRunRequested()) {
       RehearseSend(batch_, module_, DryRunVerb(),
                    plan_.firmwarePath.empty() ? "the module's image" : plan_.firmwarePath, image,
                    plan_.mode, app_.m_nAccessLevel, plan_.serialNumber, plan_.optionWord);
-      settled_ = true;
       return true;
     }
     LastErrorCode sendError;
@@ -131,62 +141,59 @@ class Turn {
                                                                      app_.m_nAccessLevel) ==
                         TransferResult::Done;
     end_.worked = true;
-    std::string verifyNote;
-    bool checksumError = false;
-    if (burned && VerifyIfAsked(module_, image, verifyNote)) {
-      std::string checksumNote;
-      const ModuleChecksum checksum = CheckModuleChecksum(module_, checksumNote);
-      if (checksum != ModuleChecksum::Error) {
-        batch_.Complete(module_, WithNote(verifyNote, checksumNote));
-        settled_ = true;
-        return true;
-      }
-      checksumError = true;
-      verifyNote = checksumNote;
+    std::string note;
+    const Written written = burned ? CheckWritten(image, note) : Written::NotBurned;
+    if (written == Written::Good) {
+      batch_.Complete(module_, note);
+      return true;
     }
+    batch_.Fail(module_, FailureNote(written, image, note, sendError.Code()));
+    // A write that went through but did not read back ends only this module.
+    return written != Written::NotBurned;
+  }
+
+  // After a burn that went through: the read-back when asked, then the
+  // module's own checksum. note: what to say beside the outcome.
+  Written CheckWritten(const std::string& image, std::string& note) {
+    std::string verifyNote;
+    if (!VerifyIfAsked(module_, image, verifyNote)) {
+      note = verifyNote;
+      return Written::ReadBackDiffers;
+    }
+    std::string checksumNote;
+    if (CheckModuleChecksum(module_, checksumNote) == ModuleChecksum::Error) {
+      note = checksumNote;
+      return Written::ChecksumError;
+    }
+    note = verifyNote.empty() || checksumNote.empty() ? verifyNote + checksumNote
+                                                      : verifyNote + "; " + checksumNote;
+    return Written::Good;
+  }
+
+  // What the user is told of a failed write, as the command's plan says.
+  std::string FailureNote(Written written, const std::string& image, const std::string& note,
+                          unsigned sendErrorCode) {
     const bool interrupted = InterruptionRequested();
     switch (command_.writeFailure) {
       case WriteFailure::Plain:
-        failureNote_ = burned ? verifyNote : interrupted ? kNoteBurnInterrupted : "";
-        break;
+        if (written != Written::NotBurned) return note;
+        return interrupted ? kNoteBurnInterrupted : "";
       case WriteFailure::RestoreArchive:
-        failureNote_ = interrupted ? BurnInterruptedRestoreFrom(plan_.archivePath)
-                                   : NoteAfterFailedLoad(module_, plan_.archivePath,
-                                                         burned ? verifyNote : std::string(),
-                                                         sendError.Code(), app_.m_nAccessLevel);
-        break;
-      case WriteFailure::KeepImage:
-        failureNote_ = checksumError ? verifyNote + KeptImageNote(image)
-                       : burned      ? verifyNote
-                                     : KeepImage(image, interrupted);
-        break;
+        if (interrupted) return BurnInterruptedRestoreFrom(plan_.archivePath);
+        return NoteAfterFailedLoad(module_, plan_.archivePath, note, sendErrorCode,
+                                   app_.m_nAccessLevel);
+      case WriteFailure::KeepImage: {
+        if (written == Written::ReadBackDiffers) return note;
+        // The image that did not go in whole, or that the module finds bad,
+        // kept so that the module can get it back.
+        const std::optional<std::string> kept = KeepImageForRestore(image, plan_.serialNumber);
+        if (kept) ShowKeptImage(*kept);
+        if (written == Written::ChecksumError) return kept ? note + ", restore from " + *kept : note;
+        if (!kept) return interrupted ? kNoteBurnInterrupted : "";
+        return interrupted ? BurnInterruptedRestoreFrom(*kept) : LoadFailedRestoreFrom(*kept);
+      }
     }
-    batch_.Fail(module_, failureNote_);
-    settled_ = true;
-    // A write that went through but did not read back ends only this module.
-    if (burned) return true;
-    return false;
-  }
-
-  static std::string WithNote(const std::string& first, const std::string& second) {
-    if (first.empty() || second.empty()) return first + second;
-    return first + "; " + second;
-  }
-
-  // ", restore from ARCHIVE/X.LOD" when the image sent could be kept.
-  std::string KeptImageNote(const std::string& image) {
-    const auto kept = KeepImageForRestore(image, plan_.serialNumber);
-    if (!kept) return {};
-    ShowKeptImage(*kept);
-    return ", restore from " + *kept;
-  }
-
-  // The image that did not go in whole, kept so the module can get it back.
-  std::string KeepImage(const std::string& image, bool interrupted) {
-    const auto kept = KeepImageForRestore(image, plan_.serialNumber);
-    if (!kept) return interrupted ? kNoteBurnInterrupted : "";
-    ShowKeptImage(*kept);
-    return interrupted ? BurnInterruptedRestoreFrom(*kept) : LoadFailedRestoreFrom(*kept);
+    return note;
   }
 
   CTavrelApp& app_;
@@ -196,7 +203,6 @@ class Turn {
   const ModulePlan& plan_;
   TempFile ownImage_;      // the module's own image, when the plan names none
   TempFile personalized_;  // the copy with the plan's values
-  const std::string* sent_ = nullptr;
   std::string failureNote_;
   bool settled_ = false;
   TurnEnd end_;

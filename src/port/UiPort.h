@@ -81,7 +81,6 @@ struct LoadProgressContent {
   std::string title;
   unsigned barColour = 0;  // 0x00BBGGRR as the platform writes colours
   std::string activity;
-  int deviceIndex = -1;  // the module written
   // A burn cannot be cancelled once begun; the core has already dropped a
   // Cancel that came too late (see the transfer's progress).
   bool cancellable = false;

@@ -30,32 +30,26 @@ template <typename F>
 auto CallOnGuiThread(F&& f) -> std::invoke_result_t<F&> {
   using Result = std::invoke_result_t<F&>;
   if (OnGuiThread()) return f();
-  std::exception_ptr error;
-  if constexpr (std::is_void_v<Result>) {
+  // Runs body on the GUI thread and waits; its exception is thrown here.
+  const auto runThere = [](auto body) {
+    std::exception_ptr error;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [&f, &error] {
+        [&body, &error] {
           try {
-            f();
+            body();
           } catch (...) {
             error = std::current_exception();
           }
         },
         Qt::BlockingQueuedConnection);
     if (error) std::rethrow_exception(error);
+  };
+  if constexpr (std::is_void_v<Result>) {
+    runThere([&f] { f(); });
   } else {
     std::optional<Result> result;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&f, &result, &error] {
-          try {
-            result.emplace(f());
-          } catch (...) {
-            error = std::current_exception();
-          }
-        },
-        Qt::BlockingQueuedConnection);
-    if (error) std::rethrow_exception(error);
+    runThere([&f, &result] { result.emplace(f()); });
     return std::move(*result);
   }
 }
