@@ -184,6 +184,10 @@ int RunUpdate(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
                       : "Dry run: not every module would be worked on.";
   }
   if (!result.empty()) port.SayResult(result);
+  // Else what the command ended with ("Update of firmware complete.").
+  for (std::size_t i = port.Shown().size(); result.empty() && i > 0; --i)
+    if (port.Shown()[i - 1].kind == "result" && port.Shown()[i - 1].title == "Tavrel")
+      result = port.Shown()[i - 1].text;
   report["result"] = result.empty() ? nlohmann::json() : nlohmann::json(result);
 
   nlohmann::json modules = nlohmann::json::array();
