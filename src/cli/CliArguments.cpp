@@ -11,6 +11,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/PositionArgument.h"
 #include "cli/Terminal.h"
+#include "cli/UpdateArguments.h"
 #include "operations/BuildLodForm.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
@@ -222,8 +223,9 @@ void CheckAccessCodeSource(const CliOptions& o, int level) {
 
 void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
   if (o.dryRun && o.command != Command::Load && o.command != Command::Restore &&
-      o.command != Command::ArchiveLoad && o.command != Command::SetSerial)
-    Fail("--dry-run works with load, restore, archive-load and set-serial");
+      o.command != Command::ArchiveLoad && o.command != Command::SetSerial &&
+      o.command != Command::Update)
+    Fail("--dry-run works with load, restore, archive-load, set-serial and update");
   switch (o.command) {
     case Command::BuildLod:
       if (o.level != 3) Fail("build-lod needs --level engineering");
@@ -246,6 +248,11 @@ void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
       if (o.history.since && !RecordTimeOf(*o.history.since))
         Fail("--since " + *o.history.since +
              " is not a date (2026-12-13, 2026-12-13T05:20 or 2026-12-13T05:20:31, UTC)");
+      break;
+    case Command::Updates:
+    case Command::Update:
+      if (const std::string error = UpdateCommandError(o); !error.empty()) Fail(error);
+      CheckAccessCodeSource(o, o.level);
       break;
     case Command::SetSerial:
       if (o.level == 0) Fail("set-serial needs --level service, manufacturing or engineering");
@@ -364,6 +371,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   history->add_option("--limit", o.history.limit, "Only the newest N records")
       ->check(CLI::PositiveNumber);
   commands.emplace_back(history, Command::History);
+  AddUpdateCommands(app, o, commands);
 
   try {
     app.parse(argc, argv);

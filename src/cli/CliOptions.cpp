@@ -23,6 +23,8 @@ const char* CommandName(Command command) {
     case Command::SetAccessCode: return "set-access-code";
     case Command::Info: return "info";
     case Command::History: return "history";
+    case Command::Updates: return "updates";
+    case Command::Update: return "update";
   }
   return "";
 }

@@ -23,6 +23,8 @@ enum class Command {
   SetAccessCode,
   Info,
   History,
+  Updates,
+  Update,
 };
 
 // The subcommand's name on the command line.
@@ -46,6 +48,14 @@ struct BuildLodRequest {
   std::vector<std::pair<int, std::string>> optionBits;  // --option-bit N=TEXT
 };
 
+// updates and update: which modules, and where the images and archives are.
+struct UpdateRequest {
+  bool all = false;  // every module of the upper list
+  bool allowDowngrade = false;
+  std::string imageDir;    // empty: the firmware folder
+  std::string archiveDir;  // empty: ARCHIVE below the start directory
+};
+
 struct CliOptions {
   int level = 0;  // 0 standard .. 3 engineering
   bool passwordStdin = false;
@@ -62,6 +72,7 @@ struct CliOptions {
   int accessCodeLevel = 0;  // set-access-code --level
   std::vector<std::string> infoFiles;  // info FILE...
   HistoryRequest history;              // history's filters
+  UpdateRequest update;                // updates' and update's choices
 };
 
 // "standard" 0, "service" 1, "manufacturing" 2, "engineering" 3; -1 else.

@@ -19,5 +19,8 @@ int RunSetAccessCode(const CliOptions& options, ConsolePort& port, nlohmann::jso
 int RunInfo(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 // Reads only the settings and the history file.
 int RunHistory(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
+// What update would do to each module, and doing it.
+int RunUpdates(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
+int RunUpdate(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 
 }  // namespace tavrel::cli

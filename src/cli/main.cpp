@@ -22,6 +22,8 @@ int RunSubcommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report
     case Command::SetAccessCode: return RunSetAccessCode(o, port, report);
     case Command::Info: return RunInfo(o, port, report);
     case Command::History: return RunHistory(o, port, report);
+    case Command::Updates: return RunUpdates(o, port, report);
+    case Command::Update: return RunUpdate(o, port, report);
     case Command::None: return kExitUsage;
     default: return RunFirmwareCommand(o, port, report);
   }

@@ -36,6 +36,14 @@ std::string DefaultFileName(const SelectedModule& module) {
   return std::string(base != nullptr ? base : "*") + ".LOD";
 }
 
+std::optional<std::string> DefaultImageIn(const std::string& folder, const SelectedModule& module) {
+  const std::string name = DefaultFileName(module);
+  if (name == "*.LOD") return std::nullopt;
+  std::string inFolder = ResolveCaseInsensitive(folder, name);
+  if (::access(inFolder.c_str(), F_OK) != 0) return std::nullopt;
+  return inFolder;
+}
+
 std::optional<FileDialogRequest> CommandFileRequest(CommandFile use,
                                                     const SelectedModule& module) {
   const char* filter = LoadStringText(IDS_FILTER_LOD);
@@ -68,9 +76,8 @@ std::optional<FileDialogRequest> CommandFileRequest(CommandFile use,
   r.initialDir = g_szFirmwareDir;
   // The module's own image in the folder the dialog opens, named as it is
   // there; else as before, where the process stands.
-  const std::string inFolder = ResolveCaseInsensitive(g_szFirmwareDir, r.defaultName);
-  if (r.defaultName != "*.LOD" && ::access(inFolder.c_str(), F_OK) == 0) {
-    r.defaultName = inFolder.substr(inFolder.find_last_of('/') + 1);
+  if (const std::optional<std::string> inFolder = DefaultImageIn(g_szFirmwareDir, module)) {
+    r.defaultName = inFolder->substr(inFolder->find_last_of('/') + 1);
     return r;
   }
   const std::string found = ResolveCaseInsensitive(CurrentDirectory(), r.defaultName);

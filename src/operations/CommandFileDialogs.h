@@ -24,6 +24,11 @@ std::optional<FileDialogRequest> CommandFileRequest(CommandFile use, const Selec
 // The module's firmware base name + ".LOD", "*.LOD" without a record.
 std::string DefaultFileName(const SelectedModule& module);
 
+// The module's own image in folder, named as it is there (found
+// case-insensitively); nothing when the module has no record or the folder
+// holds no such file. What the open-firmware dialog proposes.
+std::optional<std::string> DefaultImageIn(const std::string& folder, const SelectedModule& module);
+
 struct FileChoice {
   enum class Outcome { Chosen, Cancelled, Failed } outcome = Outcome::Cancelled;
   std::string path;

@@ -19,7 +19,8 @@ Menu ExecuteMenu(bool withBuild) {
           {"&Load Firmware...", ID_LOAD_FIRMWARE, true},
           {"Archive &Firmware...", ID_ARCHIVE_FIRMWARE, true},
           {"&Restore Archived Firmware...", ID_RESTORE_FIRMWARE, true},
-          {"&Checksum", ID_CHECKSUM, true}}};
+          {"&Checksum", ID_CHECKSUM, true},
+          {"Select Modules With &Newer Firmware", ID_SELECT_NEWER_FIRMWARE, false}}};
   if (withBuild) m.items.push_back({"&Build LOD file...", ID_BUILD_LOD_FILE, true});
   return m;
 }

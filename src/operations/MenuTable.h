@@ -20,6 +20,7 @@ enum CommandId : unsigned {
   ID_CHANGE_SERIAL = 32792,
   ID_HELP_SEARCH = 32793,
   ID_VIEW_HISTORY = 32820,
+  ID_SELECT_NEWER_FIRMWARE = 32830,
   ID_APP_ABOUT = 0xE140,
   ID_APP_EXIT = 0xE141,
   ID_HELP_FINDER = 0xE143,  // only names the Search item's status-bar prompt

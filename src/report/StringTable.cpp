@@ -112,6 +112,7 @@ constexpr Entry kTable[] = {
     {32793, "LOD file for instrument based on different VXI-Kestrel version."},
     {32794, "LOD file has badly built header.  Start or end address is bad."},
     {32820, "Show the history of the commands' work on the modules"},
+    {32830, "Highlight the modules whose image in the firmware folder is newer than their firmware, as tavrel-cli update would load"},
     // Prompts of the standard commands and the idle text of the status bar.
     {57345, "Ready"},
     {57664, "Display program information and version number"},

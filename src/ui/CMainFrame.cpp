@@ -15,6 +15,7 @@
 #include "operations/CommandEnabling.h"
 #include "operations/LevelMenu.h"
 #include "operations/MenuTable.h"
+#include "operations/NewerFirmwareSelection.h"
 #include "platform/HistoryFile.h"
 #include "platform/Interruption.h"
 #include "platform/Settings.h"
@@ -22,6 +23,7 @@
 #include "report/HelpTopics.h"
 #include "report/StringTable.h"
 #include "ui/AboutDlg.h"
+#include "ui/CDeviceListBox.h"
 #include "ui/CTavrelView.h"
 #include "ui/DialogUnits.h"
 #include "ui/HistoryDlg.h"
@@ -44,6 +46,7 @@ FrameHandler FrameHandlerFor(unsigned command) {
     case ID_APP_EXIT: return &CMainFrame::OnAppExit;
     case ID_VIEW_STATUS_BAR: return &CMainFrame::OnViewStatusBar;
     case ID_VIEW_HISTORY: return &CMainFrame::OnViewHistory;
+    case ID_SELECT_NEWER_FIRMWARE: return &CMainFrame::OnSelectNewerFirmware;
     case ID_HELP_CONTENTS: return &CMainFrame::OnHelpContents;
     case ID_HELP_SEARCH: return &CMainFrame::OnHelpSearch;
     case ID_APP_ABOUT: return &CMainFrame::OnAppAbout;
@@ -195,6 +198,24 @@ void CMainFrame::RunCommand(unsigned command) {
   // The application's command map runs it while the core's rules enable it,
   // on the core's worker: this thread goes on painting the windows.
   (void)RunOnCore([command] { tavrel::RunCommand(theApp(), command); });
+}
+
+void CMainFrame::OnSelectNewerFirmware() {
+  if (commandRunning_ || CoreBusy()) return;
+  struct RunningFlag {
+    bool& flag;
+    explicit RunningFlag(bool& f) : flag(f) { flag = true; }
+    ~RunningFlag() { flag = false; }
+  } running(commandRunning_);
+  ScopedMainWindowInputBlock noInput(this);
+  // The images are read and checked on the core's worker, as a load would.
+  std::vector<int> devices;
+  if (!RunOnCore([&devices] { devices = ModulesWithNewerFirmware(theApp()); })) return;
+  CDeviceListBox* list = view_->SupportedList();
+  for (int row = 0; row < list->count(); ++row) {
+    const int device = list->DeviceIndex(row);
+    list->item(row)->setSelected(std::find(devices.begin(), devices.end(), device) != devices.end());
+  }
 }
 
 void CMainFrame::OnAppExit() { close(); }

@@ -43,6 +43,9 @@ class CMainFrame : public QMainWindow {
   void OnViewStatusBar();
   // Opens the history view, or brings it forward and reads the file again.
   void OnViewHistory();
+  // Highlights exactly the modules of the upper list that have newer
+  // firmware in the firmware folder.
+  void OnSelectNewerFirmware();
   HistoryDlg* HistoryView() const { return history_; }
   void OnHelpContents();
   void OnHelpSearch();

@@ -308,7 +308,7 @@ TEST_F(WriteChecksCliTest, DryRunIsRefusedWhereThereIsNothingToRehearse) {
                               Strings{"--dry-run", "checksum", "-m", "MF/Slot-1"}}) {
     const CliResult r = Run(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(Has(r.err, "--dry-run works with load, restore, archive-load and set-serial")) << r.err;
+    EXPECT_TRUE(Has(r.err, "--dry-run works with load, restore, archive-load, set-serial and update")) << r.err;
   }
 }
 

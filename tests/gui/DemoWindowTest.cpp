@@ -3,10 +3,12 @@
 // firmware, and the module running it after a power cycle.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QScrollBar>
 #include <vector>
 
 #include "GuiSimWorld.h"
+#include "operations/MenuTable.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTavrelView.h"
@@ -113,6 +115,29 @@ TEST(DemoWindow, TitlesAndHeadingsStayReadableWhileTheWindowIsDisabled) {
   world.Frame()->setEnabled(true);
   ASSERT_EQ(enabled.size(), disabled.size());
   for (std::size_t k = 0; k < enabled.size(); ++k) EXPECT_TRUE(enabled[k] == disabled[k]) << k;
+}
+
+}  // namespace
+}  // namespace tavrel
+
+namespace tavrel {
+namespace {
+
+TEST(DemoWindow, SelectModulesWithNewerFirmwareHighlightsExactlyWhatUpdateWouldLoad) {
+  if (!GuiSimWorld::DemoAvailable()) GTEST_SKIP() << "this tavrel-sim cannot write the demo";
+  GuiSimWorld world(GuiSimWorld::Mainframe::Demo);
+  ASSERT_TRUE(world.Start(""));
+  CDeviceListBox* upper = world.Frame()->View()->SupportedList();
+  // MF/Slot-5 has no image: a highlight there must go.
+  upper->item(3)->setSelected(true);
+  QAction* item = world.Frame()->CommandAction(ID_SELECT_NEWER_FIRMWARE);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->statusTip().toStdString(),
+            "Highlight the modules whose image in the firmware folder is newer than their "
+            "firmware, as tavrel-cli update would load");
+  item->trigger();
+  // MF/Slot-1, MF/Slot-2, MF/Slot-4 and Exp-1/Slot-2 run older versions.
+  EXPECT_EQ(upper->SelectedRows(), (std::vector<int>{0, 1, 2, 4}));
 }
 
 }  // namespace

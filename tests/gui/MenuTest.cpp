@@ -44,7 +44,7 @@ TEST(Menus, EachLevelShowsItsMenuTable) {
   CMainFrame frame(sample.Source());
   const std::string execute =
       "E&xecute: &Archive && Load Firmware... &Load Firmware... Archive &Firmware... &Restore "
-      "Archived Firmware... &Checksum";
+      "Archived Firmware... &Checksum Select Modules With &Newer Firmware";
   const std::string viewHelp =
       " | &View: &Status Bar &History... | &Options: Verify after writing Restore the archive "
       "when a load fails | &Help: &Contents... &Search... - &About tavrel...";

@@ -28,7 +28,8 @@ std::string Describe(const MenuBar& bar) {
 
 const std::string kExecute =
     "E&xecute: &Archive && Load Firmware...(32778) &Load Firmware...(32779) Archive "
-    "&Firmware...(32780) &Restore Archived Firmware...(32781) &Checksum(32782)";
+    "&Firmware...(32780) &Restore Archived Firmware...(32781) &Checksum(32782) Select Modules With "
+    "&Newer Firmware(32830)";
 const std::string kViewHelp =
     " | &View: &Status Bar(59393) &History...(32820) | &Help: &Contents...(32783) &Search...(32793) - &About "
     "tavrel...(57664)";

@@ -1,0 +1,23 @@
+// The rows of updates and update as tavrel-cli prints them: a table on a
+// terminal, objects in the JSON document.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "operations/UpdateCandidates.h"
+
+namespace tavrel::cli {
+
+// The command line's folders and downgrade choice, for the core.
+void ApplyUpdateChoices(const CliOptions& options);
+
+nlohmann::json CandidateJson(const UpdateCandidate& candidate);
+
+// One line per row under a heading; a no-image row's reason on the line
+// after it, indented.
+std::string CandidatesText(const std::vector<UpdateCandidate>& rows);
+
+}  // namespace tavrel::cli

@@ -1,0 +1,18 @@
+#include "operations/NewerFirmwareSelection.h"
+
+#include "operations/UpdateCandidates.h"
+#include "operations/UpdateChoices.h"
+
+namespace tavrel {
+
+std::vector<int> ModulesWithNewerFirmware(const CTavrelApp& app) {
+  std::vector<int> devices;
+  // The window never downgrades: Archive and load asks for no such thing.
+  UpdateChoices choices = CurrentUpdateChoices();
+  choices.allowDowngrade = false;
+  for (const UpdateCandidate& c : UpdateCandidates(app, choices))
+    if (c.action == UpdateAction::Update) devices.push_back(c.deviceIndex);
+  return devices;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,64 @@
+// What a firmware update would do to each module: the module's default
+// image (the one the open-firmware dialog proposes), checked as a load
+// checks it, against the version the module runs. One rule for tavrel-cli's
+// updates and update and for the window's selection of such modules.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+class CTavrelApp;
+struct SelectedModule;
+struct UpdateChoices;
+
+enum class UpdateAction {
+  Update,          // the image is newer than what the module runs
+  Downgrade,       // the module runs a later version and a downgrade was allowed
+  Current,         // the module runs the image's version
+  NewerInstalled,  // the module runs a later version: left alone
+  NoImage,         // no default image, or not a sound load image for it (reason says)
+  NotInDebugMode,  // a module of the lower list: not written
+};
+
+// "update", "downgrade", "current", "newer-installed", "no-image",
+// "not-in-debug-mode".
+const char* UpdateActionName(UpdateAction action);
+// Whether update writes the module.
+inline bool UpdateWrites(UpdateAction action) {
+  return action == UpdateAction::Update || action == UpdateAction::Downgrade;
+}
+
+struct UpdateCandidate {
+  int deviceIndex = -1;
+  int listPosition = -1;  // entry of the upper list; -1 for the lower list
+  std::string position;   // as the lists show it
+  std::string product;    // the record's name; empty without a record
+  std::string serial;     // empty when not read
+  std::string version;    // "2.3"; empty when not read
+  std::string image;      // the default image's path; empty when none
+  std::string imageVersion;
+  std::uint32_t imageModel = 0;  // the image header's model ID
+  UpdateAction action = UpdateAction::NoImage;
+  std::string reason;     // why no-image, in words
+  unsigned code = 0;      // the message of the check the image failed; 0: none
+};
+
+// The candidate of one module of the upper list. The image is checked as a
+// load would check it, so a refused image's message is shown.
+UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& module,
+                                  const UpdateChoices& choices);
+
+// Every module of both lists, upper list first, each in list order.
+std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const UpdateChoices& choices);
+
+// A new archive file for the module's present firmware in folder:
+// "<product>-<serial>-<version>-<YYYYMMDDTHHMMSSZ>.LOD" (UTC), with "-2",
+// "-3" ... before ".LOD" when that name is taken: never an existing file.
+std::string UpdateArchivePath(const std::string& folder, const UpdateCandidate& candidate,
+                              std::time_t now);
+
+}  // namespace tavrel
