@@ -15,6 +15,7 @@
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
 #include "platform/FileIdentity.h"
+#include "platform/Settings.h"
 #include "report/StringTable.h"
 
 namespace tavrel::cli {
@@ -260,6 +261,18 @@ void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
   }
 }
 
+// --NAME and --no-NAME: on or off for this run, whatever the settings file's
+// key says; the last one given counts.
+void AddSwitch(CLI::App& command, const std::string& name, std::optional<bool>& value,
+               const std::string& help, const char* key) {
+  command.add_flag_callback("--" + name, [&value] { value = true; }, help + " (default: " + key +
+                                                                         " in the settings file)")
+      ->trigger_on_parse();
+  command.add_flag_callback("--no-" + name, [&value] { value = false; },
+                            "Do not, whatever " + std::string(key) + " says")
+      ->trigger_on_parse();
+}
+
 CLI::Validator LevelNames() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
@@ -318,11 +331,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
                     "Restore into a module that holds no valid firmware (after a failed burn)");
     if (s.command == Command::Load || s.command == Command::Restore ||
         s.command == Command::ArchiveLoad || s.command == Command::SetSerial)
-      sub->add_flag("--verify", o.verify,
-                    "Read each module's image back after writing it and compare it byte for byte");
+      AddSwitch(*sub, "verify", o.verify,
+                "Read each module's image back after writing it and compare it byte for byte",
+                kVerifyAfterWriteKey);
     if (s.command == Command::ArchiveLoad)
-      sub->add_flag("--restore-on-failure", o.restoreOnFailure,
-                    "Send a module's archive back at once when its load fails");
+      AddSwitch(*sub, "restore-on-failure", o.restoreOnFailure,
+                "Send a module's archive back at once when its load fails", kRestoreOnFailureKey);
     commands.emplace_back(sub, s.command);
   }
 

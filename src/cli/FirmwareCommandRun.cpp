@@ -16,6 +16,7 @@
 #include "operations/VerifyJson.h"
 #include "operations/VerifyResult.h"
 #include "operations/WriteChecks.h"
+#include "platform/Settings.h"
 
 namespace tavrel::cli {
 
@@ -128,15 +129,18 @@ nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verifie
 
 int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   const FirmwareCommand& command = Find(o.command);
-  WriteChecks& checks = CurrentWriteChecks();
-  checks.verify = o.verify;
-  checks.restoreOnFailure = o.restoreOnFailure;
-  checks.dryRun = o.dryRun;
   VerifyResults verified;
   VerifyObserver verifyObserver(
       [&verified](int device, const VerifyResult& result) { verified[device] = result; });
   InstrumentSession session(o, port);
   if (const int status = session.Start(); status != 0) return status;
+  // Start-up read the settings: what the window's Options menu holds is the
+  // default, the command line decides for this run.
+  const Settings& settings = CurrentSettings();
+  WriteChecks& checks = CurrentWriteChecks();
+  checks.verify = o.verify.value_or(settings.verifyAfterWrite);
+  checks.restoreOnFailure = o.restoreOnFailure.value_or(settings.restoreOnFailure);
+  checks.dryRun = o.dryRun;
 
   std::vector<TargetModule> targets;
   std::string error;
