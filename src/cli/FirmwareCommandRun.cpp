@@ -165,15 +165,13 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
                           : "Dry run: not every module would be worked on.";
     port.SayResult(resultText);
   } else if (command.title != nullptr && result == nullptr) {
-    if (AnyModuleWorkedOn(port)) {
-      // The command ended early without its message (a firmware file that
-      // could not be made into the module's copy): the run must still end
-      // with what it was.
-      resultText = CompletionText(command.title, false, session.App().m_bIsVilk != 0);
-      port.SayResult(resultText);
-    } else {
+    // The command ended early without its message (a firmware file that
+    // could not be made into the module's copy, every module left out): the
+    // run must still end with what it was.
+    if (!AnyModuleWorkedOn(port))
       port.Say(std::string(CommandName(o.command)) + ": no module was worked on", true);
-    }
+    resultText = CompletionText(command.title, false, session.App().m_bIsVilk != 0);
+    port.SayResult(resultText);
   }
 
   report["modules"] = ModulesJson(port, verified);

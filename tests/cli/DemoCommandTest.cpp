@@ -37,7 +37,8 @@ TEST_F(DemoCommandTest, LoadThenPowerCycleRunsTheNewVersion) {
 TEST_F(DemoCommandTest, QuestionWithoutTerminalIsAnsweredNo) {
   const CliResult r = Run({"load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "MF/Slot-1: skipped, left out\n");
+  // Every module left out: the run still ends with what it was.
+  EXPECT_EQ(r.out, "MF/Slot-1: skipped, left out\nLoad of firmware did not complete.\n");
   EXPECT_TRUE(Has(r.err, "instrument. No (no terminal to ask; --yes answers Yes)")) << r.err;
   EXPECT_TRUE(Has(r.err, "load: no module was worked on")) << r.err;
 }
