@@ -27,7 +27,8 @@ namespace {
 
 constexpr const char* kLevelHelp = "standard, service, manufacturing or engineering";
 constexpr const char* kQuietHelp =
-    "Print only error messages, warnings, lists and the power-cycle reminder";
+    "Print only error messages, warnings, lists and the power-cycle reminder of the Vilk "
+    "controller";
 
 // A mistake on the command line: said on stderr, nothing is done.
 struct UsageError {

@@ -7,6 +7,7 @@
 #include "cli/InstrumentSession.h"
 #include "cli/JsonReport.h"
 #include "cli/ModuleSelection.h"
+#include "cli/ProgressLine.h"
 #include "cli/Runs.h"
 #include "modules/DevArray.h"
 #include "operations/CommandDispatch.h"
@@ -92,7 +93,7 @@ void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
     const std::uint64_t seconds = EstimatedSendSeconds(bytes);
     total += seconds;
     parts += (parts.empty() ? "" : ", ") + t.position + ": " + std::to_string(bytes) + " bytes in " +
-             std::to_string(SendBlocks(bytes)) + " blocks";
+             ProgressLine::Counted(static_cast<long long>(SendBlocks(bytes)), "block");
   }
   if (parts.empty()) return;
   std::cerr << "tavrel-cli: expected duration " << AboutSeconds(total) << " (" << parts << "), plus "
