@@ -88,17 +88,19 @@ class ModuleGroups {
         .add_option_function<std::string>(
             "-m,--module", [this](const std::string& pos) { modules_.push_back({pos}); },
             "Position of a module of the upper list: 3, MF/Slot-3, Exp-1/Slot-5")
+        ->type_name("POS")
         ->trigger_on_parse()
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->required();
     if (archive) Attach(command, "-a,--archive", "-a", &ModuleRequest::archive,
-                        "Archive file to write for the module before it");
-    if (file) Attach(command, "-f,--file", "-f", &ModuleRequest::file, FileHelp(command.get_name()));
+                        "Archive file to write for the module before it", "ARCHIVE");
+    if (file)
+      Attach(command, "-f,--file", "-f", &ModuleRequest::file, FileHelp(command.get_name()), "FILE");
     if (serial) {
       Attach(command, "--serial", "--serial", &ModuleRequest::serial,
-             "Serial number for the module before it (B001234, AB01234)");
+             "Serial number for the module before it (B001234, AB01234)", "TEXT");
       Attach(command, "--options", "--options", &ModuleRequest::options,
-             "Option word for the module before it: decimal, or X and hexadecimal digits");
+             "Option word for the module before it: decimal, or X and hexadecimal digits", "WORD");
     }
   }
 
@@ -112,7 +114,8 @@ class ModuleGroups {
   }
 
   void Attach(CLI::App& command, const std::string& names, const std::string& shown,
-              std::optional<std::string> ModuleRequest::*field, const std::string& help) {
+              std::optional<std::string> ModuleRequest::*field, const std::string& help,
+              const std::string& valueName) {
     command
         .add_option_function<std::string>(
             names,
@@ -127,6 +130,7 @@ class ModuleGroups {
               }
             },
             help)
+        ->type_name(valueName)
         ->trigger_on_parse()
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   }
