@@ -10,6 +10,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/Runs.h"
 #include "modules/DevArray.h"
+#include "modules/ModuleRecord.h"
 #include "operations/CommandDispatch.h"
 #include "operations/CompletionMessage.h"
 #include "operations/MenuTable.h"
@@ -75,6 +76,20 @@ const ShownMessage* LastResult(const ConsolePort& port, std::size_t from) {
     if (m.kind == "result" && m.title == "Tavrel") return &m;
   }
   return nullptr;
+}
+
+// --options for a module whose record says it has no option word: the
+// dialog would hide the field, so it is a usage error before any module is
+// touched.
+bool OptionsFitModules(const std::vector<TargetModule>& targets, std::string& error) {
+  for (const TargetModule& t : targets) {
+    const CModuleRecord* record = g_DevArray.GetRecord(t.deviceIndex);
+    if (t.request != nullptr && t.request->options && record != nullptr && !record->HasOptions()) {
+      error = t.position + ": this module has no option word; --options cannot be given";
+      return false;
+    }
+  }
+  return true;
 }
 
 using VerifyResults = std::map<int, VerifyResult>;  // by device index, the last one
@@ -145,7 +160,8 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
 
   std::vector<TargetModule> targets;
   std::string error;
-  if (!SelectModules(o.modules, port.Lines(), g_DevArray, targets, error)) {
+  if (!SelectModules(o.modules, port.Lines(), g_DevArray, targets, error) ||
+      !OptionsFitModules(targets, error)) {
     port.Say(error, true);
     return kExitUsage;
   }
