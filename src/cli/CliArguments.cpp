@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <set>
 
 #include "cli/ExitStatus.h"
@@ -319,15 +320,17 @@ int CheckedLevel(const std::string& option, const std::string& name) {
   return level;
 }
 
-// --limit N: a whole number, 1 or more.
+// --limit N: a whole number, 1 or more (any larger than the file is all).
 std::optional<std::size_t> CheckedLimit(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  const bool digits = !text->empty() && text->size() <= 9 &&
-                      text->find_first_not_of("0123456789") == std::string::npos;
-  if (!digits && (text->empty() || (*text)[0] != '-'))
+  const bool negative = !text->empty() && (*text)[0] == '-';
+  const std::string digits = negative ? text->substr(1) : *text;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
     Fail("--limit " + *text + " is not a number: give 1 or more");
-  if (!digits || std::stoul(*text) == 0) Fail("--limit must be 1 or more");
-  return std::stoul(*text);
+  const std::size_t first = digits.find_first_not_of('0');
+  if (negative || first == std::string::npos) Fail("--limit must be 1 or more");
+  if (digits.size() - first > 9) return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(std::stoul(digits));
 }
 
 // The options that hold for every command: given before the command's name

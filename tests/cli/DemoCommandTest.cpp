@@ -119,12 +119,13 @@ TEST_F(DemoCommandTest, SetSerialWritesSerialAndOptions) {
   const CliResult shown = Sim({"show", Demo()});
   EXPECT_TRUE(Has(shown.out, "C000042")) << shown.out;
 
-  // The prototype's record says it has no option word: the dialog hides it.
+  // The prototype's record says it has no option word: the dialog hides it,
+  // so the command line is refused before any module is touched.
   const CliResult refused =
       Run({"--level", "service", "--password-stdin", "set-serial", "-m", "MF/Slot-4",
            "--serial", "C000043", "--options", "1"},
           "moonfox\n");
-  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.status, 2);
   EXPECT_TRUE(Has(refused.err, "this module has no option word; --options cannot be given"))
       << refused.err;
   EXPECT_EQ(Entry(ListJson(), "supported", "MF/Slot-4")["serial"], "B001300");
