@@ -12,6 +12,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/PositionArgument.h"
 #include "cli/Terminal.h"
+#include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
 #include "lodfile/VersionText.h"
 #include "operations/BuildLodForm.h"
@@ -214,6 +215,15 @@ void CheckArchivesAreDistinct(const CliOptions& o) {
   }
 }
 
+// A text that goes into a line of the .LOD header must read back as typed,
+// as the dialog's OK checks (the text itself is not repeated: it may hold
+// the control character).
+void CheckHeaderText(const std::string& option, const std::string& key, const std::string& text) {
+  const unsigned code =
+      HasControlCharacter(text) ? static_cast<unsigned>(kErrHeaderControlCharacter) : HeaderLineProblem(key, text);
+  if (code != 0) Fail(option + ": " + DialogText(code));
+}
+
 void CheckBuildRequest(BuildLodRequest& b, const std::vector<std::string>& bits) {
   // What the build dialog's edits would hold: nothing empty, and no more
   // than the version edit takes.
@@ -235,6 +245,7 @@ void CheckBuildRequest(BuildLodRequest& b, const std::vector<std::string>& bits)
   int minor = 0;
   if (const unsigned code = ReadVersion(b.version, major, minor); code != 0)
     Fail("--version " + b.version + ": " + DialogText(code));
+  CheckHeaderText("--nomenclature", "NOMENCLATURE", b.nomenclature);
   std::set<int> seen;
   for (const std::string& bit : bits) {
     const std::size_t equals = bit.find('=');
@@ -251,6 +262,9 @@ void CheckBuildRequest(BuildLodRequest& b, const std::vector<std::string>& bits)
     if (n < 0 || n > 15) Fail("--option-bit " + bit + ": expected N=TEXT with N from 0 to 15");
     if (!seen.insert(n).second) Fail("--option-bit " + std::to_string(n) + " given twice");
     b.optionBits.emplace_back(n, bit.substr(equals + 1));
+    if (!b.optionBits.back().second.empty())
+      CheckHeaderText("--option-bit " + std::to_string(n), "OPTION_BIT" + std::to_string(n),
+                      b.optionBits.back().second);
   }
 }
 
