@@ -56,9 +56,10 @@ options:
     type: path
   verify:
     description:
-      - Read each written image back and compare it byte for byte.
+      - Read each written image back and compare it byte for byte (a module that does not read back
+        as written fails and is restored from its archive).
     type: bool
-    default: false
+    default: true
   chdir:
     description:
       - The start folder of Tavrel (the folder with TAVREL.DAT, FIRMWARE and ARCHIVE);
@@ -177,8 +178,7 @@ def command_line(module):
             argv += ["-m", position]
         if p["archive_dir"]:
             argv += ["--archive-dir", p["archive_dir"]]
-        if p["verify"]:
-            argv.append("--verify")
+        argv.append("--verify" if p["verify"] else "--no-verify")
         if module.check_mode:
             argv.append("--dry-run")
     if p["image_dir"]:
@@ -208,7 +208,7 @@ def main():
             allow_downgrade=dict(type="bool", default=False),
             archive_dir=dict(type="path"),
             image_dir=dict(type="path"),
-            verify=dict(type="bool", default=False),
+            verify=dict(type="bool", default=True),
             chdir=dict(type="path", required=True),
             executable=dict(type="path", default="tavrel-cli"),
         ),

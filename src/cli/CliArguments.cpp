@@ -6,16 +6,22 @@
 #include <cctype>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <set>
 
 #include "cli/ExitStatus.h"
 #include "cli/PositionArgument.h"
 #include "cli/Terminal.h"
 #include "cli/UpdateArguments.h"
+#include "lodfile/FileHeader.h"
+#include "lodfile/OptionWordText.h"
+#include "lodfile/VersionText.h"
 #include "operations/BuildLodForm.h"
 #include "operations/SerialNumberParse.h"
 #include "operations/SerialOptionForm.h"
 #include "platform/FileIdentity.h"
+#include "platform/Settings.h"
+#include "report/MessageCode.h"
 #include "report/StringTable.h"
 
 namespace tavrel::cli {
@@ -23,6 +29,9 @@ namespace tavrel::cli {
 namespace {
 
 constexpr const char* kLevelHelp = "standard, service, manufacturing or engineering";
+constexpr const char* kQuietHelp =
+    "Print only error messages, warnings, lists and the power-cycle reminder of the Vilk "
+    "controller";
 
 // A mistake on the command line: said on stderr, nothing is done.
 struct UsageError {
@@ -30,6 +39,21 @@ struct UsageError {
 };
 
 [[noreturn]] void Fail(const std::string& text) { throw UsageError{text}; }
+
+// A dialog's message on one line, without the dialog's "Reenter the value."
+std::string DialogText(unsigned code) {
+  std::string text;
+  for (char c : LoadString(code)) {
+    if (c == '\r' || c == '\n') c = ' ';
+    if (c == ' ' && !text.empty() && text.back() == ' ') continue;
+    text += c;
+  }
+  const std::string reenter = " Reenter the value.";
+  if (text.size() >= reenter.size() &&
+      text.compare(text.size() - reenter.size(), reenter.size(), reenter) == 0)
+    text.resize(text.size() - reenter.size());
+  return text;
+}
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -67,17 +91,19 @@ class ModuleGroups {
         .add_option_function<std::string>(
             "-m,--module", [this](const std::string& pos) { modules_.push_back({pos}); },
             "Position of a module of the upper list: 3, MF/Slot-3, Exp-1/Slot-5")
+        ->type_name("POS")
         ->trigger_on_parse()
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->required();
     if (archive) Attach(command, "-a,--archive", "-a", &ModuleRequest::archive,
-                        "Archive file to write for the module before it");
-    if (file) Attach(command, "-f,--file", "-f", &ModuleRequest::file, FileHelp(command.get_name()));
+                        "Archive file to write for the module before it", "ARCHIVE");
+    if (file)
+      Attach(command, "-f,--file", "-f", &ModuleRequest::file, FileHelp(command.get_name()), "FILE");
     if (serial) {
       Attach(command, "--serial", "--serial", &ModuleRequest::serial,
-             "Serial number for the module before it (B001234, AB01234)");
+             "Serial number for the module before it (B001234, AB01234)", "TEXT");
       Attach(command, "--options", "--options", &ModuleRequest::options,
-             "Option word for the module before it: decimal, or X and hexadecimal digits");
+             "Option word for the module before it: decimal, or X and hexadecimal digits", "WORD");
     }
   }
 
@@ -91,7 +117,8 @@ class ModuleGroups {
   }
 
   void Attach(CLI::App& command, const std::string& names, const std::string& shown,
-              std::optional<std::string> ModuleRequest::*field, const std::string& help) {
+              std::optional<std::string> ModuleRequest::*field, const std::string& help,
+              const std::string& valueName) {
     command
         .add_option_function<std::string>(
             names,
@@ -106,6 +133,7 @@ class ModuleGroups {
               }
             },
             help)
+        ->type_name(valueName)
         ->trigger_on_parse()
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   }
@@ -150,11 +178,16 @@ void CheckModules(const CliOptions& o) {
       for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       std::uint32_t value = 0;
       if (const unsigned code = ReadSerialNumber(upper, value); code != 0)
-        Fail(m.position + ": --serial " + *m.serial + ": " + LoadString(code));
+        Fail(m.position + ": --serial " + *m.serial + ": " + DialogText(code));
     }
     if (m.options && !OptionTextLooksValid(*m.options))
       Fail(m.position + ": --options " + *m.options +
            " is not an option word (decimal, or X and hexadecimal digits)");
+    // A word above 16 bits, refused by the dialog's OK, is refused here.
+    std::uint16_t word = 0;
+    if (m.options)
+      if (const unsigned code = ReadOptionWord(*m.options, word); code != 0)
+        Fail(m.position + ": --options " + *m.options + ": " + DialogText(code));
     if ((m.serial || m.options) && o.level == 0)
       Fail(m.position + ": --serial and --options need --level service, manufacturing or "
                         "engineering");
@@ -183,6 +216,15 @@ void CheckArchivesAreDistinct(const CliOptions& o) {
   }
 }
 
+// A text that goes into a line of the .LOD header must read back as typed,
+// as the dialog's OK checks (the text itself is not repeated: it may hold
+// the control character).
+void CheckHeaderText(const std::string& option, const std::string& key, const std::string& text) {
+  const unsigned code =
+      HasControlCharacter(text) ? static_cast<unsigned>(kErrHeaderControlCharacter) : HeaderLineProblem(key, text);
+  if (code != 0) Fail(option + ": " + DialogText(code));
+}
+
 void CheckBuildRequest(BuildLodRequest& b, const std::vector<std::string>& bits) {
   // What the build dialog's edits would hold: nothing empty, and no more
   // than the version edit takes.
@@ -195,6 +237,16 @@ void CheckBuildRequest(BuildLodRequest& b, const std::vector<std::string>& bits)
   if (b.version.size() > BuildLodForm::kVersionTextMax)
     Fail("--version " + b.version + ": at most " + std::to_string(BuildLodForm::kVersionTextMax) +
          " characters");
+  // What the dialog's OK refuses in the texts themselves, with its message.
+  std::uint16_t modelId = 0;
+  if (const unsigned code = ReadOptionWord(b.modelId, modelId); code != 0)
+    Fail("--model-id " + b.modelId + ": " + DialogText(code));
+  if (modelId == 0) Fail("--model-id " + b.modelId + ": " + DialogText(kErrModelIdZero));
+  int major = 0;
+  int minor = 0;
+  if (const unsigned code = ReadVersion(b.version, major, minor); code != 0)
+    Fail("--version " + b.version + ": " + DialogText(code));
+  CheckHeaderText("--nomenclature", "NOMENCLATURE", b.nomenclature);
   std::set<int> seen;
   for (const std::string& bit : bits) {
     const std::size_t equals = bit.find('=');
@@ -211,6 +263,9 @@ void CheckBuildRequest(BuildLodRequest& b, const std::vector<std::string>& bits)
     if (n < 0 || n > 15) Fail("--option-bit " + bit + ": expected N=TEXT with N from 0 to 15");
     if (!seen.insert(n).second) Fail("--option-bit " + std::to_string(n) + " given twice");
     b.optionBits.emplace_back(n, bit.substr(equals + 1));
+    if (!b.optionBits.back().second.empty())
+      CheckHeaderText("--option-bit " + std::to_string(n), "OPTION_BIT" + std::to_string(n),
+                      b.optionBits.back().second);
   }
 }
 
@@ -267,17 +322,135 @@ void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
   }
 }
 
-CLI::Validator LevelNames() {
-  return CLI::Validator(
-      [](std::string& value) -> std::string {
-        return LevelFromName(value) < 0 ? value + " is not " + kLevelHelp : std::string();
-      },
-      "LEVEL", "level name");
+// --NAME and --no-NAME: on or off for this run, whatever the settings file's
+// key says; the last one given counts.
+void AddSwitch(CLI::App& command, const std::string& name, std::optional<bool>& value,
+               const std::string& help, const char* key) {
+  command.add_flag_callback("--" + name, [&value] { value = true; }, help + " (default: " + key +
+                                                                         " in the settings file)")
+      ->trigger_on_parse();
+  command.add_flag_callback("--no-" + name, [&value] { value = false; },
+                            "Do not, whatever " + std::string(key) + " says")
+      ->trigger_on_parse();
+}
+
+// --level's value: one of the level names.
+int CheckedLevel(const std::string& option, const std::string& name) {
+  const int level = LevelFromName(name);
+  if (level < 0) Fail(option + " " + name + " is not " + kLevelHelp);
+  return level;
+}
+
+// --limit N: a whole number, 1 or more (any larger than the file is all).
+std::optional<std::size_t> CheckedLimit(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const bool negative = !text->empty() && (*text)[0] == '-';
+  const std::string digits = negative ? text->substr(1) : *text;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+    Fail("--limit " + *text + " is not a number: give 1 or more");
+  const std::size_t first = digits.find_first_not_of('0');
+  if (negative || first == std::string::npos) Fail("--limit must be 1 or more");
+  if (digits.size() - first > 9) return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(std::stoul(digits));
+}
+
+// The options that hold for every command: given before the command's name
+// or after it.
+void AddGlobalOptions(CLI::App& app, CliOptions& o, std::string& levelName) {
+  app.add_option("--level", levelName, std::string("Access level: ") + kLevelHelp)
+      ->type_name("LEVEL");
+  app.add_flag("--password-stdin", o.passwordStdin,
+               "Read the access code from the first line of standard input");
+  app.add_flag("-y,--yes", o.yes, "Answer Yes to every question");
+  app.add_flag("--json", o.json, "Print one JSON document on standard output");
+  app.add_flag("-q,--quiet", o.quiet, kQuietHelp);
+  app.add_flag("--dry-run", o.dryRun,
+               "Check everything load, restore, archive-load or set-serial would do, then stop "
+               "before the first erase, burn or archive write");
+}
+
+// Every long and short name that the command (or, after it, the program)
+// takes.
+std::vector<std::string> OptionNames(const CLI::App& app, const CLI::App* command) {
+  std::vector<std::string> names;
+  for (const CLI::App* a : {command, &app}) {
+    if (a == nullptr) continue;
+    for (const CLI::Option* opt : a->get_options()) {
+      for (const std::string& n : opt->get_lnames()) names.push_back("--" + n);
+      for (const std::string& n : opt->get_snames()) names.push_back("-" + n);
+    }
+  }
+  return names;
+}
+
+// A word that is not an option of the command: named, with the option it
+// was probably meant to be when one begins with it.
+std::string UnknownWordText(const std::string& word, const CLI::App& app,
+                            const CLI::App* command) {
+  if (word.empty() || word[0] != '-') {
+    if (command == nullptr) return word + " is not a command";
+    return std::string("unexpected argument ") + word + " after " + command->get_name();
+  }
+  const std::string name = word.substr(0, word.find('='));
+  std::string meant;
+  int matches = 0;
+  for (const std::string& known : OptionNames(app, command))
+    if (name.size() > 2 && known.rfind(name, 0) == 0 && known != meant) {
+      meant = known;
+      ++matches;
+    }
+  std::string text = "unknown option " + name;
+  if (command != nullptr) text += " for " + command->get_name();
+  if (matches == 1) text += " (did you mean " + meant + "?)";
+  return text;
+}
+
+// Where a word first stands on the command line; argc when nowhere.
+int IndexOf(const std::string& word, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (word == argv[i]) return i;
+  return argc;
+}
+
+// CLI11's refusal in the words of the program's own checks.
+std::string ParseErrorText(const CLI::ParseError& e, const CLI::App& app, const CLI::App* command,
+                           int argc, const char* const* argv) {
+  // A word it did not know explains the rest ("--modul 3": no -m); it
+  // belongs to the command only when it follows the command's name.
+  const std::vector<std::string> extras = app.remaining(true);
+  if (!extras.empty()) {
+    const bool afterCommand =
+        command != nullptr &&
+        IndexOf(extras.front(), argc, argv) > IndexOf(command->get_name(), argc, argv);
+    return UnknownWordText(extras.front(), app, afterCommand ? command : nullptr);
+  }
+  if (command == nullptr && dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands({}))
+      names += (names.empty() ? "" : ", ") + sub->get_name();
+    return "a command is required: " + names;
+  }
+  const std::string what = e.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
+    // "--level: 1 required TEXT missing" and the like.
+    const std::size_t colon = what.find(':');
+    if (what.rfind("-", 0) == 0 && colon != std::string::npos)
+      return what.substr(0, colon) + " needs a value";
+  }
+  return what;
+}
+
+// The command word that argv names, when there is one.
+const CLI::App* ParsedCommand(const CLI::App& app) {
+  for (const CLI::App* sub : app.get_subcommands({}))
+    if (sub->parsed()) return sub;
+  return nullptr;
 }
 
 }  // namespace
 
-std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions& o) {
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions& o,
+                                    std::string& usageError) {
   CLI::App app{"tavrel-cli: load, archive, restore and check the firmware of the VXI modules "
                "in XQV900 mainframes, without a display.",
                "tavrel-cli"};
@@ -285,18 +458,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   app.set_help_all_flag("--help-all", "Help on every command");
   app.set_version_flag("--version", std::string("tavrel-cli ") + TAVREL_VERSION,
                        "Print the version and exit");
-
   std::string levelName = "standard";
-  app.add_option("--level", levelName, std::string("Access level: ") + kLevelHelp)
-      ->check(LevelNames());
-  app.add_flag("--password-stdin", o.passwordStdin,
-               "Read the access code from the first line of standard input");
-  app.add_flag("-y,--yes", o.yes, "Answer Yes to every question");
-  app.add_flag("--json", o.json, "Print one JSON document on standard output");
-  app.add_flag("-q,--quiet", o.quiet, "Print only error messages");
-  app.add_flag("--dry-run", o.dryRun,
-               "Check everything load, restore, archive-load or set-serial would do, then stop "
-               "before the first erase, burn or archive write");
+  AddGlobalOptions(app, o, levelName);
+  // Every command added below, now or later, passes the words it does not
+  // know to the program, so that the options above may follow its name
+  // (CLI11 gives each new subcommand its parent's fallthrough).
+  app.fallthrough();
 
   ModuleGroups groups(o.modules);
   struct Sub {
@@ -325,11 +492,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
                     "Restore into a module that holds no valid firmware (after a failed burn)");
     if (s.command == Command::Load || s.command == Command::Restore ||
         s.command == Command::ArchiveLoad || s.command == Command::SetSerial)
-      sub->add_flag("--verify", o.verify,
-                    "Read each module's image back after writing it and compare it byte for byte");
+      AddSwitch(*sub, "verify", o.verify,
+                "Read each module's image back after writing it and compare it byte for byte",
+                kVerifyAfterWriteKey);
     if (s.command == Command::ArchiveLoad)
-      sub->add_flag("--restore-on-failure", o.restoreOnFailure,
-                    "Send a module's archive back at once when its load fails");
+      AddSwitch(*sub, "restore-on-failure", o.restoreOnFailure,
+                "Send a module's archive back at once when its load fails", kRestoreOnFailureKey);
     commands.emplace_back(sub, s.command);
   }
 
@@ -349,8 +517,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
       app.add_subcommand("set-access-code", "Store a new access code in the settings file");
   std::string codeLevelName;
   setCode->add_option("--level", codeLevelName, "service, manufacturing or engineering")
-      ->required()
-      ->check(LevelNames());
+      ->type_name("LEVEL")
+      ->required();
   commands.emplace_back(setCode, Command::SetAccessCode);
 
   CLI::App* info = app.add_subcommand(
@@ -360,7 +528,6 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
 
   CLI::App* history = app.add_subcommand(
       "history", "Print the history of the commands' work on modules, without a VXI system");
-  history->add_flag("--json", o.json, "Print one JSON document on standard output");
   history->add_option("-m,--module", o.history.position,
                       "Only the module at this position: 3, MF/Slot-3, Exp-1/Slot-5");
   history->add_option("--serial", o.history.serial,
@@ -368,32 +535,45 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   history->add_option("--since", o.history.since,
                       "Only records from this UTC date or time on: 2026-12-13 or "
                       "2026-12-13T05:20");
-  history->add_option("--limit", o.history.limit, "Only the newest N records")
-      ->check(CLI::PositiveNumber);
+  std::optional<std::string> limit;
+  history->add_option("--limit", limit, "Only the newest N records (1 or more)")->type_name("N");
   commands.emplace_back(history, Command::History);
   AddUpdateCommands(app, o, commands);
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    // A word that names no command says more than "a command is required".
-    if (app.get_subcommands().empty() && !app.remaining().empty()) {
-      std::cerr << "tavrel-cli: " << app.remaining().front()
-                << " is not a command\nRun with --help for more information.\n";
-      return kExitUsage;
-    }
-    const int code = app.exit(e);
-    return code == 0 ? kExitComplete : kExitUsage;
-  }
+  // A command's own help names the options that every command takes.
+  for (CLI::App* sub : app.get_subcommands({}))
+    sub->footer(
+        "Options of every command, before or after its name:\n"
+        "  --level LEVEL, --password-stdin, -y,--yes, --json, -q,--quiet, --dry-run\n"
+        "  (tavrel-cli --help says what each does)");
 
-  try {
-    if (!groups.Error().empty()) Fail(groups.Error());
-    o.level = LevelFromName(levelName);
-    o.accessCodeLevel = codeLevelName.empty() ? 0 : LevelFromName(codeLevelName);
+  auto commandOf = [&commands](const CLI::App* parsed) {
     for (const auto& [sub, command] : commands)
-      if (sub->parsed()) o.command = command;
+      if (sub == parsed) return command;
+    return Command::None;
+  };
+  try {
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+      if (e.get_exit_code() == 0) throw;
+      o.command = commandOf(ParsedCommand(app));
+      Fail(ParseErrorText(e, app, ParsedCommand(app), argc, argv));
+    }
+    o.command = commandOf(ParsedCommand(app));
+    if (!groups.Error().empty()) Fail(groups.Error());
+    o.level = CheckedLevel("--level", levelName);
+    o.accessCodeLevel = codeLevelName.empty() ? 0 : CheckedLevel("set-access-code --level", codeLevelName);
+    o.history.limit = CheckedLimit(limit);
     CheckCommand(o, bits);
+  } catch (const CLI::ParseError& e) {
+    // --help, --help-all, --version: printed on stdout.
+    return app.exit(e) == 0 ? kExitComplete : kExitUsage;
   } catch (const UsageError& e) {
+    usageError = e.text;
+    // A caller that asked for JSON gets it for this too, wherever the
+    // parse stopped.
+    for (int i = 1; i < argc && !o.json; ++i) o.json = std::string(argv[i]) == "--json";
     std::cerr << "tavrel-cli: " << e.text << "\nRun with --help for more information.\n";
     return kExitUsage;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "cli/CliOptions.h"
 
@@ -10,7 +11,9 @@ namespace tavrel::cli {
 
 // Parses argv into options. Returns an exit status when the program is
 // to end at once: 0 after --help, kExitUsage after an error (the message
-// is already on stderr); nothing when the command is to run.
-std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions& options);
+// is already on stderr, and in usageError without the program's name);
+// nothing when the command is to run.
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions& options,
+                                    std::string& usageError);
 
 }  // namespace tavrel::cli

@@ -63,8 +63,10 @@ struct CliOptions {
   bool json = false;
   bool quiet = false;
   bool recover = false;  // restore: confirm recovery of modules without valid firmware
-  bool verify = false;            // read each written image back and compare
-  bool restoreOnFailure = false;  // archive-load: send the archive back after a failed load
+  // Read each written image back and compare; send the archive back after a
+  // failed load of archive-load. Unset: as the settings file says.
+  std::optional<bool> verify;
+  std::optional<bool> restoreOnFailure;
   bool dryRun = false;            // every check, nothing erased, burnt or written
   Command command = Command::None;
   std::vector<ModuleRequest> modules;  // in command-line order

@@ -197,22 +197,23 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
 // --- progress -----------------------------------------------------------------
 
 void ConsolePort::OpenScanningDialog() {
-  progress_->Show("Scanning for VXI devices: 0 devices found.");
+  SetScanningCount(0);
 }
 
 void ConsolePort::SetScanningCount(int count) {
-  progress_->Show("Scanning for VXI devices: " + std::to_string(count) + " devices found.");
+  progress_->Show("Scanning for VXI devices: " + ProgressLine::Counted(count, "device") + " found.");
 }
 
 void ConsolePort::CloseScanningDialog() { progress_->Clear(); }
 
 void ConsolePort::OpenArchiveProgress(const std::string& title) {
-  progressTitle_ = title;
-  progress_->Show(title);
+  progressTitle_ = ProgressLine::SingleBlanks(title);
+  progress_->Show(progressTitle_);
 }
 
 void ConsolePort::SetArchiveBlockCount(int blocks) {
-  progress_->Show(progressTitle_ + ": " + std::to_string(blocks) + " blocks");
+  // The window's "Number of blocks read:".
+  progress_->Show(progressTitle_ + ": " + ProgressLine::Counted(blocks, "block") + " read");
 }
 
 void ConsolePort::CloseArchiveProgress() {
@@ -220,10 +221,10 @@ void ConsolePort::CloseArchiveProgress() {
 }
 
 void ConsolePort::OpenLoadProgress(const LoadProgressContent& content) {
-  progressTitle_ = content.title;
+  progressTitle_ = ProgressLine::SingleBlanks(content.title);
   progressActivity_ = content.activity;
   loadStarted_ = std::chrono::steady_clock::now();
-  progress_->Show(content.title + ": " + content.activity);
+  progress_->Show(progressTitle_ + ": " + content.activity);
 }
 
 void ConsolePort::SetLoadProgress(const std::string& percentText, double fraction) {
@@ -253,7 +254,9 @@ void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
   // with several modules what did.
   // A note on a module that completed (verified, a dry run's plan) is said
   // also when it is the only one.
-  if (behaviour_.json || (outcome == ModuleOutcome::Complete && targets_.size() < 2 && note.empty()))
+  // --quiet keeps only what went wrong.
+  if (behaviour_.json || (outcome == ModuleOutcome::Complete && targets_.size() < 2 && note.empty()) ||
+      (outcome == ModuleOutcome::Complete && behaviour_.quiet))
     return;
   std::string text = targets_[static_cast<std::size_t>(target)].position + ": ";
   if (outcome == ModuleOutcome::Complete)

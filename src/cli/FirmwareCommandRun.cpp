@@ -7,8 +7,10 @@
 #include "cli/InstrumentSession.h"
 #include "cli/JsonReport.h"
 #include "cli/ModuleSelection.h"
+#include "cli/ProgressLine.h"
 #include "cli/Runs.h"
 #include "modules/DevArray.h"
+#include "modules/ModuleRecord.h"
 #include "operations/CommandDispatch.h"
 #include "operations/CompletionMessage.h"
 #include "operations/MenuTable.h"
@@ -16,6 +18,7 @@
 #include "operations/VerifyJson.h"
 #include "operations/VerifyResult.h"
 #include "operations/WriteChecks.h"
+#include "platform/Settings.h"
 
 namespace tavrel::cli {
 
@@ -75,6 +78,20 @@ const ShownMessage* LastResult(const ConsolePort& port, std::size_t from) {
   return nullptr;
 }
 
+// --options for a module whose record says it has no option word: the
+// dialog would hide the field, so it is a usage error before any module is
+// touched.
+bool OptionsFitModules(const std::vector<TargetModule>& targets, std::string& error) {
+  for (const TargetModule& t : targets) {
+    const CModuleRecord* record = g_DevArray.GetRecord(t.deviceIndex);
+    if (t.request != nullptr && t.request->options && record != nullptr && !record->HasOptions()) {
+      error = t.position + ": this module has no option word; --options cannot be given";
+      return false;
+    }
+  }
+  return true;
+}
+
 using VerifyResults = std::map<int, VerifyResult>;  // by device index, the last one
 
 // Before a load starts: how long each module's send takes at least.
@@ -91,7 +108,7 @@ void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
     const std::uint64_t seconds = EstimatedSendSeconds(bytes);
     total += seconds;
     parts += (parts.empty() ? "" : ", ") + t.position + ": " + std::to_string(bytes) + " bytes in " +
-             std::to_string(SendBlocks(bytes)) + " blocks";
+             ProgressLine::Counted(static_cast<long long>(SendBlocks(bytes)), "block");
   }
   if (parts.empty()) return;
   std::cerr << "tavrel-cli: expected duration " << AboutSeconds(total) << " (" << parts << "), plus "
@@ -128,19 +145,23 @@ nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verifie
 
 int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   const FirmwareCommand& command = Find(o.command);
-  WriteChecks& checks = CurrentWriteChecks();
-  checks.verify = o.verify;
-  checks.restoreOnFailure = o.restoreOnFailure;
-  checks.dryRun = o.dryRun;
   VerifyResults verified;
   VerifyObserver verifyObserver(
       [&verified](int device, const VerifyResult& result) { verified[device] = result; });
   InstrumentSession session(o, port);
   if (const int status = session.Start(); status != 0) return status;
+  // Start-up read the settings: what the window's Options menu holds is the
+  // default, the command line decides for this run.
+  const Settings& settings = CurrentSettings();
+  WriteChecks& checks = CurrentWriteChecks();
+  checks.verify = o.verify.value_or(settings.verifyAfterWrite);
+  checks.restoreOnFailure = o.restoreOnFailure.value_or(settings.restoreOnFailure);
+  checks.dryRun = o.dryRun;
 
   std::vector<TargetModule> targets;
   std::string error;
-  if (!SelectModules(o.modules, port.Lines(), g_DevArray, targets, error)) {
+  if (!SelectModules(o.modules, port.Lines(), g_DevArray, targets, error) ||
+      !OptionsFitModules(targets, error)) {
     port.Say(error, true);
     return kExitUsage;
   }
@@ -161,15 +182,13 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
                           : "Dry run: not every module would be worked on.";
     port.SayResult(resultText);
   } else if (command.title != nullptr && result == nullptr) {
-    if (AnyModuleWorkedOn(port)) {
-      // The command ended early without its message (a firmware file that
-      // could not be made into the module's copy): the run must still end
-      // with what it was.
-      resultText = CompletionText(command.title, false, session.App().m_bIsVilk != 0);
-      port.SayResult(resultText);
-    } else {
+    // The command ended early without its message (a firmware file that
+    // could not be made into the module's copy, every module left out): the
+    // run must still end with what it was.
+    if (!AnyModuleWorkedOn(port))
       port.Say(std::string(CommandName(o.command)) + ": no module was worked on", true);
-    }
+    resultText = CompletionText(command.title, false, session.App().m_bIsVilk != 0);
+    port.SayResult(resultText);
   }
 
   report["modules"] = ModulesJson(port, verified);

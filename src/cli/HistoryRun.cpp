@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 
@@ -22,6 +23,29 @@ std::string MessagesText(const std::vector<unsigned>& codes) {
   return OrDash(text);
 }
 
+// A control character (a line break in a file name) as an escape, so that a
+// record stays on its line of the table.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+          out += hex;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> Columns(const HistoryRecord& r) {
   std::string serial = OrDash(r.serialNumber);
   if (!r.serialNumberAfter.empty() && r.serialNumberAfter != r.serialNumber)
@@ -36,8 +60,8 @@ std::vector<std::string> Columns(const HistoryRecord& r) {
           r.result,
           MessagesText(r.messages),
           r.verify ? (r.verify->ok ? "ok" : "failed") : "-",
-          r.file ? r.file->path : "-",
-          r.archive ? r.archive->path : "-"};
+          r.file ? Escaped(r.file->path) : "-",
+          r.archive ? Escaped(r.archive->path) : "-"};
 }
 
 // Columns two blanks apart, each as wide as its widest cell; the last one

@@ -189,25 +189,43 @@ nlohmann::json LodFileInfoJson(const LodFileInfo& info) {
   if (info.code != 0) return out;
 
   const BodySummary& body = info.body;
+  // Each number that the text shows in hexadecimal comes also as the text
+  // shows it, in the field of the same name with _hex.
   json end = nullptr;
-  if (body.EndType() >= 0) end = {{"type", body.EndType()}, {"address", body.EndRecordAddress()}};
+  if (body.EndType() >= 0) {
+    const int digits = body.EndType() == 7 ? 8 : body.EndType() == 8 ? 6 : 4;
+    end = {{"type", body.EndType()},
+           {"address", body.EndRecordAddress()},
+           {"address_hex", Hex(body.EndRecordAddress(), digits)}};
+  }
+  auto address = [&body](std::uint64_t value, bool hex) {
+    if (!body.HasData()) return json(nullptr);
+    return hex ? json(Hex(value, 8)) : json(value);
+  };
   out["records"] = {
       {"s3_records", body.S3Records()},
       {"data_bytes", body.DataBytes()},
-      {"first_address", body.HasData() ? json(body.LowestAddress()) : json(nullptr)},
-      {"last_address", body.HasData() ? json(body.EndAddress() - 1) : json(nullptr)},
+      {"first_address", address(body.LowestAddress(), false)},
+      {"first_address_hex", address(body.LowestAddress(), true)},
+      {"last_address", address(body.EndAddress() - 1, false)},
+      {"last_address_hex", address(body.EndAddress() - 1, true)},
       {"end_record", std::move(end)}};
   if (const auto block = body.ParameterBlock()) {
     const BlockFields f(*block);
     out["parameter_block"] = {{"base_address", body.ImageBase()},
                               {"version", f.Version()},
                               {"model_code", f.ModelCode()},
+                              {"model_code_hex", Hex(f.ModelCode(), 3)},
                               {"range_start", f.rangeStart},
+                              {"range_start_hex", Hex(f.rangeStart, 8)},
                               {"range_end", f.rangeEnd},
+                              {"range_end_hex", Hex(f.rangeEnd, 8)},
                               {"serial_number", SerialNumberToText(f.serial)},
                               {"serial_number_value", f.serial},
                               {"option_word", f.optionWord},
+                              {"option_word_hex", Hex(f.optionWord, 4)},
                               {"check_word", f.checkWord},
+                              {"check_word_hex", Hex(f.checkWord, 8)},
                               {"check_word_agrees", f.CheckWordAgrees()}};
   }
   return out;

@@ -31,10 +31,23 @@ std::string ProgressLine::Bar(double fraction, const std::string& percentText, i
 }
 
 std::string ProgressLine::TimeLeft(double elapsedSeconds, double fraction) {
-  // Too early a guess jumps about more than it helps.
-  if (!(fraction >= 0.02 && fraction < 1.0) || !(elapsedSeconds >= 1.0)) return {};
+  // From the first block on: the blocks take alike, so the first one is
+  // already a fair guess (written so that NaN gives nothing).
+  if (!(fraction > 0.0 && fraction < 1.0) || !(elapsedSeconds > 0.0)) return {};
   const double left = elapsedSeconds * (1.0 - fraction) / fraction;
+  if (!(left < 1e9)) return {};
   return ", about " + std::to_string(static_cast<long long>(left + 0.5)) + " s left";
+}
+
+std::string ProgressLine::Counted(long long count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string ProgressLine::SingleBlanks(const std::string& title) {
+  std::string text;
+  for (char c : title)
+    if (c != ' ' || text.empty() || text.back() != ' ') text += c;
+  return text;
 }
 
 }  // namespace tavrel::cli

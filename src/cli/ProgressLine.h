@@ -21,8 +21,13 @@ class ProgressLine {
   // "[#######.............] 34%" for a fraction 0..1.
   static std::string Bar(double fraction, const std::string& percentText, int width = 30);
   // ", about 12 s left" from the time so far and the part done; empty until
-  // there is enough to go by.
+  // the first part is done.
   static std::string TimeLeft(double elapsedSeconds, double fraction);
+  // "1 block", "3 blocks".
+  static std::string Counted(long long count, const std::string& noun);
+  // A window title on one line of text: runs of blanks as one
+  // ("Tavrel - Loading  MF/Slot-1" as "Tavrel - Loading MF/Slot-1").
+  static std::string SingleBlanks(const std::string& title);
 
  private:
   bool enabled_;

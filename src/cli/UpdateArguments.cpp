@@ -28,7 +28,6 @@ void AddUpdateCommands(CLI::App& app, CliOptions& o,
                        std::vector<std::pair<CLI::App*, Command>>& commands) {
   CLI::App* updates = app.add_subcommand(
       "updates", "List what update would do to each module; exit status 1 when some module needs it");
-  updates->add_flag("--json", o.json, "Print one JSON document on standard output");
   AddFolders(*updates, o.update);
   commands.emplace_back(updates, Command::Updates);
 
@@ -44,11 +43,13 @@ void AddUpdateCommands(CLI::App& app, CliOptions& o,
   AddFolders(*update, o.update);
   update->add_option("--archive-dir", o.update.archiveDir,
                      "Folder of the archives (default: ARCHIVE below the start folder)");
-  update->add_flag("--verify", o.verify,
-                   "Read each module's image back after writing it and compare it byte for byte");
-  update->add_flag("--json", o.json, "Print one JSON document on standard output");
-  update->add_flag("--dry-run", o.dryRun,
-                   "Check everything, print the plan and its expected duration, write nothing");
+  // An update always reads back what it wrote unless told not to.
+  update->add_flag_callback("--verify", [&o] { o.verify = true; },
+                            "Read each module's image back after writing it and compare it byte "
+                            "for byte (the default)")
+      ->trigger_on_parse();
+  update->add_flag_callback("--no-verify", [&o] { o.verify = false; }, "Do not read back")
+      ->trigger_on_parse();
   commands.emplace_back(update, Command::Update);
 }
 

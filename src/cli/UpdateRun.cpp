@@ -100,12 +100,12 @@ nlohmann::json ChosenJson(const Chosen& c, const ConsolePort& port) {
 }  // namespace
 
 int RunUpdate(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
-  WriteChecks& checks = CurrentWriteChecks();
-  checks.verify = o.verify;
-  checks.restoreOnFailure = true;  // a module whose load fails gets its archive back at once
-  checks.dryRun = o.dryRun;
   InstrumentSession session(o, port);
   if (const int status = session.Start(); status != 0) return status;
+  WriteChecks& checks = CurrentWriteChecks();
+  checks.verify = o.verify.value_or(true);
+  checks.restoreOnFailure = true;  // a module whose load fails gets its archive back at once
+  checks.dryRun = o.dryRun;
   ApplyUpdateChoices(o);
   const std::vector<UpdateCandidate> rows = UpdateCandidates(session.App(), CurrentUpdateChoices());
 

@@ -29,11 +29,25 @@ int RunSubcommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report
   }
 }
 
+// The --json document of a command line that was refused: nothing ran.
+void PrintUsageErrorJson(const CliOptions& o, const std::string& error) {
+  const ShownMessage said{"cli-error", "tavrel-cli", 0, error, {}, {}, {}};
+  const nlohmann::json report = {{"command", CommandName(o.command)},
+                                 {"exit_status", kExitUsage},
+                                 {"complete", false},
+                                 {"messages", MessagesJson({said})}};
+  std::cout << report.dump(2) << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CliOptions options;
-  if (auto status = ParseCommandLine(argc, argv, options)) return *status;
+  std::string usageError;
+  if (auto status = ParseCommandLine(argc, argv, options, usageError)) {
+    if (*status == kExitUsage && options.json) PrintUsageErrorJson(options, usageError);
+    return *status;
+  }
 
   ConsoleBehaviour behaviour;
   behaviour.yes = options.yes;

@@ -21,29 +21,30 @@ int DigitsValue(const std::string& digits) {
   return value;
 }
 
-bool Fail(unsigned code) {
-  ShowError(code);
-  return false;
-}
-
 }  // namespace
 
-bool ParseVersion(const std::string& text, int& major, int& minor) {
-  if (text.empty() || !IsDigit(text[0])) return Fail(kErrVersionMalformed);
+unsigned ReadVersion(const std::string& text, int& major, int& minor) {
+  if (text.empty() || !IsDigit(text[0])) return kErrVersionMalformed;
   const std::size_t point = text.find('.');
-  if (point == std::string::npos || point + 1 >= text.size()) return Fail(kErrVersionMalformed);
+  if (point == std::string::npos || point + 1 >= text.size()) return kErrVersionMalformed;
   const std::string majorDigits = text.substr(0, point);
   const std::string minorDigits = text.substr(point + 1);
   for (char c : majorDigits)
-    if (!IsDigit(c)) return Fail(kErrVersionMalformed);
+    if (!IsDigit(c)) return kErrVersionMalformed;
   for (char c : minorDigits)
-    if (!IsDigit(c)) return Fail(kErrVersionMalformed);
+    if (!IsDigit(c)) return kErrVersionMalformed;
   const int majorValue = DigitsValue(majorDigits);
   const int minorValue = DigitsValue(minorDigits);
-  if (majorValue > kMaxPart || minorValue > kMaxPart) return Fail(kErrVersionTooLarge);
+  if (majorValue > kMaxPart || minorValue > kMaxPart) return kErrVersionTooLarge;
   major = majorValue;
   minor = minorValue;
-  return true;
+  return 0;
+}
+
+bool ParseVersion(const std::string& text, int& major, int& minor) {
+  const unsigned code = ReadVersion(text, major, minor);
+  if (code != 0) ShowError(code);
+  return code == 0;
 }
 
 }  // namespace tavrel

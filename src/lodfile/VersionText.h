@@ -10,4 +10,8 @@ namespace tavrel {
 // number above 255; major and minor are set only on success.
 bool ParseVersion(const std::string& text, int& major, int& minor);
 
+// The same without showing it: 0, or the code of the message that refuses
+// the text.
+unsigned ReadVersion(const std::string& text, int& major, int& minor);
+
 }  // namespace tavrel

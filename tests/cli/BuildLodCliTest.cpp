@@ -108,11 +108,13 @@ TEST_F(BuildLodCliTest, WrongAccessCodeBuildsNothing) {
 }
 
 TEST_F(BuildLodCliTest, TheDialogsChecksGiveTheirMessages) {
-  std::vector<std::string> args = Args("256.0");
+  std::vector<std::string> args = Args();
   args.insert(args.begin(), "--json");
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--hex") args[i + 1] = "NOPE.HEX";
   const CliResult r = Run(args, "7093\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Tavrel - Error [158]: Either the major or minor version value is to large."),
+  EXPECT_NE(r.err.find("Tavrel - Error [169]: The specified Hex file does not exist."),
             std::string::npos)
       << r.err;
   const auto doc = nlohmann::json::parse(r.out);
@@ -120,7 +122,7 @@ TEST_F(BuildLodCliTest, TheDialogsChecksGiveTheirMessages) {
   EXPECT_EQ(doc["complete"], false);
   EXPECT_EQ(doc["exit_status"], 1);
   ASSERT_EQ(doc["messages"].size(), 1u);
-  EXPECT_EQ(doc["messages"][0]["code"], 158);
+  EXPECT_EQ(doc["messages"][0]["code"], 169);
   EXPECT_EQ(doc["messages"][0]["kind"], "error");
   EXPECT_FALSE(OutputExists());
 }

@@ -37,7 +37,8 @@ TEST_F(DemoCommandTest, LoadThenPowerCycleRunsTheNewVersion) {
 TEST_F(DemoCommandTest, QuestionWithoutTerminalIsAnsweredNo) {
   const CliResult r = Run({"load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "MF/Slot-1: skipped, left out\n");
+  // Every module left out: the run still ends with what it was.
+  EXPECT_EQ(r.out, "MF/Slot-1: skipped, left out\nLoad of firmware did not complete.\n");
   EXPECT_TRUE(Has(r.err, "instrument. No (no terminal to ask; --yes answers Yes)")) << r.err;
   EXPECT_TRUE(Has(r.err, "load: no module was worked on")) << r.err;
 }
@@ -118,12 +119,13 @@ TEST_F(DemoCommandTest, SetSerialWritesSerialAndOptions) {
   const CliResult shown = Sim({"show", Demo()});
   EXPECT_TRUE(Has(shown.out, "C000042")) << shown.out;
 
-  // The prototype's record says it has no option word: the dialog hides it.
+  // The prototype's record says it has no option word: the dialog hides it,
+  // so the command line is refused before any module is touched.
   const CliResult refused =
       Run({"--level", "service", "--password-stdin", "set-serial", "-m", "MF/Slot-4",
            "--serial", "C000043", "--options", "1"},
           "moonfox\n");
-  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.status, 2);
   EXPECT_TRUE(Has(refused.err, "this module has no option word; --options cannot be given"))
       << refused.err;
   EXPECT_EQ(Entry(ListJson(), "supported", "MF/Slot-4")["serial"], "B001300");

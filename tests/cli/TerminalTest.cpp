@@ -48,9 +48,11 @@ TEST_F(DemoTerminalTest, TheQuestionIsAskedAndProgressDrawn) {
       {{"Do you really want to load the selected software into the instrument. [y/N] ", "y"}});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("Scanning for VXI devices: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Tavrel - Loading  MF/Slot-1: Sending firmware to instrument ["),
+  EXPECT_NE(r.out.find("Tavrel - Loading MF/Slot-1: Sending firmware to instrument ["),
             std::string::npos)
       << r.out;
+  // The time left is guessed from the first of the three blocks on.
+  EXPECT_NE(r.out.find("%, about "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("] 100%"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Load of firmware complete."), std::string::npos) << r.out;
 }
