@@ -2,8 +2,12 @@
 
 #include <sys/types.h>
 
+#include <optional>
+
 #include "instrument/FileMatch.h"
 #include "instrument/ModuleIdentity.h"
+#include "lodfile/BodySummary.h"
+#include "lodfile/ImageConsistency.h"
 #include "lodfile/LodBodyValidation.h"
 #include "platform/RegularFile.h"
 #include "report/ErrorReporting.h"
@@ -29,7 +33,8 @@ UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path
     ShowError(kErrReadFile);
     return {};
   }
-  if (!ValidateLodBody(file.get())) return {};
+  BodySummary body;
+  if (!ValidateLodBody(file.get(), body)) return {};
   if (::fseeko(file.get(), bodyStart, SEEK_SET) != 0) {
     ShowError(kErrReadFile);
     return {};
@@ -39,6 +44,15 @@ UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path
     ShowError(code);
     return {};
   }
+  // The module reports the model its image's block names once it runs it:
+  // the block must name the header's model, and the module's wherever the
+  // header's must (a blank module to be recovered names none).
+  const bool moduleModelCounts =
+      mode != kSendRecovery && (mode != kSendNewFirmware || accessLevel == 0);
+  if (!CheckImageModel(header, body,
+                       moduleModelCounts ? std::optional<std::uint16_t>(device.modelCode)
+                                         : std::nullopt))
+    return {};
   return file;
 }
 
