@@ -135,6 +135,34 @@ TEST_F(BuildLodTest, BuildsHeaderAndLfBodyFromACrLfHexFile) {
   EXPECT_TRUE(ValidateLodBody(file.get()));
 }
 
+// An existing output is replaced only after Yes; No opens the dialog again
+// with the file kept. A name the file dialog gave was asked about there.
+TEST_F(BuildLodTest, AnExistingOutputIsReplacedOnlyAfterYes) {
+  {
+    ScriptedPort port;
+    WriteWholeFile(lod_, "an older file");
+    port.AnswerBuildDialog(Script());
+    port.AnswerMessageBox(kResultNo);
+    auto cancel = Script();
+    cancel.pressOk = false;
+    port.AnswerBuildDialog(cancel);
+    BuildLodFileCommand();
+    EXPECT_EQ(ReadWholeFile(lod_), "an older file");
+    const auto boxes = port.EventsOf("MessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, lod_ + " already exists.\nDo you want to replace it?");
+  }
+  {
+    ScriptedPort port;
+    BuildLodForm form;
+    port.AnswerFile(lod_);
+    form.SelectLodFile();
+    EXPECT_TRUE(form.ReplaceConfirmed());
+    form.SetOutputPath(dir_.File("OTHER.LOD"));
+    EXPECT_FALSE(form.ReplaceConfirmed());
+  }
+}
+
 TEST_F(BuildLodTest, NoOptionLinesWithoutTheEditorsOk) {
   ScriptedPort port;
   auto script = Script();
