@@ -141,8 +141,6 @@ std::vector<Span> Spans(const BodySummary& body) {
   return spans;
 }
 
-std::string HeaderVersion(const CFileHeader& h) { return h.GetVersion(); }
-
 }  // namespace
 
 std::string LodFileInfoText(const LodFileInfo& info) {
@@ -189,7 +187,7 @@ std::string LodFileInfoText(const LodFileInfo& info) {
     std::string version = f.Version();
     if (*h.GetVersion() != '\0' &&
         (f.major != h.GetVersionMajor() || f.minor != h.GetVersionMinor()))
-      version += " (the header says " + HeaderVersion(h) + ")";
+      version += " (the header says " + std::string(h.GetVersion()) + ")";
     line("image version", version);
     std::string model = Hex(f.ModelCode(), 3);
     if (f.ModelCode() != h.GetModelID())

@@ -52,6 +52,8 @@ BodyVerdict InspectLodBody(std::FILE* file, BodySummary* summary, std::uint64_t 
     const auto result = reader.Next(line);
     if (result == BodyLineReader::Result::Error) return {BodyCheck::ReadFailed, 0, {}};
     if (result == BodyLineReader::Result::End) break;
+    // A DOS end-of-file mark ends the text, as it ends a HEX file read.
+    if (!line.endsInLf && line.text.find_first_not_of('\x1A') == std::string_view::npos) break;
     ++number;
     any = true;
     if (!line.endsInLf) {

@@ -60,6 +60,7 @@ TEST(ValidateLodBody, BodiesAndTheirMessages) {
       {"records out of address order", Records(2, 0x4200020) + Records(2) + kS7, true, ""},
       {"records after the end record", Records(2) + kS9 + Records(2, 0x4300000), false,
        "Line 4: data after the end record in line 3"},
+      {"a Ctrl-Z after the last LF", Records(2) + kS7 + "\x1A", true, ""},
       {"characters after the last LF", Records(2) + kS7 + "S3 anything", false,
        "Line 4: the last line has no line end"},
       {"CR LF line ends", crlf, false, "Line 1: a CR LF line end"},
