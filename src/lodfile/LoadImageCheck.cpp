@@ -24,6 +24,11 @@ LoadImageVerdict Refuse(unsigned code, std::string reason) {
 
 }  // namespace
 
+bool CheckWholeImage(std::FILE* file, const CFileHeader& header,
+                     std::optional<std::uint16_t> moduleModel, BodySummary& summary) {
+  return ValidateLodBody(file, summary) && CheckImageModel(header, summary, moduleModel);
+}
+
 LoadImageVerdict CheckLoadImage(const std::string& path, std::uint16_t model) {
   FileOpenError why = FileOpenError::None;
   UniqueFile file = OpenRegularFile(path, &why);

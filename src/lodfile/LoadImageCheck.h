@@ -3,9 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 namespace tavrel {
+
+class BodySummary;
+class CFileHeader;
+
+// The whole-image checks a write makes before any erase, on a file that
+// stands at its first body byte: the body as a module takes it (185 with
+// the line and the reason, 170 when a read fails), then the model its
+// parameter block names, which must be the header's and, when given, the
+// module's (153 with the reason). Each failure shows its message. summary
+// receives the body's records; the file is left wherever reading stopped.
+bool CheckWholeImage(std::FILE* file, const CFileHeader& header,
+                     std::optional<std::uint16_t> moduleModel, BodySummary& summary);
 
 struct LoadImageVerdict {
   // The message a load of the file would end with; 0 when sound.
