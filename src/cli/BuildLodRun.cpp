@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/StartupArguments.h"
 #include "cli/AccessCodeEntry.h"
 #include "cli/CliApp.h"
@@ -7,6 +9,7 @@
 #include "cli/InstrumentSession.h"
 #include "cli/Runs.h"
 #include "cli/SecretText.h"
+#include "lodfile/LodExtension.h"
 #include "operations/CommandDispatch.h"
 #include "operations/MenuTable.h"
 #include "platform/Settings.h"
@@ -16,7 +19,8 @@ namespace tavrel::cli {
 // Building needs no VXI system: the application object is only asked for
 // its level, its password command and the build command itself.
 int RunBuildLod(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
-  report["output"] = o.build.outputPath;
+  // The name the build writes, as the dialog completes it.
+  report["output"] = WithLodExtension(o.build.outputPath);
   NamedMarker instance;
   if (!TakeInstanceMarker(instance)) return kExitStartupEnded;
 
@@ -36,7 +40,13 @@ int RunBuildLod(const CliOptions& o, ConsolePort& port, nlohmann::json& report) 
     port.Say("build-lod is not enabled", true);
     return kExitNotComplete;
   }
-  return port.BuildAccepted() && port.ErrorCount() == 0 ? kExitComplete : kExitNotComplete;
+  // Written only when the build said so: a No to replacing the output, or
+  // a refused body, writes nothing.
+  const auto& shown = port.Shown();
+  const bool written = std::any_of(shown.begin(), shown.end(),
+                                   [](const ShownMessage& m) { return m.kind == "result"; });
+  return port.BuildAccepted() && written && port.ErrorCount() == 0 ? kExitComplete
+                                                                    : kExitNotComplete;
 }
 
 }  // namespace tavrel::cli

@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "cli/ConsolePort.h"
+#include "lodfile/ImageBlockFields.h"
+#include "lodfile/ImageConsistency.h"
 #include "lodfile/LodBodyValidation.h"
 #include "platform/RegularFile.h"
 #include "platform/StdioFile.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
+#include "report/StringTable.h"
 #include "values/ParameterBlock.h"
 #include "values/SerialNumber.h"
 
@@ -32,40 +35,6 @@ const char* FileTypeName(FileType type) {
   }
   return nullptr;
 }
-
-std::uint32_t Get32(const BodySummary::Block& b, std::size_t at) {
-  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
-         std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-
-std::uint16_t Get16(const BodySummary::Block& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
-}
-
-// The fields of the image's own parameter block.
-struct BlockFields {
-  int major, minor;
-  std::uint32_t rangeStart, rangeEnd;
-  std::uint16_t modelWord;
-  std::uint32_t serial;
-  std::uint16_t optionWord;
-  std::uint32_t checkWord;
-
-  explicit BlockFields(const BodySummary::Block& b) {
-    using L = ParameterBlockLayout;
-    major = b[L::kMajorVersion];
-    minor = b[L::kMinorVersion];
-    rangeStart = Get32(b, L::kRangeStart);
-    rangeEnd = Get32(b, L::kRangeEnd);
-    modelWord = Get16(b, L::kModelWord);
-    serial = Get32(b, L::kSerialNumber);
-    optionWord = Get16(b, L::kOptionWord);
-    checkWord = Get32(b, L::kCheckWord);
-  }
-  std::string Version() const { return std::to_string(major) + "." + std::to_string(minor); }
-  unsigned ModelCode() const { return modelWord & 0xFFFu; }
-  bool CheckWordAgrees() const { return checkWord == ParameterCheckWord(serial, optionWord); }
-};
 
 std::string EndRecordText(const BodySummary& body) {
   if (body.EndType() < 0) return "none";
@@ -111,10 +80,68 @@ LodFileInfo InspectLodFile(const std::string& path, ConsolePort& port) {
       return info;
   }
   info.headerRead = true;
-  info.code = BodyCheckMessage(CheckLodBody(file.get(), &info.body));
-  if (info.code != 0) ShowError(info.code);
+  const BodyVerdict verdict =
+      InspectLodBody(file.get(), &info.body, LineAtPosition(file.get()));
+  info.code = BodyCheckMessage(verdict.check);
+  info.line = verdict.line;
+  info.fault = verdict.Detail();
+  if (info.code != 0) {
+    if (info.fault.empty())
+      ShowError(info.code);
+    else
+      ShowErrorWithText(info.code, info.fault.c_str());
+    return info;
+  }
+  info.bodyRead = true;
+  if (std::string versions = ImageVersionDisagreement(info.header, info.body); !versions.empty())
+    info.warnings.push_back(std::move(versions));
+  // Then what personalisation refuses, in its order, taking the first S3
+  // address as the module's image base.
+  const auto& order = info.body.LeadingFault();
+  if (std::string model = ImageModelFault(info.header, info.body, std::nullopt); !model.empty()) {
+    info.code = kErrNoMatch;
+    info.fault = std::move(model);
+  } else if (order) {
+    info.code = order->code;
+    info.line = order->line;
+    info.fault = "Line " + std::to_string(order->line) + ": the record at " +
+                 Hex(order->address, 8) + " comes before the parameter block is whole and lies " +
+                 (order->code == kErrNotAtImageBase ? "outside" : "partly outside") +
+                 " the first 256 bytes from the image's first address " +
+                 Hex(info.body.ImageBase(), 8) +
+                 ": a load takes the block from the leading records, so they must come first";
+  } else if (!info.body.HasData()) {
+    info.code = kErrNotAtImageBase;
+    info.fault = "no S3 data records: the file holds no image and no parameter block";
+  } else if (!info.body.ParameterBlock()) {
+    info.code = kErrNotAtImageBase;
+    info.fault = "the records from the image's first address " + Hex(info.body.ImageBase(), 8) +
+                 " do not give its whole parameter block (" +
+                 std::to_string(ParameterBlockLayout::kSize) + " bytes) before anything else";
+  }
+  if (info.code != 0) ShowErrorWithText(info.code, info.fault.c_str());
   return info;
 }
+
+namespace {
+
+// The stretches the records fill and the gaps between them, as srec_info
+// lists them.
+struct Span {
+  bool gap;
+  std::uint64_t first, end;
+};
+
+std::vector<Span> Spans(const BodySummary& body) {
+  std::vector<Span> spans;
+  for (const AddressStretch& s : body.Stretches().List()) {
+    if (!spans.empty()) spans.push_back({true, spans.back().end, s.first});
+    spans.push_back({false, s.first, s.end});
+  }
+  return spans;
+}
+
+}  // namespace
 
 std::string LodFileInfoText(const LodFileInfo& info) {
   std::string text = info.path + ": ";
@@ -123,6 +150,8 @@ std::string LodFileInfoText(const LodFileInfo& info) {
   auto line = [&text](const std::string& key, const std::string& value) {
     text += "  " + key + ": " + value + "\n";
   };
+  if (!info.fault.empty()) line("fault", info.fault);
+  for (const std::string& warning : info.warnings) line("warning", warning);
   if (info.headerRead) {
     const CFileHeader& h = info.header;
     const char* type = FileTypeName(h.GetFileType());
@@ -138,7 +167,8 @@ std::string LodFileInfoText(const LodFileInfo& info) {
       if (!h.GetOptionString(n).empty())
         line("option bit " + std::to_string(n), h.GetOptionString(n));
   }
-  if (info.code != 0) return text;
+  // The body of a damaged file is not summed up: its figures would mislead.
+  if (!info.bodyRead) return text;
 
   const BodySummary& body = info.body;
   std::string records = std::to_string(body.S3Records()) + ", " +
@@ -146,12 +176,24 @@ std::string LodFileInfoText(const LodFileInfo& info) {
   if (body.HasData())
     records += " at " + Hex(body.LowestAddress(), 8) + "-" + Hex(body.EndAddress() - 1, 8);
   line("S3 records", records);
+  for (const Span& span : Spans(body))
+    line(span.gap ? "gap" : "data", Hex(span.first, 8) + "-" + Hex(span.end - 1, 8) + ", " +
+                                        std::to_string(span.end - span.first) + " bytes");
   line("end record", EndRecordText(body));
   if (const auto block = body.ParameterBlock()) {
-    const BlockFields f(*block);
+    const ImageBlockFields f(*block);
+    const CFileHeader& h = info.header;
     const std::string serial = SerialNumberToText(f.serial);
-    line("image version", f.Version());
-    line("image model code", Hex(f.ModelCode(), 3));
+    std::string version = f.Version();
+    if (*h.GetVersion() != '\0' &&
+        (f.major != h.GetVersionMajor() || f.minor != h.GetVersionMinor()))
+      version += " (the header says " + std::string(h.GetVersion()) + ")";
+    line("image version", version);
+    std::string model = Hex(f.ModelCode(), 3);
+    if (f.ModelCode() != h.GetModelID())
+      model += " (the header's model ID is " + std::to_string(h.GetModelID()) + ", " +
+               Hex(h.GetModelID(), 3) + ")";
+    line("image model code", model);
     line("image range", Hex(f.rangeStart, 8) + "-" + Hex(f.rangeEnd, 8));
     line("image serial number", serial.empty() ? "none" : serial);
     line("image option word", Hex(f.optionWord, 4));
@@ -166,6 +208,11 @@ std::string LodFileInfoText(const LodFileInfo& info) {
 nlohmann::json LodFileInfoJson(const LodFileInfo& info) {
   using nlohmann::json;
   json out = {{"file", info.path}, {"sound", info.code == 0}, {"code", info.code}};
+  out["fault"] = info.fault.empty()
+                     ? json(nullptr)
+                     : json{{"line", info.line != 0 ? json(info.line) : json(nullptr)},
+                            {"reason", info.fault}};
+  out["warnings"] = info.warnings;
   out["header"] = nullptr;
   out["records"] = nullptr;
   out["parameter_block"] = nullptr;
@@ -186,7 +233,7 @@ nlohmann::json LodFileInfoJson(const LodFileInfo& info) {
                      {"serial_number", h.GetSerialNumber()},
                      {"option_bits", std::move(options)}};
   }
-  if (info.code != 0) return out;
+  if (!info.bodyRead) return out;
 
   const BodySummary& body = info.body;
   // Each number that the text shows in hexadecimal comes also as the text
@@ -202,6 +249,15 @@ nlohmann::json LodFileInfoJson(const LodFileInfo& info) {
     if (!body.HasData()) return json(nullptr);
     return hex ? json(Hex(value, 8)) : json(value);
   };
+  json stretches = json::array();
+  json gaps = json::array();
+  for (const Span& span : Spans(body))
+    (span.gap ? gaps : stretches)
+        .push_back({{"first", span.first},
+                    {"first_hex", Hex(span.first, 8)},
+                    {"last", span.end - 1},
+                    {"last_hex", Hex(span.end - 1, 8)},
+                    {"bytes", span.end - span.first}});
   out["records"] = {
       {"s3_records", body.S3Records()},
       {"data_bytes", body.DataBytes()},
@@ -209,24 +265,31 @@ nlohmann::json LodFileInfoJson(const LodFileInfo& info) {
       {"first_address_hex", address(body.LowestAddress(), true)},
       {"last_address", address(body.EndAddress() - 1, false)},
       {"last_address_hex", address(body.EndAddress() - 1, true)},
+      {"stretches", std::move(stretches)},
+      {"gaps", std::move(gaps)},
       {"end_record", std::move(end)}};
   if (const auto block = body.ParameterBlock()) {
-    const BlockFields f(*block);
-    out["parameter_block"] = {{"base_address", body.ImageBase()},
-                              {"version", f.Version()},
-                              {"model_code", f.ModelCode()},
-                              {"model_code_hex", Hex(f.ModelCode(), 3)},
-                              {"range_start", f.rangeStart},
-                              {"range_start_hex", Hex(f.rangeStart, 8)},
-                              {"range_end", f.rangeEnd},
-                              {"range_end_hex", Hex(f.rangeEnd, 8)},
-                              {"serial_number", SerialNumberToText(f.serial)},
-                              {"serial_number_value", f.serial},
-                              {"option_word", f.optionWord},
-                              {"option_word_hex", Hex(f.optionWord, 4)},
-                              {"check_word", f.checkWord},
-                              {"check_word_hex", Hex(f.checkWord, 8)},
-                              {"check_word_agrees", f.CheckWordAgrees()}};
+    const ImageBlockFields f(*block);
+    const CFileHeader& h = info.header;
+    out["parameter_block"] = {
+        {"base_address", body.ImageBase()},
+        {"version", f.Version()},
+        {"version_agrees_with_header",
+         *h.GetVersion() == '\0' || (f.major == h.GetVersionMajor() && f.minor == h.GetVersionMinor())},
+        {"model_code", f.ModelCode()},
+        {"model_code_hex", Hex(f.ModelCode(), 3)},
+        {"model_agrees_with_header", f.ModelCode() == h.GetModelID()},
+        {"range_start", f.rangeStart},
+        {"range_start_hex", Hex(f.rangeStart, 8)},
+        {"range_end", f.rangeEnd},
+        {"range_end_hex", Hex(f.rangeEnd, 8)},
+        {"serial_number", SerialNumberToText(f.serial)},
+        {"serial_number_value", f.serial},
+        {"option_word", f.optionWord},
+        {"option_word_hex", Hex(f.optionWord, 4)},
+        {"check_word", f.checkWord},
+        {"check_word_hex", Hex(f.checkWord, 8)},
+        {"check_word_agrees", f.CheckWordAgrees()}};
   }
   return out;
 }

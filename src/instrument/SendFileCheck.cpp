@@ -2,9 +2,12 @@
 
 #include <sys/types.h>
 
+#include <optional>
+
 #include "instrument/FileMatch.h"
 #include "instrument/ModuleIdentity.h"
-#include "lodfile/LodBodyValidation.h"
+#include "lodfile/BodySummary.h"
+#include "lodfile/LoadImageCheck.h"
 #include "platform/RegularFile.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
@@ -29,7 +32,17 @@ UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path
     ShowError(kErrReadFile);
     return {};
   }
-  if (!ValidateLodBody(file.get())) return {};
+  // The module reports the model its image's block names once it runs it:
+  // the block must name the header's model, and the module's wherever the
+  // header's must (a blank module to be recovered names none).
+  const bool moduleModelCounts =
+      mode != kSendRecovery && (mode != kSendNewFirmware || accessLevel == 0);
+  BodySummary body;
+  if (!CheckWholeImage(file.get(), header,
+                       moduleModelCounts ? std::optional<std::uint16_t>(device.modelCode)
+                                         : std::nullopt,
+                       body))
+    return {};
   if (::fseeko(file.get(), bodyStart, SEEK_SET) != 0) {
     ShowError(kErrReadFile);
     return {};

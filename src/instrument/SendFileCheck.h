@@ -1,6 +1,7 @@
 // The checks a firmware send makes before it touches the module: the file is
-// a regular file, its header reads, its body is whole, and it fits the
-// module for the kind of send. Shared by the send and by a dry run.
+// a regular file, its header reads, its body is whole, its parameter block
+// names the model its header names, and it fits the module for the kind of
+// send. Shared by the send and by a dry run.
 #pragma once
 
 #include <cstdint>

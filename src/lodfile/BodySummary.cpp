@@ -5,6 +5,8 @@
 
 #include "lodfile/HexConversions.h"
 #include "lodfile/SRecord.h"
+#include "report/MessageCode.h"
+#include "report/StringTable.h"
 
 namespace tavrel {
 
@@ -45,9 +47,10 @@ std::size_t EndAddressBytes(int type) { return type == 7 ? 4 : type == 8 ? 3 : 2
 
 }  // namespace
 
-void BodySummary::Add(std::string_view record, int type) {
+std::optional<AddressStretch> BodySummary::Add(std::string_view record, int type,
+                                               std::uint64_t line) {
   if (type == 3) {
-    AddS3(record);
+    return AddS3(record, line);
   } else if (IsEndRecordType(type) && endType_ < 0) {
     endType_ = type;
     const std::size_t count = (record.size() - 4) / 2;  // the count field's value
@@ -56,6 +59,7 @@ void BodySummary::Add(std::string_view record, int type) {
     // would leave it 0.
     endAddress_ = count >= bytes + 1 ? PairsValue(record.data() + 4, bytes) : 0;
   }
+  return std::nullopt;
 }
 
 void BodySummary::Watch(std::uint32_t first, std::size_t size) {
@@ -63,10 +67,10 @@ void BodySummary::Watch(std::uint32_t first, std::size_t size) {
   watchEnd_ = std::uint64_t{first} + size;
 }
 
-void BodySummary::AddS3(std::string_view record) {
+std::optional<AddressStretch> BodySummary::AddS3(std::string_view record, std::uint64_t line) {
   ++s3Records_;
   // "S3", count, eight address digits, data, checksum.
-  if (record.size() <= 14) return;  // no data byte, perhaps not even an address
+  if (record.size() <= 14) return std::nullopt;  // no data byte, perhaps not even an address
   const std::uint32_t address = EightDigitsValue(record.data() + 4);
   const std::size_t count = (record.size() - 14) / 2;
   const std::uint64_t end = std::uint64_t{address} + count;
@@ -74,15 +78,23 @@ void BodySummary::AddS3(std::string_view record) {
     base_ = lowest_ = address;
     end_ = end;
   } else {
+    if (!blockComplete_ && !leadingFault_ && count > 0) {
+      if (address < base_ || address - base_ >= kLeadingSpan)
+        leadingFault_ = OutOfOrder{kErrNotAtImageBase, line, address};
+      else if (end > base_ + kLeadingSpan)
+        leadingFault_ = OutOfOrder{IDS_DIFFERENT_KESTREL, line, address};
+    }
     if (address < lowest_) lowest_ = address;
     if (end > end_) end_ = end;
   }
   dataBytes_ += count;
   if (count > 0 && address < watchEnd_ && end > watchFirst_) ++watched_;
+  const std::optional<AddressStretch> given = stretches_.Add(address, end);
 
   // Only the records that reach into the block are decoded.
   constexpr std::size_t kBlockSize = ParameterBlockLayout::kSize;
-  if (blockComplete_ || address >= std::uint64_t{base_} + kBlockSize || end <= base_) return;
+  if (blockComplete_ || address >= std::uint64_t{base_} + kBlockSize || end <= base_)
+    return given;
   const std::size_t from = address < base_ ? base_ - address : 0;
   for (std::size_t i = from; i < count; ++i) {
     const std::uint64_t offset = std::uint64_t{address} + i - base_;
@@ -91,6 +103,7 @@ void BodySummary::AddS3(std::string_view record) {
     covered_.set(offset);
   }
   blockComplete_ = covered_.all();
+  return given;
 }
 
 std::optional<BodySummary::Block> BodySummary::ParameterBlock() const {

@@ -76,6 +76,26 @@ bool SyntaxError() {
   return false;
 }
 
+// A file that starts with a record where its header should be is the tool
+// chain's output itself: the user is told what it is and what makes an
+// image of it. Empty when the line is no record.
+std::string RecordFileExplanation(const std::string& line) {
+  std::string text = line;
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  auto hexFrom = [&text](std::size_t at) {
+    return text.size() > at &&
+           text.find_first_not_of("0123456789ABCDEFabcdef", at) == std::string::npos;
+  };
+  if (text.size() >= 4 && text[0] == 'S' && text[1] >= '0' && text[1] <= '9' && hexFrom(2))
+    return "This file starts with an S-record, not with a .LOD header: it is a .HEX file, the "
+           "tool chain's output. Build LOD file (tavrel-cli build-lod) makes a .LOD file of it.";
+  if (text.size() >= 11 && text[0] == ':' && hexFrom(1))
+    return "This file starts with an Intel HEX record, not with a .LOD header: it is the tool "
+           "chain's output. Convert it to S-records with srec_cat or objcopy -O srec; then Build "
+           "LOD file (tavrel-cli build-lod) makes a .LOD file of it.";
+  return {};
+}
+
 const std::string kNomenclatureKey = "NOMENCLATURE";
 
 bool IsControl(char c) {
@@ -253,6 +273,7 @@ CFileHeader::ReadResult CFileHeader::Read(std::FILE* file) {
   try {
     std::string line;
     line.reserve(kHeaderLineLimit);
+    bool first = true;
     for (;;) {
       const LineRead got = ReadHeaderLine(file, line);
       if (got == LineRead::Error) {
@@ -261,6 +282,13 @@ CFileHeader::ReadResult CFileHeader::Read(std::FILE* file) {
       }
       if (got == LineRead::End) return ReadResult::Invalid;
       if (line.empty()) return ReadResult::Invalid;  // an empty line inside the header
+      if (first) {
+        first = false;
+        if (const std::string why = RecordFileExplanation(line); !why.empty()) {
+          ShowErrorWithText(kErrHeaderSyntax, why.c_str());
+          return ReadResult::Reported;
+        }
+      }
       bool done = false;
       bool valid = false;
       if (!StoreLine(line, done, valid)) return ReadResult::Reported;

@@ -1,19 +1,23 @@
 #include "lodfile/HexToLod.h"
 
 #include <stdio.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "lodfile/BodySummary.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
+#include "lodfile/ImageConsistency.h"
+#include "lodfile/LodBodyValidation.h"
 #include "lodfile/OptionGridModel.h"
 #include "lodfile/TextModeReader.h"
 #include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/StdioFile.h"
+#include "port/UiPort.h"
 #include "port/WaitCursor.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
@@ -56,20 +60,53 @@ bool HeaderText(const CFileHeader& header, std::string& text) {
   return ok;
 }
 
-bool CopyHexText(const HexToLodRequest& request, std::FILE* input, const CopyBuffer& buffer) {
-  UniqueFile output = OpenFile(request.outputPath, "ab");
-  if (!output) return FailWithPath(kErrOpenFile, request.outputPath);
-
+bool CopyHexText(const HexToLodRequest& request, std::FILE* input, std::FILE* output,
+                 const CopyBuffer& buffer) {
   ScopedWaitCursor wait;
   TextModeReader reader(input);
   for (;;) {
     const std::size_t got = reader.Read(buffer.data.get(), buffer.size);
-    if (got > 0 && std::fwrite(buffer.data.get(), 1, got, output.get()) != got)
+    if (got > 0 && std::fwrite(buffer.data.get(), 1, got, output) != got)
       return FailWithPath(kErrWriteFile, request.outputPath);
     if (reader.Failed()) return FailWithPath(kErrReadFile, request.inputPath);
     if (got < buffer.size) break;
   }
-  if (!CloseFile(output)) return FailWithPath(kErrWriteFile, request.outputPath);
+  return true;
+}
+
+// A parameter block that names another model or version than the header
+// will: the file is still written (a privileged load may want it), but the
+// user learns it now, not at the load.
+void WarnOfDisagreements(const HexToLodRequest& request, const BodySummary& body) {
+  for (const std::string& text :
+       {BuildModelDisagreement(request.modelId, body),
+        BuildVersionDisagreement(request.versionMajor, request.versionMinor, body)}) {
+    if (text.empty()) continue;
+    MessageBoxContent box;
+    box.caption = "Tavrel - Warning";
+    box.text = request.inputPath + ": " + text + ".";
+    box.icon = MessageIcon::Exclamation;
+    box.buttons = MessageButtons::Ok;
+    Ui().ShowMessageBox(box);
+  }
+}
+
+// The body as written, checked as a load checks it; its lines are those of
+// the HEX file (CR LF became LF, a line for a line).
+bool CheckBuiltBody(const HexToLodRequest& request, std::FILE* output, long bodyStart,
+                    BodySummary& body) {
+  if (std::fflush(output) != 0) return FailWithPath(kErrWriteFile, request.outputPath);
+  if (std::fseek(output, bodyStart, SEEK_SET) != 0)
+    return FailWithPath(kErrReadFile, request.outputPath);
+  const BodyVerdict verdict = InspectLodBody(output, &body, 1);
+  if (verdict.check == BodyCheck::ReadFailed)
+    return FailWithPath(kErrReadFile, request.outputPath);
+  if (verdict.check == BodyCheck::Damaged) {
+    const std::string detail =
+        request.inputPath + ", " + verdict.Detail() + "\nNo .LOD file was written.";
+    ShowErrorWithText(kErrDamagedBody, detail.c_str());
+    return false;
+  }
   return true;
 }
 
@@ -99,15 +136,23 @@ bool WriteLodFromHex(const HexToLodRequest& request) {
       return false;
     }
 
-    ::unlink(request.outputPath.c_str());  // the build replaces the file
-    UniqueFile output = OpenFile(request.outputPath, "ab");
-    if (!output) return FailWithPath(kErrOpenFile, request.outputPath);
-    if (std::fwrite(headerText.data(), 1, headerText.size(), output.get()) != headerText.size() ||
-        !CloseFile(output)) {
+    // Written beside the output: until the body has passed, the output
+    // keeps what it held, and a failed build leaves nothing.
+    ReplacingFile output;
+    if (!output.Begin(request.outputPath)) return FailWithPath(kErrOpenFile, request.outputPath);
+    std::FILE* stream = output.Stream();
+    if (stream == nullptr) return FailWithPath(kErrOpenFile, request.outputPath);
+    if (std::fwrite(headerText.data(), 1, headerText.size(), stream) != headerText.size()) {
       ShowError(kErrWriteLod);
       return false;
     }
-    return CopyHexText(request, input.get(), buffer);
+    if (!CopyHexText(request, input.get(), stream, buffer)) return false;
+    BodySummary body;
+    if (!CheckBuiltBody(request, stream, static_cast<long>(headerText.size()), body)) return false;
+    WarnOfDisagreements(request, body);
+    if (!output.Finish() || !output.Commit())
+      return FailWithPath(kErrWriteFile, request.outputPath);
+    return true;
   } catch (const std::bad_alloc&) {
     ShowError(kErrOutOfMemory);
     return false;

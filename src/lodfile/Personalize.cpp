@@ -164,8 +164,7 @@ bool PersonalizeLodFile(std::uint32_t imageBase, int accessLevel, const std::str
     if (bodyStart < 0) return Fail(kErrReadFile);
     BodySummary summary;
     summary.Watch(imageBase, ParameterBlockLayout::kSize);
-    if (const BodyCheck check = CheckLodBody(source.get(), &summary); check != BodyCheck::Sound)
-      return Fail(BodyCheckMessage(check));
+    if (!ValidateLodBody(source.get(), summary)) return false;
     if (std::fseek(source.get(), bodyStart, SEEK_SET) != 0) return Fail(kErrReadFile);
 
     BodyLineReader reader(source.get());

@@ -2,15 +2,34 @@
 
 #include "lodfile/HexToLod.h"
 #include "operations/BuildLodForm.h"
+#include "platform/ReplacingFile.h"
 #include "port/UiPort.h"
 
 namespace tavrel {
+
+namespace {
+
+// A file already at the output path goes only after the user said so;
+// the file dialog's own question counts.
+bool MayReplaceOutput(const BuildLodForm& form) {
+  if (form.ReplaceConfirmed() || KindOfTarget(form.OutputPath()) == TargetKind::Missing)
+    return true;
+  MessageBoxContent box;
+  box.caption = "Tavrel - Build Information";
+  box.text = form.OutputPath() + " already exists.\nDo you want to replace it?";
+  box.buttons = MessageButtons::YesNo;
+  box.icon = MessageIcon::Exclamation;
+  return Ui().ShowMessageBox(box) == kResultYes;
+}
+
+}  // namespace
 
 void BuildLodFileCommand() {
   BuildLodForm form;
   // After a failure the dialog opens again with what the user entered, so
   // that only the cause has to be mended; Cancel ends the command.
   while (Ui().RunBuildDialog(form)) {
+    if (!MayReplaceOutput(form)) continue;
     if (WriteLodFromHex(form)) {
       ReportLodWritten(form.OutputPath());
       return;

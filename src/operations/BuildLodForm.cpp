@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "lodfile/FileHeader.h"
+#include "lodfile/LodExtension.h"
 #include "lodfile/OptionWordText.h"
 #include "lodfile/VersionText.h"
 #include "platform/FileIdentity.h"
@@ -51,7 +52,11 @@ void BuildLodForm::SelectLodFile() {
   HelpContext = 0;
   const auto path = Ui().ChooseFile(request);
   HelpContext = kHelpContext;
-  if (path) outputPath_ = *path;
+  if (path) {
+    outputPath_ = *path;
+    // The dialog asks before it gives an existing file.
+    confirmedOutput_ = FileExists(*path) ? *path : std::string();
+  }
 }
 
 void BuildLodForm::SelectHexFile() {
@@ -122,6 +127,7 @@ bool BuildLodForm::FilesUsable() const {
 }
 
 bool BuildLodForm::OnOK() {
+  outputPath_ = WithLodExtension(outputPath_);
   std::uint16_t modelId = 0;
   if (!ParseOptionWord(modelIdText_, modelId)) return false;
   if (modelId == 0) {  // a header with model ID 0 is refused when read

@@ -46,7 +46,9 @@ class BuildLodForm {
   // F1.
   void OnHelp() const;
 
-  // The checks in order, each showing its message: model ID (154, 155,
+  // The output path gets ".LOD" unless it ends in it (a typed name is an
+  // image file whatever it ends in: "DSO-2.5"). Then the checks in order,
+  // each showing its message: model ID (154, 155,
   // 156, 192 for 0), version (157, 158), the input file exists (169) and is
   // a regular file (187 with its path), the output is not the input file,
   // by identity (189), and is a regular file or missing (187 with its path),
@@ -60,6 +62,9 @@ class BuildLodForm {
   int VersionMajor() const { return versionMajor_; }
   int VersionMinor() const { return versionMinor_; }
   bool OptionsDefined() const { return optionsDefined_; }
+  // Whether the file dialog already asked before replacing the output as
+  // it now stands.
+  bool ReplaceConfirmed() const { return !outputPath_.empty() && outputPath_ == confirmedOutput_; }
   OptionGridModel& OptionStrings() { return optionStrings_; }
   const OptionGridModel& OptionStrings() const { return optionStrings_; }
 
@@ -73,6 +78,7 @@ class BuildLodForm {
   std::string outputPath_;
   std::string inputPath_;
   bool optionsDefined_ = false;
+  std::string confirmedOutput_;  // chosen in the file dialog, which asked
   OptionGridModel optionStrings_;
   std::uint16_t modelId_ = 0;
   int versionMajor_ = 0;

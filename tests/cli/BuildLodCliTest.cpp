@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "CliFixture.h"
@@ -65,6 +67,10 @@ class BuildLodCliTest : public CliFixture {
   }
 
   bool OutputExists() const { return std::filesystem::exists(dir_ / "OUT.LOD"); }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   std::string body_;
 };
@@ -96,6 +102,37 @@ TEST_F(BuildLodCliTest, WritesAFileThatTheLoaderAccepts) {
   std::string body(body_.size() + 16, '\0');
   body.resize(std::fread(body.data(), 1, body.size(), file.get()));
   EXPECT_EQ(body, body_);
+}
+
+// An output that exists goes only after a Yes: without a terminal the
+// question is answered No and nothing is written; --yes replaces it.
+TEST_F(BuildLodCliTest, AnExistingOutputIsReplacedOnlyAfterTheQuestion) {
+  dir_.Write("OUT.LOD", "an older file");
+  const CliResult no = Run(Args(), "7093\n");
+  EXPECT_EQ(no.status, 1);
+  EXPECT_NE(no.err.find("OUT.LOD already exists."), std::string::npos) << no.err;
+  EXPECT_NE(no.err.find("Do you want to replace it? No"), std::string::npos) << no.err;
+  EXPECT_EQ(no.out, "");
+  EXPECT_EQ(ReadFile("OUT.LOD"), "an older file");
+
+  std::vector<std::string> args = Args();
+  args.insert(args.begin(), "--yes");
+  const CliResult yes = Run(args, "7093\n");
+  EXPECT_EQ(yes.status, 0) << yes.err;
+  EXPECT_EQ(ReadFile("OUT.LOD").rfind("MODEL_ID:4660\r\n", 0), 0u);
+}
+
+// -o without .LOD gets it, as the window's dialog gives it.
+TEST_F(BuildLodCliTest, TheOutputNameGetsLodAdded) {
+  std::vector<std::string> args = Args();
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "-o") args[i + 1] = "DSO-2.5";
+  args.insert(args.begin(), "--json");
+  const CliResult r = Run(args, "7093\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["output"], "DSO-2.5.LOD");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "DSO-2.5.LOD"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "DSO-2.5"));
 }
 
 TEST_F(BuildLodCliTest, WrongAccessCodeBuildsNothing) {

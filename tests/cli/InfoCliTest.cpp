@@ -104,6 +104,26 @@ TEST_F(InfoCliTest, EachFileHasTheMessageOfALoad) {
   EXPECT_EQ(r.out.find("S3 records"), r.out.rfind("S3 records")) << r.out;
 }
 
+// What personalisation needs: the block from the leading records, within
+// 256 bytes of the first address. info says what a load would say.
+TEST_F(InfoCliTest, RecordsOutOfTheOrderALoadNeeds) {
+  const std::string body = ImageBody();
+  const std::size_t second = body.find('\n') + 1;
+  // The first record, then one far past it, then the rest of the block.
+  const std::string far = S3(0x4201000, std::vector<std::uint8_t>(16, 0x11));
+  dir_.Write("FAR.LOD", kHeader + body.substr(0, second) + far + body.substr(second));
+  // No data record at all.
+  dir_.Write("NODATA.LOD", kHeader + "S70504200000D6\n");
+  const CliResult r = Run({"info", "FAR.LOD", "NODATA.LOD"});
+  EXPECT_EQ(r.status, 1);
+  for (const char* says :
+       {"FAR.LOD: message 188\n  fault: Line 9: the record at 0x04201000 comes before the "
+        "parameter block is whole and lies outside the first 256 bytes from the image's first "
+        "address 0x04200000",
+        "NODATA.LOD: message 188\n  fault: no S3 data records"})
+    EXPECT_NE(r.out.find(says), std::string::npos) << says << "\nin:\n" << r.out;
+}
+
 TEST_F(InfoCliTest, JsonDocument) {
   dir_.Write("FW.LOD", kHeader + ImageBody());
   dir_.Write("EMPTY.LOD", kHeader);

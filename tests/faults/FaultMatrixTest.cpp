@@ -262,7 +262,11 @@ TEST_F(FaultMatrix, BuildRefusesToWriteOverItsOwnHexFile) {
                              "--model-id", "x451", "--nomenclature", "XQV4051", "--version",
                              "2.4", "--hex", dir_ / "IN.HEX", "-o", output},
                             "7093\n");
-    EXPECT_NE(r.status, 0) << r.err;
+    // A name without .LOD gets it, as in the window: another file.
+    if (output == dir_ / "IN.HEX")
+      EXPECT_TRUE(r.status == 0 && fs::exists(dir_ / "IN.HEX.LOD")) << r.err;
+    else
+      EXPECT_NE(r.status, 0) << r.err;
     EXPECT_TRUE(ReadFile(dir_ / "IN.HEX") == hex) << "the HEX file was changed";
   }
   const CliResult r = Run({"--level", "engineering", "--password-stdin", "build-lod",

@@ -607,6 +607,7 @@ TEST_F(Transfers, FileChecksByKindOfSendAndAccessLevel) {
     int mode;
     int level;
     unsigned error;  // 0: the file is burnt
+    std::uint16_t imageModel = 0x101;  // the model word in the image's own block
   };
   const Case cases[] = {
       {"LOAD file of this module restored at level 0", LOD_FILE, 0x101, "B001234", kSendArchive, 0, 0},
@@ -615,11 +616,26 @@ TEST_F(Transfers, FileChecksByKindOfSendAndAccessLevel) {
       {"archive, serial in lower case, level 3", ARCHIVE_FILE, 0x101, "b001234", kSendArchive, 3, 0},
       {"archive of another model", ARCHIVE_FILE, 0x102, "B001234", kSendArchive, 0, 153},
       {"new firmware of another model at level 0", LOD_FILE, 0x102, nullptr, kSendNewFirmware, 0, 153},
-      {"new firmware of another model at level 2", LOD_FILE, 0x102, nullptr, kSendNewFirmware, 2, 0},
+      {"new firmware of another model at level 2", LOD_FILE, 0x102, nullptr, kSendNewFirmware, 2, 0,
+       0x102},
+      // The block is what the module reports once it runs the image.
+      {"a block naming another model than the header, level 2", LOD_FILE, 0x102, nullptr,
+       kSendNewFirmware, 2, 153},
+      {"a block naming another model than the header and the module, level 0", LOD_FILE, 0x101,
+       nullptr, kSendNewFirmware, 0, 153, 0x103},
+      // Only the low 12 bits of the model word are the model code.
+      {"a block whose model word has its top bits set", LOD_FILE, 0x101, nullptr,
+       kSendNewFirmware, 0, 0, 0x5101},
+      {"this module's own image again", LOD_FILE, 0x101, "B001234", kSendArchive, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = WriteLod("case.LOD", Header(c.type, c.model, c.serial), body);
+    const std::string path = WriteLod(
+        "case.LOD", Header(c.type, c.model, c.serial),
+        c.imageModel == 0x101
+            ? body
+            : ArchiveReply(MakeImage({.major = 3, .minor = 4, .modelWord = c.imageModel,
+                                      .serial = kB001234, .size = 0x4000})));
     std::filesystem::remove(logPath);
     port.ClearEvents();
     EXPECT_EQ(Module(2).Firmware().ArchiveFileToInst(path, c.mode, c.level),

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "LodTestFiles.h"
+#include "lodfile/AddressStretches.h"
 #include "lodfile/BodySummary.h"
 #include "lodfile/LodBodyValidation.h"
 #include "platform/StdioFile.h"
@@ -115,6 +117,56 @@ TEST(BodySummary, SpanBeyondThirtyTwoBits) {
   const BodySummary s = Summarize(S3Record(0xFFFFFFF8u, PatternBytes(16)) + "S9030000FC\n");
   EXPECT_EQ(s.LowestAddress(), 0xFFFFFFF8u);
   EXPECT_EQ(s.EndAddress(), 0x100000008ull);
+}
+
+// Stretches that meet become one; a part given twice is named, whichever
+// way the new stretch meets the old ones.
+TEST(AddressStretches, MergesWhatMeetsAndNamesWhatIsGivenTwice) {
+  using S = AddressStretch;
+  struct Case {
+    const char* name;
+    std::vector<S> added;
+    std::vector<S> list;
+    std::optional<S> lastGiven;  // what the last Add returned
+  };
+  const Case cases[] = {
+      {"one after another", {{0, 16}, {16, 32}, {32, 48}}, {{0, 48}}, std::nullopt},
+      {"backwards", {{32, 48}, {16, 32}, {0, 16}}, {{0, 48}}, std::nullopt},
+      {"a gap", {{0, 16}, {32, 48}}, {{0, 16}, {32, 48}}, std::nullopt},
+      {"the gap filled", {{0, 16}, {32, 48}, {16, 32}}, {{0, 48}}, std::nullopt},
+      {"the same again", {{0, 16}, {0, 16}}, {{0, 16}}, S{0, 16}},
+      {"reaching into the one before", {{0, 16}, {8, 24}}, {{0, 24}}, S{8, 16}},
+      {"reaching into the one after", {{16, 32}, {8, 24}}, {{8, 32}}, S{16, 24}},
+      {"over two with a gap", {{0, 8}, {16, 24}, {4, 20}}, {{0, 24}}, S{4, 8}},
+      {"inside a gap", {{0, 8}, {16, 24}, {10, 12}}, {{0, 8}, {10, 12}, {16, 24}}, std::nullopt},
+      {"after a jump back, on again", {{0, 16}, {64, 80}, {16, 32}, {32, 48}},
+       {{0, 48}, {64, 80}}, std::nullopt},
+      {"on again into the next", {{0, 16}, {24, 40}, {16, 32}}, {{0, 40}}, S{24, 32}},
+      {"empty", {{0, 16}, {8, 8}}, {{0, 16}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    AddressStretches set;
+    std::optional<S> given;
+    for (const S& s : c.added) given = set.Add(s.first, s.end);
+    EXPECT_EQ(set.List(), c.list) << c.name;
+    EXPECT_EQ(given, c.lastGiven) << c.name;
+    // A copy goes on from where the original stands.
+    AddressStretches copy = set;
+    EXPECT_EQ(copy.Add(1000, 1016), std::nullopt) << c.name;
+    EXPECT_EQ(copy.Count(), set.Count() + 1) << c.name;
+  }
+}
+
+// Memory stays flat: a body of records that follow each other is one
+// stretch, whatever its size.
+TEST(BodySummary, ConsecutiveRecordsAreOneStretch) {
+  std::string body;
+  for (std::uint32_t i = 0; i < 5000; ++i) body += S3Record(kBase + 16 * i, PatternBytes(16, i));
+  body += S3Record(kBase + 0x100000, PatternBytes(16));
+  const BodySummary s = Summarize(body + "S9030000FC\n");
+  const std::vector<AddressStretch> expected = {{kBase, kBase + 16 * 5000},
+                                                {kBase + 0x100000, kBase + 0x100010}};
+  EXPECT_EQ(s.Stretches().List(), expected);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ScriptedPort.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
+#include "lodfile/LodExtension.h"
 #include "lodfile/LodBodyValidation.h"
 #include "lodfile/TextModeReader.h"
 #include "operations/BuildLodFile.h"
@@ -104,6 +105,7 @@ TEST_F(BuildLodTest, BuildsHeaderAndLfBodyFromACrLfHexFile) {
   script.defineOptions = true;
   port.AnswerBuildDialog(script);
   port.AnswerOptionStrings({{{2, "Two"}, {7, "Seven"}, {12, "Twelve"}}, true});
+  port.AnswerMessageBox(kResultYes);  // replace the older file
   BuildLodFileCommand();
   EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{}) << port.Transcript();
   EXPECT_EQ(port.WaitCursorDepth(), 0);
@@ -131,6 +133,34 @@ TEST_F(BuildLodTest, BuildsHeaderAndLfBodyFromACrLfHexFile) {
   ASSERT_TRUE(header.ReadHeader(file.get()));
   EXPECT_EQ(header.GetOptionString(12), "Twelve");
   EXPECT_TRUE(ValidateLodBody(file.get()));
+}
+
+// An existing output is replaced only after Yes; No opens the dialog again
+// with the file kept. A name the file dialog gave was asked about there.
+TEST_F(BuildLodTest, AnExistingOutputIsReplacedOnlyAfterYes) {
+  {
+    ScriptedPort port;
+    WriteWholeFile(lod_, "an older file");
+    port.AnswerBuildDialog(Script());
+    port.AnswerMessageBox(kResultNo);
+    auto cancel = Script();
+    cancel.pressOk = false;
+    port.AnswerBuildDialog(cancel);
+    BuildLodFileCommand();
+    EXPECT_EQ(ReadWholeFile(lod_), "an older file");
+    const auto boxes = port.EventsOf("MessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, lod_ + " already exists.\nDo you want to replace it?");
+  }
+  {
+    ScriptedPort port;
+    BuildLodForm form;
+    port.AnswerFile(lod_);
+    form.SelectLodFile();
+    EXPECT_TRUE(form.ReplaceConfirmed());
+    form.SetOutputPath(dir_.File("OTHER.LOD"));
+    EXPECT_FALSE(form.ReplaceConfirmed());
+  }
 }
 
 TEST_F(BuildLodTest, NoOptionLinesWithoutTheEditorsOk) {
@@ -354,7 +384,13 @@ TEST_F(BuildLodTest, NeverBuildsOntoItsOwnHexFile) {
     SCOPED_TRACE(output);
     auto s = Script();
     s.outputPath = output;
-    {
+    if (!HasExtension(output, "LOD")) {
+      // OK makes it an image file's name, which is another file.
+      ScriptedPort port;
+      BuildLodForm form = AcceptedForm(s);
+      EXPECT_TRUE(form.OnOK());
+      EXPECT_EQ(form.OutputPath(), output + ".LOD");
+    } else {
       ScriptedPort port;
       BuildLodForm form = AcceptedForm(s);
       EXPECT_FALSE(form.OnOK());
@@ -369,7 +405,7 @@ TEST_F(BuildLodTest, NeverBuildsOntoItsOwnHexFile) {
       EXPECT_FALSE(WriteLodFromHex(AcceptedForm(s)));
       EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{189});
     }
-    {
+    if (HasExtension(output, "LOD")) {
       ScriptedPort port;  // the dialog stays open: OK refused
       port.AnswerBuildDialog(s);
       BuildLodFileCommand();
@@ -385,17 +421,20 @@ TEST_F(BuildLodTest, NeverBuildsOntoItsOwnHexFile) {
 // A FIFO without a writer, an endless device or a folder is refused with
 // its path, as HEX file and as output, without waiting on anything.
 TEST_F(BuildLodTest, OnlyRegularFiles) {
-  const std::string fifo = dir_.File("fifo");
+  // Named as images, so that OK leaves the output's name as it is.
+  const std::string fifo = dir_.File("fifo.LOD");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string folder = dir_.File("folder");
+  const std::string folder = dir_.File("folder.LOD");
   std::filesystem::create_directory(folder);
+  const std::string device = dir_.File("null.LOD");
+  ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
   WriteWholeFile(lod_, "an older file");
   struct Case {
     std::string input, output, refused;
   };
   const Case cases[] = {
       {fifo, lod_, fifo},          {"/dev/zero", lod_, "/dev/zero"}, {folder, lod_, folder},
-      {hex_, fifo, fifo},          {hex_, "/dev/null", "/dev/null"}, {hex_, folder, folder},
+      {hex_, fifo, fifo},          {hex_, device, device},           {hex_, folder, folder},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input + " -> " + c.output);

@@ -235,13 +235,15 @@ TEST_F(PersonalizeTest, FailuresShowTheirMessageAndLeaveNoTemporaryFile) {
       {"image for a lower base", kHeader + ImageAt(kBase - 0x40), {188}},
       {"end record before the block", kHeader + join({records[0], records[1]}) + kEnd, {188}},
       {"a gap after the block",
-       kHeader + join({records[0], records[1], records[2], records[6], records[3], records[4]}) +
-           rest,
+       kHeader + join({records[0], records[1], records[2], records[6], records[3], records[4],
+                       records[5]}) +
+           join(records, 7) + kEnd,
        {188}},
       {"250-byte records", kHeader + S3Record(kBase, PatternBytes(250)) + kEnd, {185}},
       {"record past the buffer",
        kHeader + join({records[0], records[1], records[2], records[3]}) +
-           S3Record(kBase + 0xF8, PatternBytes(16)) + rest,
+           S3Record(kBase + 0xF8, PatternBytes(16)) +
+           join({records.begin() + 4, records.begin() + 15}) + join(records, 17) + kEnd,
        {32793}},
       // A module burns in order: these would write over the new block.
       {"later record over the serial number",
@@ -274,8 +276,9 @@ TEST_F(PersonalizeTest, FailuresShowTheirMessageAndLeaveNoTemporaryFile) {
 }
 
 TEST_F(PersonalizeTest, LaterRecordsOutsideTheBlockAreKept) {
-  // Right after the block and right before the base: neither touches it.
-  const std::string extra = S3Record(kBase + 0x4D, {1, 2}) + S3Record(kBase - 4, {3, 4, 5, 6});
+  // Right after the image and right before the base: neither touches the
+  // block, nor gives an address twice.
+  const std::string extra = S3Record(kBase + 0x190, {1, 2}) + S3Record(kBase - 4, {3, 4, 5, 6});
   std::string records;
   for (const auto& record : Records()) records += record;
   ScriptedPort port;

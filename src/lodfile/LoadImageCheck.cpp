@@ -1,0 +1,60 @@
+#include "lodfile/LoadImageCheck.h"
+
+#include "lodfile/BodySummary.h"
+#include "lodfile/FileHeader.h"
+#include "lodfile/ImageConsistency.h"
+#include "lodfile/LodBodyValidation.h"
+#include "platform/RegularFile.h"
+#include "platform/StdioFile.h"
+#include "report/ErrorReporting.h"
+#include "report/MessageCode.h"
+#include "report/ShownCodes.h"
+
+namespace tavrel {
+
+namespace {
+
+LoadImageVerdict Refuse(unsigned code, std::string reason) {
+  if (reason.empty())
+    ShowError(code);
+  else
+    ShowErrorWithText(code, reason.c_str());
+  return {code, std::move(reason)};
+}
+
+}  // namespace
+
+bool CheckWholeImage(std::FILE* file, const CFileHeader& header,
+                     std::optional<std::uint16_t> moduleModel, BodySummary& summary) {
+  return ValidateLodBody(file, summary) && CheckImageModel(header, summary, moduleModel);
+}
+
+LoadImageVerdict CheckLoadImage(const std::string& path, std::uint16_t model) {
+  FileOpenError why = FileOpenError::None;
+  UniqueFile file = OpenRegularFile(path, &why);
+  if (!file) return Refuse(why == FileOpenError::NotRegular ? kErrNotRegularFile : kErrOpenFile, path);
+
+  CFileHeader header;
+  unsigned shown = 0;
+  // The header reader shows its own messages; their code is the verdict.
+  const ShownCodeListener outer = SetShownCodeListener([&shown](unsigned code) { shown = code; });
+  const auto read = header.Read(file.get());
+  SetShownCodeListener(outer);
+  if (shown != 0 && outer) outer(shown);
+  if (read == CFileHeader::ReadResult::Invalid) return Refuse(kErrHeaderSyntax, {});
+  if (read == CFileHeader::ReadResult::Reported) return {shown != 0 ? shown : kErrReadFile, {}};
+
+  BodySummary body;
+  const BodyVerdict verdict = InspectLodBody(file.get(), &body, LineAtPosition(file.get()));
+  if (verdict.check == BodyCheck::ReadFailed) return Refuse(kErrWriteFile, {});
+  if (verdict.check == BodyCheck::Damaged) return Refuse(kErrDamagedBody, verdict.Detail());
+  if (header.GetModelID() != model)
+    return Refuse(kErrNoMatch, "the file's header names model ID " +
+                                   std::to_string(header.GetModelID()) + ", the module is model " +
+                                   std::to_string(model));
+  if (std::string fault = ImageModelFault(header, body, model); !fault.empty())
+    return Refuse(kErrNoMatch, std::move(fault));
+  return {};
+}
+
+}  // namespace tavrel
