@@ -90,7 +90,7 @@ bool CTavrelApp::InitInstance() {
             MessageButtons::Ok, MessageIcon::Stop);
     return false;
   }
-  settings = LoadSettings(settingsPath, std::cerr);
+  settings = LoadSettingsInForce(settingsPath, SystemSettingsPath(), std::cerr);
 
   // One instance per machine.
   m_hInstanceMapping = NamedMarker(kInstanceMarker);

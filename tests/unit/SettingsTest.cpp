@@ -159,15 +159,83 @@ TEST(Settings, AccessCodeInClearIsReportedWithoutItsTextAndOpensNothing) {
   EXPECT_EQ(s.accessCodeHash[2], DefaultAccessCodeHash(2));
 }
 
-TEST(Settings, PathFromTheEnvironmentElseEtc) {
+TEST(Settings, PathFromTheEnvironmentElseTheSystemFile) {
   {
     ScopedEnv env("TAVREL_CONFIG", "/home/u/tavrel.conf");
     EXPECT_EQ(SettingsPath(), "/home/u/tavrel.conf");
   }
   {
     ScopedEnv env("TAVREL_CONFIG", nullptr);
-    EXPECT_EQ(SettingsPath(), "/etc/tavrel/tavrel.conf");
+    EXPECT_EQ(SettingsPath(), SystemSettingsPath());
   }
+  // The test build's system file, never the machine's.
+  EXPECT_STRNE(SystemSettingsPath(), "/etc/tavrel/tavrel.conf");
+}
+
+// Which access codes are in force when a user's file and the system's both
+// speak: the system's codes, once it holds any, and nothing when it cannot
+// be read.
+TEST(Settings, TheSystemFileKeepsItsAccessCodes) {
+  const std::string kUserHash = "pbkdf2-sha256$1$aa$" + std::string(64, '1');
+  const std::string kSystemHash = "pbkdf2-sha256$1$bb$" + std::string(64, '2');
+  const std::string userCodes = "firmware_dir = /mine\n"
+                                "access_code_service = " + kUserHash + "\n"
+                                "access_code_engineering = " + kUserHash + "\n";
+  struct Case {
+    const char* name;
+    const char* system;  // nullptr: no system file; "/": a folder in its place
+    std::string user;
+    std::string service, manufacturing, engineering;  // the hashes in force
+    bool fromSystem;     // the codes' file is the system's
+    const char* warns;   // "" for none
+  } cases[] = {
+      {"no system file", nullptr, userCodes, kUserHash, DefaultAccessCodeHash(2), kUserHash, false, ""},
+      {"system file without codes", "firmware_dir = /sys\n", userCodes, kUserHash,
+       DefaultAccessCodeHash(2), kUserHash, false, ""},
+      {"system file with one code", nullptr, userCodes, kSystemHash, DefaultAccessCodeHash(2),
+       DefaultAccessCodeHash(3), true, "the access codes given here are ignored"},
+      {"user file without codes", nullptr, "firmware_dir = /mine\n", kSystemHash,
+       DefaultAccessCodeHash(2), DefaultAccessCodeHash(3), true, ""},
+      {"system file unreadable", "/", userCodes, "", "", "", true,
+       "no access level can be opened"},
+  };
+  // The two cases with a system code share one text.
+  const std::string systemWithCode = "access_code_service = " + kSystemHash + "\n";
+  cases[2].system = systemWithCode.c_str();
+  cases[3].system = systemWithCode.c_str();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string user = dir.Write("user.conf", c.user);
+    const std::string system = dir / "system.conf";
+    if (c.system != nullptr && std::string(c.system) == "/")
+      std::filesystem::create_directory(system);
+    else if (c.system != nullptr)
+      dir.Write("system.conf", c.system);
+    std::ostringstream warnings;
+    const Settings s = LoadSettingsInForce(user, system, warnings);
+    EXPECT_EQ(s.firmwareDir, "/mine");
+    EXPECT_EQ(s.accessCodeHash[1], c.service);
+    EXPECT_EQ(s.accessCodeHash[2], c.manufacturing);
+    EXPECT_EQ(s.accessCodeHash[3], c.engineering);
+    EXPECT_EQ(s.accessCodeFile, c.fromSystem ? system : user);
+    if (*c.warns == '\0')
+      EXPECT_EQ(warnings.str(), "");
+    else
+      EXPECT_NE(warnings.str().find(c.warns), std::string::npos) << warnings.str();
+  }
+}
+
+TEST(Settings, WithoutTavrelConfigTheSystemFileIsTheOnlyOne) {
+  TempDir dir;
+  const std::string hash = "pbkdf2-sha256$1$bb$" + std::string(64, '2');
+  const std::string system = dir.Write("system.conf", "access_code_service = " + hash + "\n");
+  std::ostringstream warnings;
+  const Settings s = LoadSettingsInForce(system, system, warnings);
+  EXPECT_EQ(s.accessCodeHash[1], hash);
+  EXPECT_EQ(s.accessCodeHash[3], DefaultAccessCodeHash(3));
+  EXPECT_EQ(s.accessCodeFile, system);
+  EXPECT_EQ(warnings.str(), "");
 }
 
 TEST(Settings, CurrentSettingsLoadReportsOnStderr) {
