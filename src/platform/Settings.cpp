@@ -44,6 +44,12 @@ bool IsCommentOrBlank(const std::string& trimmed) {
   return trimmed.empty() || trimmed[0] == '#' || trimmed[0] == ';';
 }
 
+bool IsKnownKey(const std::string& key) {
+  for (const char* known : kSettingsKeys)
+    if (key == known) return true;
+  return false;
+}
+
 }  // namespace
 
 Settings::Settings() {
@@ -114,6 +120,10 @@ bool ReadSettingsFile(const std::string& path, Settings& s, std::ostream& warnin
       warnings << "tavrel: " << path << ":" << number << ": not a key = value line, ignored\n";
       continue;
     }
+    if (!IsKnownKey(key)) {
+      warnings << "tavrel: " << path << ":" << number << ": unknown key '" << key << "' ignored\n";
+      continue;
+    }
     if (key == "visa_library") s.visaLibrary = value;
     else if (key == "vxi_support_library") s.vxiSupportLibrary = value;
     else if (key == "firmware_dir") s.firmwareDir = value;
@@ -145,7 +155,6 @@ bool ReadSettingsFile(const std::string& path, Settings& s, std::ostream& warnin
         warnings << "tavrel: " << path << ":" << number << ": " << key
                  << " is not a pbkdf2-sha256 hash; that access level cannot be opened\n";
     }
-    else warnings << "tavrel: " << path << ":" << number << ": unknown key '" << key << "' ignored\n";
   }
   return codesSet;
 }

@@ -67,6 +67,44 @@ TEST(Settings, EveryKeyIsRead) {
   EXPECT_EQ(s.accessCodeHash[3], h3);
 }
 
+// The list of keys that the shipped file is checked against is the list
+// the reader takes: each listed key is read, none is left out.
+TEST(Settings, EveryListedKeyIsReadIntoItsSetting) {
+  const std::string hash = "pbkdf2-sha256$1$aa$" + std::string(64, '1');
+  struct Sample {
+    const char* key;
+    std::string value;
+    bool (*changed)(const Settings&);
+  };
+  const Sample samples[] = {
+      {"visa_library", "/v.so", [](const Settings& s) { return s.visaLibrary == "/v.so"; }},
+      {"vxi_support_library", "/k.so", [](const Settings& s) { return s.vxiSupportLibrary == "/k.so"; }},
+      {"firmware_dir", "/fw", [](const Settings& s) { return s.firmwareDir == "/fw"; }},
+      {"resource_manager", "/r", [](const Settings& s) { return s.resourceManager == "/r"; }},
+      {"resource_manager_wait", "7", [](const Settings& s) { return s.resourceManagerWait == 7; }},
+      {"visa_config", "/c.ini", [](const Settings& s) { return s.visaConfig == "/c.ini"; }},
+      {"history_file", "/h.jsonl", [](const Settings& s) { return s.historyFile == "/h.jsonl"; }},
+      {"verify_after_write", "true", [](const Settings& s) { return s.verifyAfterWrite; }},
+      {"restore_on_failure", "true", [](const Settings& s) { return s.restoreOnFailure; }},
+      {"access_code_service", hash, [](const Settings& s) { return s.accessCodeHash[1] != DefaultAccessCodeHash(1); }},
+      {"access_code_manufacturing", hash, [](const Settings& s) { return s.accessCodeHash[2] != DefaultAccessCodeHash(2); }},
+      {"access_code_engineering", hash, [](const Settings& s) { return s.accessCodeHash[3] != DefaultAccessCodeHash(3); }},
+  };
+  TempDir dir;
+  for (const char* key : kSettingsKeys) {
+    SCOPED_TRACE(key);
+    const Sample* sample = nullptr;
+    for (const Sample& s : samples)
+      if (std::string(s.key) == key) sample = &s;
+    ASSERT_NE(sample, nullptr) << "a listed key without a sample here";
+    std::ostringstream warnings;
+    const Settings s = LoadSettings(dir.Write("one.conf", std::string(key) + " = " + sample->value + "\n"), warnings);
+    EXPECT_TRUE(sample->changed(s));
+    EXPECT_EQ(warnings.str(), "");
+  }
+  EXPECT_EQ(std::size(samples), std::size(kSettingsKeys));
+}
+
 TEST(Settings, ResourceManagerWaitInSeconds) {
   const struct {
     const char* value;
