@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -24,6 +25,12 @@ namespace {
 
 bool FailWithPath(unsigned code, const std::string& path) {
   ShowErrorWithText(code, path.c_str());
+  return false;
+}
+
+// A file that could not be opened or created: the path and why.
+bool FailToOpen(const std::string& path) {
+  ShowFileError(kErrOpenFile, path, errno);
   return false;
 }
 
@@ -58,7 +65,7 @@ bool HeaderText(const CFileHeader& header, std::string& text) {
 
 bool CopyHexText(const HexToLodRequest& request, std::FILE* input, const CopyBuffer& buffer) {
   UniqueFile output = OpenFile(request.outputPath, "ab");
-  if (!output) return FailWithPath(kErrOpenFile, request.outputPath);
+  if (!output) return FailToOpen(request.outputPath);
 
   ScopedWaitCursor wait;
   TextModeReader reader(input);
@@ -85,8 +92,8 @@ bool WriteLodFromHex(const HexToLodRequest& request) {
     FileOpenError why = FileOpenError::None;
     UniqueFile input = OpenRegularFile(request.inputPath, &why);
     if (!input)
-      return FailWithPath(why == FileOpenError::NotRegular ? kErrNotRegularFile : kErrOpenFile,
-                          request.inputPath);
+      return why == FileOpenError::NotRegular ? FailWithPath(kErrNotRegularFile, request.inputPath)
+                                              : FailToOpen(request.inputPath);
     if (IsSameFile(request.outputPath, request.inputPath)) {
       ShowError(kErrOutputIsInput);
       return false;
@@ -101,7 +108,7 @@ bool WriteLodFromHex(const HexToLodRequest& request) {
 
     ::unlink(request.outputPath.c_str());  // the build replaces the file
     UniqueFile output = OpenFile(request.outputPath, "ab");
-    if (!output) return FailWithPath(kErrOpenFile, request.outputPath);
+    if (!output) return FailToOpen(request.outputPath);
     if (std::fwrite(headerText.data(), 1, headerText.size(), output.get()) != headerText.size() ||
         !CloseFile(output)) {
       ShowError(kErrWriteLod);
