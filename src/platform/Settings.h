@@ -45,10 +45,10 @@ int AccessCodeLevel(const std::string& key);
 
 // Every key the reader knows, in the order the shipped file lists them.
 inline constexpr const char* kSettingsKeys[] = {
-    "visa_library",          "vxi_support_library",  "firmware_dir",
-    "resource_manager",      "resource_manager_wait", "visa_config",
-    "history_file",          "verify_after_write",   "restore_on_failure",
-    "access_code_service",   "access_code_manufacturing", "access_code_engineering",
+    "visa_library",       "vxi_support_library", "firmware_dir",        "resource_manager",
+    "resource_manager_wait", "visa_config",      "history_file",        "verify_after_write",
+    "restore_on_failure", "access_code_service", "access_code_manufacturing",
+    "access_code_engineering",
 };
 
 // The keys of the two options, and how a switch is written.
