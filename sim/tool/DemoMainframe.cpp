@@ -11,6 +11,8 @@
 #include "model/PowerCycle.h"
 #include "model/SRecordLine.h"
 #include "model/SerialText.h"
+#include "platform/AccessCode.h"
+#include "platform/Settings.h"
 #include "platform/StdioFile.h"
 #include "values/MakerId.h"
 
@@ -20,6 +22,19 @@ namespace {
 constexpr std::uint32_t kBaseGen1 = 0x4020000;  // debuggers 1.5 and up
 constexpr std::uint32_t kBaseOther = 0x4200000;
 constexpr const char* kMakerName = "XQV Instruments";
+
+// The shipped access codes, one per level 1..3.
+struct DemoAccessCode {
+  int level;
+  const char* name;
+  const char* option;
+  const char* code;
+};
+constexpr DemoAccessCode kDemoAccessCodes[] = {
+    {1, "service", "-R", "moonfox"},
+    {2, "manufacturing", "-Q", "8231"},
+    {3, "engineering", "-K", "7093"},
+};
 
 // One of the maker's module types: its database line, its image layout and
 // the firmware that waits for it in FIRMWARE (when it has a .LOD).
@@ -123,6 +138,15 @@ std::string DatabaseLine(const Product& p, bool options) {
          "," + p.burnFile + "," + (options ? "Y" : "N") + "\n";
 }
 
+// The hashes of the shipped codes, written out so that the demo reaches
+// every level with the codes DemoAccessCodesText() prints.
+std::string AccessCodeLines() {
+  std::string lines = "# The shipped access codes (tavrel-sim init --demo prints them).\n";
+  for (const DemoAccessCode& c : kDemoAccessCodes)
+    lines += std::string(AccessCodeKey(c.level)) + " = " + DefaultAccessCodeHash(c.level) + "\n";
+  return lines;
+}
+
 }  // namespace
 
 void WriteDemoMainframe(const SimDirectory& directory, const std::string& libraryPath,
@@ -222,7 +246,18 @@ void WriteDemoMainframe(const SimDirectory& directory, const std::string& librar
             "vxi_support_library = " + libraryPath + "\n"
             "firmware_dir = " + absolute + "/FIRMWARE\n"
             "resource_manager = " + toolPath + " resman +T\n"
-            "visa_config = " + absolute + "/visa.ini\n");
+            "visa_config = " + absolute + "/visa.ini\n" + AccessCodeLines());
+}
+
+std::string DemoAccessCodesText() {
+  std::string text =
+      "Access levels: start tavrel with the option (tavrel-cli: --level LEVEL), then enter the code:\n";
+  for (const DemoAccessCode& c : kDemoAccessCodes) {
+    std::string name = c.name;
+    name.resize(15, ' ');
+    text += std::string("  ") + name + c.option + "  " + c.code + "\n";
+  }
+  return text;
 }
 
 }  // namespace tavrel::sim

@@ -15,4 +15,10 @@ namespace tavrel::sim {
 void WriteDemoMainframe(const SimDirectory& directory, const std::string& libraryPath,
                         const std::string& toolPath);
 
+// What a user of the demo needs to reach every access level: each level's
+// start option and its code (the shipped ones, whose hashes the demo's
+// tavrel.conf holds). A demo is for trying every command, so the codes are
+// said in the open.
+std::string DemoAccessCodesText();
+
 }  // namespace tavrel::sim

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "model/LockFile.h"
 #include "model/MainframeFile.h"
 #include "model/PowerCycle.h"
 #include "model/VisaConfigFile.h"
 #include "platform/NamedMarker.h"
+#include "platform/Settings.h"
 #include "tool/DefaultMainframe.h"
 #include "tool/DemoMainframe.h"
 #include "tool/FaultCommand.h"
@@ -60,7 +62,18 @@ int Init(const std::string& dir, bool force, bool demo) {
     std::string tool, library;
     OwnPaths(tool, library);
     WriteDemoMainframe(directory, library, tool);
-    std::cout << "Demo mainframe and start directory written to " << directory.Path() << "\n";
+    std::cout << "Demo mainframe and start directory written to " << directory.Path() << "\n"
+              << DemoAccessCodesText();
+    // The system's codes outrank the demo's; a user who then cannot unlock
+    // a level learns why here.
+    std::ostringstream ignored;
+    const tavrel::Settings inForce =
+        tavrel::LoadSettingsInForce(directory.Path() + "/tavrel.conf", tavrel::SystemSettingsPath(), ignored);
+    if (inForce.accessCodeFile != directory.Path() + "/tavrel.conf")
+      std::cout << "Note: " << inForce.accessCodeFile
+                << (inForce.accessCodeHash[1].empty()
+                        ? " cannot be read, so no access level can be opened.\n"
+                        : " holds access codes of its own; those are in force, not the codes above.\n");
   } else {
     WriteDefaultMainframe(directory);
     std::cout << "Simulated mainframe written to " << directory.Path() << "\n";

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
+#include "app/SettingHints.h"
 #include "app/StartupArguments.h"
 #include "app/StartupWarnings.h"
 #include "modules/DataBase.h"
@@ -90,7 +93,7 @@ bool CTavrelApp::InitInstance() {
             MessageButtons::Ok, MessageIcon::Stop);
     return false;
   }
-  settings = LoadSettings(settingsPath, std::cerr);
+  settings = LoadSettingsInForce(settingsPath, SystemSettingsPath(), std::cerr);
 
   // One instance per machine.
   m_hInstanceMapping = NamedMarker(kInstanceMarker);
@@ -112,7 +115,9 @@ bool CTavrelApp::InitInstance() {
   if (::access(settings.firmwareDir.c_str(), R_OK) == 0) {
     g_szFirmwareDir = settings.firmwareDir;
   } else {
-    const std::string question = settings.firmwareDir + " not found or unreadable!  Continue?";
+    const int error = errno;
+    const std::string question = settings.firmwareDir + " not found or unreadable!  Continue?\n\n" +
+                                 FirmwareFolderHint(settings.firmwareDir, error, settingsPath);
     if (Message(question, "Tavrel - Error", MessageButtons::YesNo, MessageIcon::Exclamation) !=
         kResultYes)
       return false;
@@ -141,8 +146,14 @@ bool CTavrelApp::InitInstance() {
 
   Visa().Load(VisaCandidates(settings.visaLibrary));
   if (!resourceManager_.Open()) {
-    Message("Unable to open resource manager session", "Fatal Error", MessageButtons::Ok,
-            MessageIcon::Stop);
+    std::string text = "Unable to open resource manager session";
+    // Without a library the cause is a setting; say which.
+    if (!Visa().IsLoaded()) {
+      const char* env = std::getenv("TAVREL_VISA_LIBRARY");
+      text += "\n\n" + VisaLibraryHint(Visa().Tried(), settings.visaLibrary,
+                                        env != nullptr && *env != '\0', settingsPath);
+    }
+    Message(text, "Fatal Error", MessageButtons::Ok, MessageIcon::Stop);
     return false;
   }
 

@@ -1,5 +1,6 @@
 #include "cli/LodFileInfo.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/ConsolePort.h"
@@ -64,7 +65,7 @@ LodFileInfo InspectLodFile(const std::string& path, ConsolePort& port) {
       ShowErrorWithText(info.code, path.c_str());
     } else {
       info.code = kErrOpenFile;
-      ShowError(info.code);
+      ShowFileError(info.code, path, errno);
     }
     return info;
   }

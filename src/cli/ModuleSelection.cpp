@@ -62,10 +62,21 @@ bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentL
     const int entry =
         spec ? FindEntry(*spec, lines.supported, lines.multiFrame, devices) : -1;
     if (entry < 0) {
-      const bool below = spec && FindEntry(*spec, lines.unsupported, lines.multiFrame, devices) >= 0;
-      error = "position " + request.position +
-              (below ? " is a module not supported for firmware loading (the lower list)"
-                     : " names no module of the list of modules supported for firmware loading");
+      const int lower = spec ? FindEntry(*spec, lines.unsupported, lines.multiFrame, devices) : -1;
+      const bool below = lower >= 0;
+      const CInstrument* held =
+          below ? devices.GetDevice(lines.unsupported[static_cast<std::size_t>(lower)].deviceIndex)
+                : nullptr;
+      // Opened but not locked: another program holds it (message 181), so
+      // the scan could not read what would make it supported.
+      if (held != nullptr && held->isOpen && !held->locked)
+        error = "position " + request.position +
+                " is in use by another program (message 181: its lock was refused); close that "
+                "program, then run the command again";
+      else
+        error = "position " + request.position +
+                (below ? " is a module not supported for firmware loading (the lower list)"
+                       : " names no module of the list of modules supported for firmware loading");
       if (spec && !spec->hasFrame && lines.multiFrame)
         error += "; this system has several frames: give MF/Slot-" + std::to_string(spec->slot) +
                  " or Exp-N/Slot-" + std::to_string(spec->slot);

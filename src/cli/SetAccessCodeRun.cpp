@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "cli/AccessCodeEntry.h"
@@ -23,6 +27,15 @@ bool IsUsableCode(const std::string& code) {
   return true;
 }
 
+// Why no new settings file can be put in place at path (its folder cannot
+// be written); empty when it can. Asked before any code is typed.
+std::string SettingsFolderProblem(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return dir + ": " + std::strerror(errno);
+  return {};
+}
+
 }  // namespace
 
 int RunSetAccessCode(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
@@ -32,8 +45,17 @@ int RunSetAccessCode(const CliOptions& o, ConsolePort& port, nlohmann::json& rep
   NamedMarker instance;
   if (!TakeInstanceMarker(instance)) return kExitStartupEnded;
 
-  const std::string path = SettingsPath();
-  LoadCurrentSettings();
+  // The codes in force may come from the system's file rather than from
+  // the one TAVREL_CONFIG names; the new one must go where it counts.
+  const std::string path = LoadCurrentSettings().accessCodeFile;
+  const bool systemFile = path == SystemSettingsPath() && SettingsPathNamed();
+  port.Say("the new access code of level " + name + " goes to " + path +
+               (systemFile ? " (the system settings file, whose access codes are in force)" : ""),
+           false);
+  if (const std::string problem = SettingsFolderProblem(path); !problem.empty()) {
+    port.Say("cannot store the access code in " + path + ": " + problem, true);
+    return kExitNotComplete;
+  }
 
   // Only whoever holds the present code may replace it.
   SecretText current;

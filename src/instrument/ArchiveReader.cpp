@@ -2,6 +2,7 @@
 // whole image as it answers "ARCH?", appended byte for byte. The archive is
 // written beside its target and takes the target's name only once it is
 // complete, so a failed read never costs the user an archive they had.
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -88,7 +89,7 @@ TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const c
     }
     ReplacingFile archive;
     if (!archive.Begin(path) || archive.Stream() == nullptr) {
-      ShowError(kErrOpenFile);
+      ShowFileError(kErrOpenFile, path, errno);
       return kFailed;
     }
     if (!header.WriteHeader(archive.Stream())) return kFailed;
@@ -117,7 +118,7 @@ TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const c
     }
     if (timedOut) WarnAcceptedTimeout();
     if (!archive.Commit()) {
-      ShowErrorWithText(kErrOpenFile, path.c_str());
+      ShowFileError(kErrOpenFile, path, errno);
       return kFailed;
     }
     return TransferResult::Done;

@@ -3,6 +3,7 @@
 // module's event message at the end.
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -101,8 +102,9 @@ TransferResult FirmwareSender::ArchiveFileToInst(const std::string& path, int mo
     // The erase read into the body: start again after the header.
     file = OpenFile(path, "rb");
     if (!file) {
+      const int error = errno;
       burn.EndWait();
-      ShowError(kErrOpenFile);
+      ShowFileError(kErrOpenFile, path, error);
       return kFailed;
     }
     {

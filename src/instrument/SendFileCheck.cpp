@@ -1,5 +1,7 @@
 #include "instrument/SendFileCheck.h"
 
+#include <cerrno>
+
 #include <sys/types.h>
 
 #include <optional>
@@ -23,7 +25,7 @@ UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path
     if (openError == FileOpenError::NotRegular)
       ShowErrorWithText(kErrNotRegularFile, path.c_str());
     else
-      ShowError(kErrOpenFile);
+      ShowFileError(kErrOpenFile, path, errno);
     return {};
   }
   if (!header.ReadHeader(file.get())) return {};

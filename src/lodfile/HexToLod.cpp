@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -28,6 +29,12 @@ namespace {
 
 bool FailWithPath(unsigned code, const std::string& path) {
   ShowErrorWithText(code, path.c_str());
+  return false;
+}
+
+// A file that could not be opened or created: the path and why.
+bool FailToOpen(const std::string& path) {
+  ShowFileError(kErrOpenFile, path, errno);
   return false;
 }
 
@@ -122,8 +129,8 @@ bool WriteLodFromHex(const HexToLodRequest& request) {
     FileOpenError why = FileOpenError::None;
     UniqueFile input = OpenRegularFile(request.inputPath, &why);
     if (!input)
-      return FailWithPath(why == FileOpenError::NotRegular ? kErrNotRegularFile : kErrOpenFile,
-                          request.inputPath);
+      return why == FileOpenError::NotRegular ? FailWithPath(kErrNotRegularFile, request.inputPath)
+                                              : FailToOpen(request.inputPath);
     if (IsSameFile(request.outputPath, request.inputPath)) {
       ShowError(kErrOutputIsInput);
       return false;
@@ -139,7 +146,7 @@ bool WriteLodFromHex(const HexToLodRequest& request) {
     // Written beside the output: until the body has passed, the output
     // keeps what it held, and a failed build leaves nothing.
     ReplacingFile output;
-    if (!output.Begin(request.outputPath)) return FailWithPath(kErrOpenFile, request.outputPath);
+    if (!output.Begin(request.outputPath)) return FailToOpen(request.outputPath);
     std::FILE* stream = output.Stream();
     if (stream == nullptr) return FailWithPath(kErrOpenFile, request.outputPath);
     if (std::fwrite(headerText.data(), 1, headerText.size(), stream) != headerText.size()) {

@@ -1,5 +1,6 @@
 #include "lodfile/Personalize.h"
 
+#include <cerrno>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -150,8 +151,10 @@ bool PersonalizeLodFile(std::uint32_t imageBase, int accessLevel, const std::str
     FileOpenError why = FileOpenError::None;
     UniqueFile source = OpenRegularFile(sourcePath, &why);
     if (!source) {
-      ShowErrorWithText(why == FileOpenError::NotRegular ? kErrNotRegularFile : kErrOpenFile,
-                        sourcePath.c_str());
+      if (why == FileOpenError::NotRegular)
+        ShowErrorWithText(kErrNotRegularFile, sourcePath.c_str());
+      else
+        ShowFileError(kErrOpenFile, sourcePath, errno);
       return false;
     }
     CFileHeader header;

@@ -1,5 +1,7 @@
 #include "operations/RecoveryQuestion.h"
 
+#include <cerrno>
+
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
@@ -21,8 +23,10 @@ Recovery AskRecovery(const SelectedModule& module, const std::string& archive) {
     FileOpenError openError = FileOpenError::None;
     UniqueFile file = OpenRegularFile(archive, &openError);
     if (!file) {
-      ShowErrorWithText(openError == FileOpenError::NotRegular ? kErrNotRegularFile : kErrOpenFile,
-                        archive.c_str());
+      if (openError == FileOpenError::NotRegular)
+        ShowErrorWithText(kErrNotRegularFile, archive.c_str());
+      else
+        ShowFileError(kErrOpenFile, archive, errno);
       return Recovery::Failed;
     }
     if (!header.ReadHeader(file.get())) return Recovery::Failed;

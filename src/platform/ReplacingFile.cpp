@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -39,11 +40,10 @@ TargetKind KindOfTarget(const std::string& path) {
 
 bool ReplacingFile::Begin(const std::string& target) {
   target_ = target;
-  const std::string name = std::filesystem::path(target).filename().string();
   RemoveStalePartsOf(target, std::time(nullptr));
   // Hidden and not ending in .LOD: a file left by a killed process is never
   // taken for an archive.
-  return temp_.Create(FolderOf(target), "." + name + ".part-");
+  return temp_.Create(FolderOf(target), PartPrefixOf(target));
 }
 
 bool ReplacingFile::Finish() {
@@ -57,7 +57,9 @@ bool ReplacingFile::Finish() {
 bool ReplacingFile::Commit() {
   if (temp_.Path().empty()) return false;
   if (::rename(temp_.Path().c_str(), target_.c_str()) != 0) {
+    const int error = errno;  // the caller says why
     temp_.Remove();
+    errno = error;
     return false;
   }
   temp_.Keep();  // it is the target now

@@ -31,7 +31,8 @@ class ReplacingFile {
   // Flushes everything to the disk and closes; false when any of it failed.
   bool Finish();
   // Gives the finished file the target's name (and the permissions a new
-  // file gets). False: the target is as it was and the temporary file goes.
+  // file gets). False: the target is as it was, the temporary file goes and
+  // errno says why.
   bool Commit();
 
  private:

@@ -44,6 +44,12 @@ bool IsCommentOrBlank(const std::string& trimmed) {
   return trimmed.empty() || trimmed[0] == '#' || trimmed[0] == ';';
 }
 
+bool IsKnownKey(const std::string& key) {
+  for (const char* known : kSettingsKeys)
+    if (key == known) return true;
+  return false;
+}
+
 }  // namespace
 
 Settings::Settings() {
@@ -67,7 +73,7 @@ int AccessCodeLevel(const std::string& key) {
 
 std::string SettingsPath() {
   if (SettingsPathNamed()) return std::getenv("TAVREL_CONFIG");
-  return "/etc/tavrel/tavrel.conf";
+  return SystemSettingsPath();
 }
 
 bool SettingsPathNamed() {
@@ -90,14 +96,17 @@ std::string SettingsFileProblem(const std::string& path, bool named) {
   return {};
 }
 
-Settings LoadSettings(const std::string& path, std::ostream& warnings) {
-  Settings s;
+namespace {
+
+// Reads the file at path into s; true when it set any access code.
+bool ReadSettingsFile(const std::string& path, Settings& s, std::ostream& warnings) {
+  bool codesSet = false;
   std::ifstream in(path);
   if (!in) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
       warnings << "tavrel: " << path << ": cannot be read, defaults used\n";
-    return s;
+    return false;
   }
   std::string line;
   int number = 0;
@@ -109,6 +118,10 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings) {
     std::string key, value;
     if (!SplitAssignment(t, key, value)) {
       warnings << "tavrel: " << path << ":" << number << ": not a key = value line, ignored\n";
+      continue;
+    }
+    if (!IsKnownKey(key)) {
+      warnings << "tavrel: " << path << ":" << number << ": unknown key '" << key << "' ignored\n";
       continue;
     }
     if (key == "visa_library") s.visaLibrary = value;
@@ -136,13 +149,50 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings) {
     }
     else if (int level = AccessCodeLevel(key); level != 0) {
       s.accessCodeHash[level] = value;
+      codesSet = true;
       // The value itself is never echoed: it may be a code typed in clear.
       if (!IsAccessCodeHash(value))
         warnings << "tavrel: " << path << ":" << number << ": " << key
                  << " is not a pbkdf2-sha256 hash; that access level cannot be opened\n";
     }
-    else warnings << "tavrel: " << path << ":" << number << ": unknown key '" << key << "' ignored\n";
   }
+  return codesSet;
+}
+
+}  // namespace
+
+Settings LoadSettings(const std::string& path, std::ostream& warnings) {
+  Settings s;
+  ReadSettingsFile(path, s, warnings);
+  s.accessCodeFile = path;
+  return s;
+}
+
+Settings LoadSettingsInForce(const std::string& path, const std::string& systemPath,
+                             std::ostream& warnings) {
+  Settings s;
+  const bool ownCodes = ReadSettingsFile(path, s, warnings);
+  s.accessCodeFile = path;
+  // A system file kept from the user (read by root only, say) must not
+  // hand the levels back to the shipped codes.
+  if (const std::string problem = SettingsFileProblem(systemPath, false); !problem.empty()) {
+    warnings << "tavrel: " << systemPath << ": " << problem
+             << "; its access codes cannot be read, so no access level can be opened\n";
+    for (int level = 1; level <= 3; ++level) s.accessCodeHash[level].clear();
+    s.accessCodeFile = systemPath;
+    return s;
+  }
+  if (path == systemPath) return s;
+  Settings system;
+  // Only the codes are taken from it; its other lines are the system's
+  // business and are not reported to every user on every run.
+  std::ostringstream ignored;
+  if (!ReadSettingsFile(systemPath, system, ignored)) return s;
+  s.accessCodeHash = system.accessCodeHash;
+  s.accessCodeFile = systemPath;
+  if (ownCodes)
+    warnings << "tavrel: " << path << ": the access codes of " << systemPath
+             << " are in force; the access codes given here are ignored\n";
   return s;
 }
 
@@ -183,7 +233,7 @@ bool WriteSettingsKey(const std::string& path, const std::string& key, const std
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (!tmp.Create(dir, "." + base + ".")) {
-    error = "cannot create a new file in " + dir;
+    error = "cannot create a new file in " + dir + ": " + std::strerror(errno);
     return false;
   }
   const char* data = text.data();
@@ -192,18 +242,18 @@ bool WriteSettingsKey(const std::string& path, const std::string& key, const std
     const ssize_t n = ::write(tmp.Descriptor(), data, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = "cannot write " + tmp.Path();
+      error = "cannot write " + tmp.Path() + ": " + std::strerror(n < 0 ? errno : ENOSPC);
       return false;
     }
     data += n;
     left -= static_cast<std::size_t>(n);
   }
   if (::fchmod(tmp.Descriptor(), mode) != 0 || ::fsync(tmp.Descriptor()) != 0 || !tmp.Close()) {
-    error = "cannot write " + tmp.Path();
+    error = "cannot write " + tmp.Path() + ": " + std::strerror(errno);
     return false;
   }
   if (std::rename(tmp.Path().c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path;
+    error = "cannot replace " + path + ": " + std::strerror(errno);
     return false;
   }
   tmp.Keep();  // it is the settings file now
@@ -216,7 +266,7 @@ Settings& CurrentSettings() {
 }
 
 Settings& LoadCurrentSettings() {
-  CurrentSettings() = LoadSettings(SettingsPath(), std::cerr);
+  CurrentSettings() = LoadSettingsInForce(SettingsPath(), SystemSettingsPath(), std::cerr);
   return CurrentSettings();
 }
 

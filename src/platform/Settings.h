@@ -1,10 +1,14 @@
-// The settings file: one INI file, path from TAVREL_CONFIG, else
-// /etc/tavrel/tavrel.conf. Every key is optional.
+// The settings file: one INI file, path from TAVREL_CONFIG, else the
+// system's (/etc/tavrel/tavrel.conf). Every key is optional. When the
+// system's file holds an access code, its codes are the ones in force
+// whatever file TAVREL_CONFIG names, so that a user cannot lower them.
 #pragma once
 
 #include <array>
 #include <iosfwd>
 #include <string>
+
+#include "platform/SystemSettingsPath.h"
 
 namespace tavrel {
 
@@ -22,6 +26,9 @@ struct Settings {
   // Salted hashes of the access codes of levels 1 (service), 2
   // (manufacturing) and 3 (engineering); index 0 is unused.
   std::array<std::string, 4> accessCodeHash;
+  // The file that holds the access codes in force, where a new code goes:
+  // the system's when it holds any, else the settings file in use.
+  std::string accessCodeFile;
   // The window's Options menu: read each written image back, send the
   // archive back when a load of Archive and load fails.
   bool verifyAfterWrite = false;
@@ -36,12 +43,20 @@ const char* AccessCodeKey(int level);
 // The level (1..3) whose access code a key holds; 0 for any other key.
 int AccessCodeLevel(const std::string& key);
 
+// Every key the reader knows, in the order the shipped file lists them.
+inline constexpr const char* kSettingsKeys[] = {
+    "visa_library",       "vxi_support_library", "firmware_dir",        "resource_manager",
+    "resource_manager_wait", "visa_config",      "history_file",        "verify_after_write",
+    "restore_on_failure", "access_code_service", "access_code_manufacturing",
+    "access_code_engineering",
+};
+
 // The keys of the two options, and how a switch is written.
 inline constexpr char kVerifyAfterWriteKey[] = "verify_after_write";
 inline constexpr char kRestoreOnFailureKey[] = "restore_on_failure";
 inline const char* SwitchText(bool on) { return on ? "true" : "false"; }
 
-// TAVREL_CONFIG, else /etc/tavrel/tavrel.conf.
+// TAVREL_CONFIG, else SystemSettingsPath().
 std::string SettingsPath();
 // Whether the path came from TAVREL_CONFIG (then it must exist).
 bool SettingsPathNamed();
@@ -56,6 +71,14 @@ std::string SettingsFileProblem(const std::string& path, bool named);
 // value that is not a hash is reported (never shown) and opens nothing.
 Settings LoadSettings(const std::string& path, std::ostream& warnings);
 
+// The settings in force when `path` is the settings file in use: its
+// settings, except that when `systemPath` (another file) holds any access
+// code, every access code comes from there (a level it does not name keeps
+// the shipped code), and codes in `path` are reported and ignored. A system
+// file that exists but cannot be read opens no level at all.
+Settings LoadSettingsInForce(const std::string& path, const std::string& systemPath,
+                             std::ostream& warnings);
+
 // Sets one key in the file, keeping every other line and the file's mode;
 // creates the file when it does not exist. The file is replaced whole or not
 // at all. False with a reason on failure (a key or value holding a line
@@ -68,7 +91,8 @@ bool WriteSettingsKey(const std::string& path, const std::string& key, const std
 // jobs.
 Settings& CurrentSettings();
 
-// Loads SettingsPath() into CurrentSettings(), reporting on stderr.
+// Loads the settings in force for SettingsPath() into CurrentSettings(),
+// reporting on stderr.
 Settings& LoadCurrentSettings();
 
 }  // namespace tavrel

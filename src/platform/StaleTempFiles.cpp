@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <filesystem>
 #include <functional>
 
@@ -71,9 +72,22 @@ std::size_t RemoveStaleTempFiles(const std::string& tempFolder, const std::vecto
   return removed;
 }
 
+std::string PartPrefixOf(const std::string& target) {
+  static const std::string kPart = ".part-";
+  std::string name = std::filesystem::path(target).filename().string();
+  const std::size_t room = NAME_MAX - 1 - kPart.size() - kUniqueLength;
+  if (name.size() > room) {
+    std::size_t cut = room;
+    // Not inside a UTF-8 character: its continuation bytes are 10xxxxxx.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return "." + name + kPart;
+}
+
 std::size_t RemoveStalePartsOf(const std::string& target, std::time_t now, std::chrono::seconds age) {
   const std::filesystem::path path(target);
-  const std::string prefix = "." + path.filename().string() + ".part-";
+  const std::string prefix = PartPrefixOf(target);
   const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
   auto ofTarget = [&](const std::string& n) {
     return n.size() == prefix.size() + kUniqueLength && n.rfind(prefix, 0) == 0 &&

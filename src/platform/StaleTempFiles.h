@@ -28,6 +28,12 @@ bool IsTempImageName(const std::string& name);
 std::size_t RemoveStaleTempFiles(const std::string& tempFolder, const std::vector<std::string>& folders,
                                  std::time_t now, std::chrono::seconds age = kStaleTempAge);
 
+// The start of the part files' names of one target: ".NAME.part-", NAME
+// cut short (between characters) when the whole name with its six unique
+// letters would not fit in a folder entry, so that any name a user may give
+// can be written.
+std::string PartPrefixOf(const std::string& target);
+
 // Removes the stale part files of one target (".NAME.part-XXXXXX" beside
 // it), before a new one is begun.
 std::size_t RemoveStalePartsOf(const std::string& target, std::time_t now,

@@ -1,5 +1,6 @@
 #include "report/ErrorReporting.h"
 
+#include <cstring>
 #include <utility>
 
 #include "port/UiPort.h"
@@ -55,6 +56,14 @@ void ShowErrorWithText(unsigned code, const char* text) {
   content.detail = text ? text : "";
   NoteShownCode(code);
   Ui().ShowErrorDialog(content);
+}
+
+std::string FileErrorText(const std::string& path, int error) {
+  return error == 0 ? path : path + "\n" + std::strerror(error);
+}
+
+void ShowFileError(unsigned code, const std::string& path, int error) {
+  ShowErrorWithText(code, FileErrorText(path, error).c_str());
 }
 
 namespace {

@@ -21,6 +21,12 @@ int HelpContextForCode(unsigned code);
 void ShowError(unsigned code);
 void ShowWarning(unsigned code);
 void ShowErrorWithText(unsigned code, const char* text);
+// A file that could not be opened, created or replaced: the message of
+// code with the path and, on the line below it, why (error: an errno
+// value; 0 leaves the reason out).
+void ShowFileError(unsigned code, const std::string& path, int error);
+// The text such a message shows beside the message.
+std::string FileErrorText(const std::string& path, int error);
 // session: the session the failing call used, a module's or the resource
 // manager's.
 void ReportVisaError(unsigned code, ViSession session, ViStatus status);

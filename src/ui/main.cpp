@@ -1,10 +1,30 @@
 // tavrel: the Qt front end.
 #include <QApplication>
+#include <cstdlib>
 #include <iostream>
 
+#include "app/DisplayCheck.h"
 #include "app/StartupArguments.h"
 #include "ui/QtPort.h"
 #include "ui/QtTavrelApp.h"
+
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// While Qt starts: a display that does not answer ends Qt with a fatal
+// message and an abort; say what to do instead.
+void OnQtStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::cerr << text.toStdString() << '\n'
+              << tavrel::NoDisplayMessage("Qt could not open one; its message is above") << std::flush;
+    std::_Exit(tavrel::kExitNoDisplay);
+  }
+  if (g_qtHandler != nullptr) g_qtHandler(type, context, text);
+  else std::cerr << text.toStdString() << '\n';
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The access level comes from the command line as the user typed it,
@@ -28,7 +48,13 @@ int main(int argc, char** argv) {
                  "Settings: $TAVREL_CONFIG, else /etc/tavrel/tavrel.conf. See tavrel(1).\n";
     return 0;
   }
+  if (const std::string reason = tavrel::NoDisplayReason(); !reason.empty()) {
+    std::cerr << tavrel::NoDisplayMessage(reason);
+    return tavrel::kExitNoDisplay;
+  }
+  g_qtHandler = qInstallMessageHandler(OnQtStartMessage);
   QApplication app(argc, argv);
+  qInstallMessageHandler(g_qtHandler);
   QApplication::setApplicationName(QStringLiteral("Tavrel"));
 
   tavrel::QtPort port;

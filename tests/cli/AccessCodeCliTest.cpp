@@ -48,7 +48,7 @@ TEST_F(AccessCodeCliTest, TheNewCodeOpensBuildLod) {
   ASSERT_EQ(SetCode("engineering", "7093\nnew-eng\n").status, 0) << said_;
   dir_.Write("FW.HEX", "S70500000000FA\n");
   auto build = [&](const std::string& code) {
-    return Run({"--level", "engineering", "--password-stdin", "build-lod", "--model-id", "5",
+    return Run({"--level", "engineering", "--password-stdin", "--yes", "build-lod", "--model-id", "5",
                 "--nomenclature", "N", "--version", "1.0", "--hex", "FW.HEX", "-o", "OUT.LOD"},
                code + "\n");
   };
@@ -73,6 +73,44 @@ TEST_F(AccessCodeCliTest, UnusableNewCodesAreRefused) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(ConfigPath()));
+}
+
+// The test build's system settings file is this name in the run's working
+// directory; its access codes outrank those of the file TAVREL_CONFIG names.
+TEST_F(AccessCodeCliTest, TheSystemFilesCodesCannotBeLoweredByTheUsersFile) {
+  dir_.Write("system.tavrel.conf",
+             "access_code_engineering = " + QuickHash("sys-eng") + "\n");
+  UseQuickAccessCodes();  // the user's own file names 7093 for engineering
+  dir_.Write("FW.HEX", "S70500000000FA\n");
+  auto build = [&](const std::string& code) {
+    return Run({"--level", "engineering", "--password-stdin", "--yes", "build-lod", "--model-id", "5",
+                "--nomenclature", "N", "--version", "1.0", "--hex", "FW.HEX", "-o", "OUT.LOD"},
+               code + "\n");
+  };
+  const CliResult lowered = build("7093");
+  EXPECT_EQ(lowered.status, 1);
+  EXPECT_NE(lowered.err.find("access codes given here are ignored"), std::string::npos) << lowered.err;
+  EXPECT_EQ(build("sys-eng").status, 0);
+
+  // A new code goes where the codes in force are, and says so.
+  const std::string users = Settings();
+  const CliResult set = SetCode("engineering", "sys-eng\nnew-eng\n");
+  ASSERT_EQ(set.status, 0) << said_;
+  EXPECT_NE(set.err.find("goes to system.tavrel.conf (the system settings file"), std::string::npos)
+      << set.err;
+  EXPECT_EQ(Settings(), users);
+  EXPECT_EQ(build("new-eng").status, 0);
+}
+
+TEST_F(AccessCodeCliTest, AFolderThatCannotTakeTheFileIsNamedBeforeAnyCodeIsAsked) {
+  configPath_ = dir_ / "missing-folder/tavrel.conf";
+  const CliResult r = Run({"--password-stdin", "set-access-code", "--level", "service"}, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot store the access code in " + dir_ / "missing-folder/tavrel.conf" +
+                       ": " + dir_ / "missing-folder" + ": No such file or directory"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("no access code given"), std::string::npos) << r.err;
 }
 
 }  // namespace

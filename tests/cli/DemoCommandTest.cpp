@@ -34,6 +34,17 @@ TEST_F(DemoCommandTest, LoadThenPowerCycleRunsTheNewVersion) {
   EXPECT_EQ(digitizer["serial"], "B001234");
 }
 
+// A module another program holds cannot be read at the scan, so it sits in
+// the lower list; naming it says why instead of "not supported".
+TEST_F(DemoCommandTest, AModuleHeldByAnotherProgramIsSaidToBeInUse) {
+  Fault("MF/Slot-1", {"held-by-other"});
+  const CliResult r = Run({"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(Has(r.err, "[181]: Unable to lock instrument")) << r.err;
+  EXPECT_TRUE(Has(r.err, "position MF/Slot-1 is in use by another program (message 181")) << r.err;
+  EXPECT_FALSE(Has(r.err, "not supported")) << r.err;
+}
+
 TEST_F(DemoCommandTest, QuestionWithoutTerminalIsAnsweredNo) {
   const CliResult r = Run({"load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
   EXPECT_EQ(r.status, 1);

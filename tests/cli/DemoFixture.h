@@ -35,9 +35,12 @@ class DemoFixture : public CliFixture {
       GTEST_SKIP() << "this tavrel-sim cannot write the demo mainframe";
     const CliResult made = outside({"init", Demo(), "--demo"});
     ASSERT_EQ(made.status, 0) << made.err;
+    initSaid_ = made.out;
   }
 
   std::string Demo() const { return dir_ / "demo"; }
+  // What `tavrel-sim init --demo` printed.
+  const std::string& InitSaid() const { return initSaid_; }
   std::string InDemo(const std::string& relative) const { return Demo() + "/" + relative; }
 
   CliResult Sim(std::vector<std::string> args) const {
@@ -91,6 +94,9 @@ class DemoFixture : public CliFixture {
     text << in.rdbuf();
     return text.str();
   }
+
+ private:
+  std::string initSaid_;
 };
 
 }  // namespace tavrel::test

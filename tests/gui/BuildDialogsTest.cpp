@@ -197,7 +197,7 @@ TEST(BuildLodFile, AfterAFailureTheDialogOpensAgainWithEveryEntry) {
   BuildLodFileCommand();
 
   EXPECT_EQ(seen->openings, 2);
-  EXPECT_EQ(seen->errorDetail, "151 " + unwritable + ".LOD");
+  EXPECT_EQ(seen->errorDetail, "151 " + unwritable + ".LOD\nNo such file or directory");
   EXPECT_EQ(seen->model, "x1F4");
   EXPECT_EQ(seen->nomenclature, "XQVM910DSO");
   EXPECT_EQ(seen->version, "2.5");

@@ -88,7 +88,11 @@ TEST_F(Startup, MissingFirmwareFolderAnsweredNoEnds) {
   port.AnswerMessageBox(kResultNo);
   EXPECT_FALSE(Run());
   ASSERT_EQ(port.boxes.size(), 1u) << port.Transcript();
-  EXPECT_EQ(port.boxes[0].text, missing + " not found or unreadable!  Continue?");
+  // The question as it always was, then the setting that names the folder.
+  EXPECT_EQ(port.boxes[0].text, missing + " not found or unreadable!  Continue?\n\n" + missing +
+                                    ": No such file or directory.\nThe firmware folder is the setting "
+                                    "firmware_dir in " + world.Base() + "/tavrel.conf; Yes offers the "
+                                    "firmware files of the start directory instead.");
   EXPECT_EQ(port.boxes[0].caption, "Tavrel - Error");
   EXPECT_EQ(port.boxes[0].buttons, MessageButtons::YesNo);
   EXPECT_EQ(port.boxes[0].icon, MessageIcon::Exclamation);
@@ -105,14 +109,19 @@ TEST_F(Startup, MissingFirmwareFolderAnsweredYesFallsBackToTheStartDirectory) {
   // Then the database (missing: 131, start-up goes on) and the fatal VISA end.
   EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{131});
   ASSERT_EQ(port.boxes.size(), 2u) << port.Transcript();
-  EXPECT_EQ(port.boxes[1].text, "Unable to open resource manager session");
+  EXPECT_EQ(port.boxes[1].text.substr(0, port.boxes[1].text.find('\n')),
+            "Unable to open resource manager session");
 }
 
 TEST_F(Startup, VisaFailureIsFatal) {
   world.WriteInStart("TAVREL.DAT", kDat);
   EXPECT_FALSE(Run());
   ASSERT_EQ(port.Events().size(), 1u) << port.Transcript();
-  EXPECT_EQ(port.boxes[0].text, "Unable to open resource manager session");
+  // No library loaded: the message names what was tried and the setting.
+  EXPECT_EQ(port.boxes[0].text, "Unable to open resource manager session\n\n"
+                                "No VISA library could be loaded; tried: " + world.Base() +
+                                    "/no-visa.so (the setting visa_library in " + world.Base() +
+                                    "/tavrel.conf).\nSet visa_library to the path of the VISA library.");
   EXPECT_EQ(port.boxes[0].caption, "Fatal Error");
   EXPECT_EQ(port.boxes[0].icon, MessageIcon::Stop);
   EXPECT_EQ(g_szFirmwareDir, world.FirmwareDir());
@@ -170,7 +179,8 @@ TEST_F(Startup, VilkRunsTheResourceManagerBeforeTheDatabaseAndRemindsAfterAVisaF
   EXPECT_EQ(port.boxes[1].caption, "Tavrel - Warning");
   EXPECT_EQ(port.boxes[1].text, "The VISA configuration file " + world.Base() +
                                     "/visa.ini is missing after the resource manager ran.");
-  EXPECT_EQ(port.boxes[2].text, "Unable to open resource manager session");
+  EXPECT_EQ(port.boxes[2].text.substr(0, port.boxes[2].text.find('\n')),
+            "Unable to open resource manager session");
   EXPECT_EQ(port.boxes[3].text,
             "Please don't forget!  To use the acquisition hardware, you MUST cycle the power.");
   EXPECT_TRUE(port.boxes[3].mustBeSeen);
@@ -247,7 +257,8 @@ TEST_F(Startup, UnusableMarkerFolderIsAskedAbout) {
       } else {
         // Past the question start-up goes on (and here ends at the VISA
         // library, which this world does not have).
-        EXPECT_EQ(BoxTexts().back(), "Fatal Error / Unable to open resource manager session");
+        EXPECT_EQ(BoxTexts().back().substr(0, BoxTexts().back().find('\n')),
+                  "Fatal Error / Unable to open resource manager session");
       }
     }
     port.ClearAnswers();

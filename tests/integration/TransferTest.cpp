@@ -400,6 +400,19 @@ TEST_F(Transfers, ArchiveOfAModuleWithoutDatabaseRecordIsNamedUnknown) {
   EXPECT_STREQ(header.GetSerialNumber(), "C000042");
 }
 
+// The longest name a folder takes is a name for an archive too: the file
+// written beside it first gets a shorter name, never the user's refused.
+TEST_F(Transfers, AnArchiveTakesTheLongestLegalName) {
+  Start();
+  const std::string longest = start / ("ARCHIVE/" + std::string(251, 'A') + ".LOD");
+  ASSERT_EQ(Module(2).Archive().ArchiveInstToFile(longest, NomenclatureOf(2)), TransferResult::Done)
+      << port.Transcript();
+  EXPECT_EQ(BodyOf(longest), ReplyToArch(Module(2)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(start / "ARCHIVE"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST_F(Transfers, ArchiveFailuresBeforeTheRead) {
   Start();
   // No serial number: 176, and no file.
@@ -414,6 +427,9 @@ TEST_F(Transfers, ArchiveFailuresBeforeTheRead) {
   EXPECT_EQ(Module(2).Archive().ArchiveInstToFile(start / "no-such-folder/x.LOD", NomenclatureOf(2)),
             TransferResult::Failed);
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{151}));
+  // The path, and why.
+  EXPECT_EQ(port.EventsOf("ErrorText")[0].detail,
+            start / "no-such-folder/x.LOD" + "\nNo such file or directory");
   EXPECT_FALSE(WroteLine(kMain, "ARCH?"));
 
   // A folder as the target: refused with its name, nothing asked.

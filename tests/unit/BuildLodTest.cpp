@@ -355,7 +355,7 @@ TEST_F(BuildLodTest, FailuresNameTheirPath) {
     EXPECT_FALSE(WriteLodFromHex(form));
     ASSERT_EQ(port.Events().size(), 1u);
     EXPECT_EQ(port.Events()[0].code, 151u);
-    EXPECT_EQ(port.Events()[0].detail, s.outputPath);
+    EXPECT_EQ(port.Events()[0].detail, s.outputPath + "\nNo such file or directory");
   }
   {
     // A header that cannot be written leaves the old output as it was.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/InstalledData.h"
@@ -63,6 +64,9 @@ void ExpectDefaults(const Settings& s) {
   EXPECT_EQ(s.resourceManager, defaults.resourceManager);
   EXPECT_EQ(s.visaConfig, defaults.visaConfig);
   EXPECT_EQ(s.resourceManagerWait, defaults.resourceManagerWait);
+  EXPECT_EQ(s.historyFile, defaults.historyFile);
+  EXPECT_EQ(s.verifyAfterWrite, defaults.verifyAfterWrite);
+  EXPECT_EQ(s.restoreOnFailure, defaults.restoreOnFailure);
   for (int level = 1; level <= 3; ++level)
     EXPECT_EQ(s.accessCodeHash[level], defaults.accessCodeHash[level]) << level;
 }
@@ -74,11 +78,11 @@ TEST(ShippedSettingsFile, HoldsOnlyCommentsAndEveryKeyWithItsDefault) {
   const std::string text = ShippedSettingsText();
   std::istringstream lines(text);
   std::string line, uncommented;
-  int keys = 0;
+  std::vector<std::string> keys;
   while (std::getline(lines, line)) {
     EXPECT_TRUE(line.empty() || line[0] == '#') << line;
     if (IsCommentedKey(line)) {
-      ++keys;
+      keys.push_back(line.substr(2, line.find(" =") - 2));
       uncommented += line.substr(2) + "\n";
     }
   }
@@ -87,9 +91,9 @@ TEST(ShippedSettingsFile, HoldsOnlyCommentsAndEveryKeyWithItsDefault) {
   ExpectDefaults(LoadSettings(dir.Write("shipped.conf", text), warnings));
   ExpectDefaults(LoadSettings(dir.Write("uncommented.conf", uncommented), warnings));
   EXPECT_EQ(warnings.str(), "");
-  // visa_library, vxi_support_library, firmware_dir, resource_manager,
-  // resource_manager_wait, visa_config and the three access codes.
-  EXPECT_EQ(keys, 9) << uncommented;
+  // Every key the reader knows, once each, in the reader's order.
+  EXPECT_EQ(keys, std::vector<std::string>(std::begin(kSettingsKeys), std::end(kSettingsKeys)))
+      << uncommented;
 }
 
 }  // namespace

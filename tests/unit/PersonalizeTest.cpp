@@ -405,7 +405,7 @@ TEST_F(PersonalizeTest, MissingSourceAndNoTemporaryFolder) {
   ASSERT_EQ(port.Events().size(), 1u);
   EXPECT_EQ(port.Events()[0].kind, "ErrorText");
   EXPECT_EQ(port.Events()[0].code, 151u);
-  EXPECT_EQ(port.Events()[0].detail, missing);
+  EXPECT_EQ(port.Events()[0].detail, missing + "\nNo such file or directory");
 
   port.ClearEvents();
   const std::string source = Source(Body());

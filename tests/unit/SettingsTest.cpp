@@ -67,6 +67,44 @@ TEST(Settings, EveryKeyIsRead) {
   EXPECT_EQ(s.accessCodeHash[3], h3);
 }
 
+// The list of keys that the shipped file is checked against is the list
+// the reader takes: each listed key is read, none is left out.
+TEST(Settings, EveryListedKeyIsReadIntoItsSetting) {
+  const std::string hash = "pbkdf2-sha256$1$aa$" + std::string(64, '1');
+  struct Sample {
+    const char* key;
+    std::string value;
+    bool (*changed)(const Settings&);
+  };
+  const Sample samples[] = {
+      {"visa_library", "/v.so", [](const Settings& s) { return s.visaLibrary == "/v.so"; }},
+      {"vxi_support_library", "/k.so", [](const Settings& s) { return s.vxiSupportLibrary == "/k.so"; }},
+      {"firmware_dir", "/fw", [](const Settings& s) { return s.firmwareDir == "/fw"; }},
+      {"resource_manager", "/r", [](const Settings& s) { return s.resourceManager == "/r"; }},
+      {"resource_manager_wait", "7", [](const Settings& s) { return s.resourceManagerWait == 7; }},
+      {"visa_config", "/c.ini", [](const Settings& s) { return s.visaConfig == "/c.ini"; }},
+      {"history_file", "/h.jsonl", [](const Settings& s) { return s.historyFile == "/h.jsonl"; }},
+      {"verify_after_write", "true", [](const Settings& s) { return s.verifyAfterWrite; }},
+      {"restore_on_failure", "true", [](const Settings& s) { return s.restoreOnFailure; }},
+      {"access_code_service", hash, [](const Settings& s) { return s.accessCodeHash[1] != DefaultAccessCodeHash(1); }},
+      {"access_code_manufacturing", hash, [](const Settings& s) { return s.accessCodeHash[2] != DefaultAccessCodeHash(2); }},
+      {"access_code_engineering", hash, [](const Settings& s) { return s.accessCodeHash[3] != DefaultAccessCodeHash(3); }},
+  };
+  TempDir dir;
+  for (const char* key : kSettingsKeys) {
+    SCOPED_TRACE(key);
+    const Sample* sample = nullptr;
+    for (const Sample& s : samples)
+      if (std::string(s.key) == key) sample = &s;
+    ASSERT_NE(sample, nullptr) << "a listed key without a sample here";
+    std::ostringstream warnings;
+    const Settings s = LoadSettings(dir.Write("one.conf", std::string(key) + " = " + sample->value + "\n"), warnings);
+    EXPECT_TRUE(sample->changed(s));
+    EXPECT_EQ(warnings.str(), "");
+  }
+  EXPECT_EQ(std::size(samples), std::size(kSettingsKeys));
+}
+
 TEST(Settings, ResourceManagerWaitInSeconds) {
   const struct {
     const char* value;
@@ -159,15 +197,83 @@ TEST(Settings, AccessCodeInClearIsReportedWithoutItsTextAndOpensNothing) {
   EXPECT_EQ(s.accessCodeHash[2], DefaultAccessCodeHash(2));
 }
 
-TEST(Settings, PathFromTheEnvironmentElseEtc) {
+TEST(Settings, PathFromTheEnvironmentElseTheSystemFile) {
   {
     ScopedEnv env("TAVREL_CONFIG", "/home/u/tavrel.conf");
     EXPECT_EQ(SettingsPath(), "/home/u/tavrel.conf");
   }
   {
     ScopedEnv env("TAVREL_CONFIG", nullptr);
-    EXPECT_EQ(SettingsPath(), "/etc/tavrel/tavrel.conf");
+    EXPECT_EQ(SettingsPath(), SystemSettingsPath());
   }
+  // The test build's system file, never the machine's.
+  EXPECT_STRNE(SystemSettingsPath(), "/etc/tavrel/tavrel.conf");
+}
+
+// Which access codes are in force when a user's file and the system's both
+// speak: the system's codes, once it holds any, and nothing when it cannot
+// be read.
+TEST(Settings, TheSystemFileKeepsItsAccessCodes) {
+  const std::string kUserHash = "pbkdf2-sha256$1$aa$" + std::string(64, '1');
+  const std::string kSystemHash = "pbkdf2-sha256$1$bb$" + std::string(64, '2');
+  const std::string userCodes = "firmware_dir = /mine\n"
+                                "access_code_service = " + kUserHash + "\n"
+                                "access_code_engineering = " + kUserHash + "\n";
+  struct Case {
+    const char* name;
+    const char* system;  // nullptr: no system file; "/": a folder in its place
+    std::string user;
+    std::string service, manufacturing, engineering;  // the hashes in force
+    bool fromSystem;     // the codes' file is the system's
+    const char* warns;   // "" for none
+  } cases[] = {
+      {"no system file", nullptr, userCodes, kUserHash, DefaultAccessCodeHash(2), kUserHash, false, ""},
+      {"system file without codes", "firmware_dir = /sys\n", userCodes, kUserHash,
+       DefaultAccessCodeHash(2), kUserHash, false, ""},
+      {"system file with one code", nullptr, userCodes, kSystemHash, DefaultAccessCodeHash(2),
+       DefaultAccessCodeHash(3), true, "the access codes given here are ignored"},
+      {"user file without codes", nullptr, "firmware_dir = /mine\n", kSystemHash,
+       DefaultAccessCodeHash(2), DefaultAccessCodeHash(3), true, ""},
+      {"system file unreadable", "/", userCodes, "", "", "", true,
+       "no access level can be opened"},
+  };
+  // The two cases with a system code share one text.
+  const std::string systemWithCode = "access_code_service = " + kSystemHash + "\n";
+  cases[2].system = systemWithCode.c_str();
+  cases[3].system = systemWithCode.c_str();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string user = dir.Write("user.conf", c.user);
+    const std::string system = dir / "system.conf";
+    if (c.system != nullptr && std::string(c.system) == "/")
+      std::filesystem::create_directory(system);
+    else if (c.system != nullptr)
+      dir.Write("system.conf", c.system);
+    std::ostringstream warnings;
+    const Settings s = LoadSettingsInForce(user, system, warnings);
+    EXPECT_EQ(s.firmwareDir, "/mine");
+    EXPECT_EQ(s.accessCodeHash[1], c.service);
+    EXPECT_EQ(s.accessCodeHash[2], c.manufacturing);
+    EXPECT_EQ(s.accessCodeHash[3], c.engineering);
+    EXPECT_EQ(s.accessCodeFile, c.fromSystem ? system : user);
+    if (*c.warns == '\0')
+      EXPECT_EQ(warnings.str(), "");
+    else
+      EXPECT_NE(warnings.str().find(c.warns), std::string::npos) << warnings.str();
+  }
+}
+
+TEST(Settings, WithoutTavrelConfigTheSystemFileIsTheOnlyOne) {
+  TempDir dir;
+  const std::string hash = "pbkdf2-sha256$1$bb$" + std::string(64, '2');
+  const std::string system = dir.Write("system.conf", "access_code_service = " + hash + "\n");
+  std::ostringstream warnings;
+  const Settings s = LoadSettingsInForce(system, system, warnings);
+  EXPECT_EQ(s.accessCodeHash[1], hash);
+  EXPECT_EQ(s.accessCodeHash[3], DefaultAccessCodeHash(3));
+  EXPECT_EQ(s.accessCodeFile, system);
+  EXPECT_EQ(warnings.str(), "");
 }
 
 TEST(Settings, CurrentSettingsLoadReportsOnStderr) {

@@ -97,5 +97,31 @@ TEST_F(StaleTempFiles, ANewPartFileTakesOnlyTheOldPartsOfItsOwnTarget) {
   EXPECT_TRUE(fs::exists(file.TemporaryPath()));
 }
 
+// A part file's name fits in a folder entry whatever the target's name:
+// a long one is cut, between characters, and its stale parts still go.
+TEST_F(StaleTempFiles, APartFileOfTheLongestNameIsShortened) {
+  struct Case {
+    std::string name;
+    std::string prefix;
+  } cases[] = {
+      {"X.LOD", ".X.LOD.part-"},
+      {std::string(242, 'A'), "." + std::string(242, 'A') + ".part-"},
+      {std::string(255, 'A'), "." + std::string(242, 'A') + ".part-"},
+      // "é" is two bytes; the cut falls inside the one at bytes 241..242.
+      {std::string(241, 'A') + "\xC3\xA9" + "BBBBBBBBBB", "." + std::string(241, 'A') + ".part-"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PartPrefixOf("ARCHIVE/" + c.name), c.prefix) << c.name.size();
+    EXPECT_LE(c.prefix.size() + 6, 255u);
+  }
+  const std::string longest = std::string(251, 'L') + ".LOD";
+  Make("ARCHIVE/" + PartPrefixOf(longest) + "Ab12Cd", 2 * kDay);
+  ReplacingFile file;
+  ASSERT_TRUE(file.Begin(dir_ / ("ARCHIVE/" + longest)));
+  EXPECT_FALSE(There("ARCHIVE/" + PartPrefixOf(longest) + "Ab12Cd"));
+  ASSERT_TRUE(file.Stream() != nullptr && file.Finish() && file.Commit());
+  EXPECT_TRUE(There("ARCHIVE/" + longest));
+}
+
 }  // namespace
 }  // namespace tavrel

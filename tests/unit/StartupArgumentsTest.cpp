@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/DisplayCheck.h"
 #include "app/StartupArguments.h"
 
 namespace tavrel {
@@ -26,6 +27,32 @@ TEST(CommandLine, ArgumentsJoinWithSingleBlanks) {
   EXPECT_EQ(CommandLineText(3, two), "-R x");
   EXPECT_EQ(AccessLevelFromCommandLine(CommandLineText(3, two)), 0);
   EXPECT_EQ(AccessLevelFromCommandLine(CommandLineText(2, trailing)), 0);
+}
+
+TEST(DisplayCheck, AWindowNeedsADisplayUnlessThePlatformNeedsNone) {
+  struct Case {
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    const char* reason;  // "" when the window can be shown
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "DISPLAY and WAYLAND_DISPLAY are not set"},
+      {"", "", "", "DISPLAY and WAYLAND_DISPLAY are not set"},
+      {nullptr, ":0", nullptr, ""},
+      {nullptr, nullptr, "wayland-0", ""},
+      {"offscreen", nullptr, nullptr, ""},
+      {"vnc:size=800x600", nullptr, nullptr, ""},
+      {"xcb", nullptr, "wayland-0", "QT_QPA_PLATFORM is xcb but DISPLAY is not set"},
+      {"xcb:option", ":0", nullptr, ""},
+      {"wayland", ":0", nullptr, "QT_QPA_PLATFORM is wayland but WAYLAND_DISPLAY is not set"},
+      {"wayland;xcb", ":0", nullptr, ""},
+      {"wayland;xcb", nullptr, nullptr,
+       "QT_QPA_PLATFORM is wayland;xcb but neither DISPLAY nor WAYLAND_DISPLAY is set"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NoDisplayReason(c.platform, c.display, c.wayland), c.reason)
+        << (c.platform ? c.platform : "(unset)") << " " << (c.display ? c.display : "(unset)");
 }
 
 }  // namespace
