@@ -1,9 +1,14 @@
 #include "operations/ModuleTurn.h"
 
+#include <unistd.h>
+
 #include <optional>
 
 #include "app/TavrelApp.h"
+#include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
+#include "instrument/SendFileCheck.h"
+#include "lodfile/FileHeader.h"
 #include "lodfile/Personalize.h"
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
@@ -20,6 +25,7 @@
 #include "port/WaitCursor.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 
@@ -135,21 +141,64 @@ class Turn {
                    plan_.mode, app_.m_nAccessLevel, plan_.serialNumber, plan_.optionWord);
       return true;
     }
+    // The send's own checks first: a file it refuses is not kept, and the
+    // module is not touched.
+    end_.worked = true;  // the run ends with its completion message from here on
+    CFileHeader header;
+    if (!OpenFileForSend(*module_.device, image, plan_.mode, app_.m_nAccessLevel, header)) {
+      batch_.Fail(module_);
+      return false;
+    }
+    if (!KeepBeforeErase(image, header)) return false;
     LastErrorCode sendError;
-    batch_.Writing(module_, plan_.serialNumber);
+    batch_.Writing(module_, plan_.serialNumber, kept_);
     const bool burned = module_.device->Firmware().ArchiveFileToInst(image, plan_.mode,
                                                                      app_.m_nAccessLevel) ==
                         TransferResult::Done;
-    end_.worked = true;
     std::string note;
     const Written written = burned ? CheckWritten(image, note) : Written::NotBurned;
+    Ui().ShowStatusLine({});
     if (written == Written::Good) {
       batch_.Complete(module_, note);
+      DropKeptImage();  // only once the history says the write completed
       return true;
     }
-    batch_.Fail(module_, FailureNote(written, image, note, sendError.Code()));
+    batch_.Fail(module_, FailureNote(written, note, sendError.Code()));
     // A write that went through but did not read back ends only this module.
     return written != Written::NotBurned;
+  }
+
+  // The exact image about to be written, kept where a restore takes it
+  // from; the user is told where. False (said) when it cannot be kept:
+  // nothing is erased then.
+  bool KeepBeforeErase(const std::string& image, const CFileHeader& header) {
+    const bool blank = HoldsNoValidImage(module_.device->serialnumber, module_.device->modelCode);
+    KeptImageOwner owner;
+    owner.modelCode = blank ? static_cast<std::uint16_t>(header.GetModelID()) : module_.device->modelCode;
+    owner.serialNumber = plan_.serialNumber != 0          ? SerialNumberToText(plan_.serialNumber)
+                         : header.GetSerialNumber()[0] != '\0' ? std::string(header.GetSerialNumber())
+                                                               : SerialNumberToText(module_.device->serialnumber);
+    if (plan_.mode != kSendNewFirmware && header.GetFileType() == ARCHIVE_FILE) {
+      kept_ = image;  // an archive already: the restore's own source
+      keptIsCopy_ = false;
+    } else {
+      std::string error;
+      const std::optional<std::string> kept = KeepImageForRestore(image, owner, error);
+      if (!kept) {
+        batch_.Fail(module_, "the image to be written could not be kept for a restore (" + error +
+                                 "), the instrument was not written");
+        return false;
+      }
+      kept_ = *kept;
+      keptIsCopy_ = true;
+    }
+    Ui().ShowStatusLine(module_.PositionText() + ": until the write completes, the image is kept in " + kept_);
+    return true;
+  }
+
+  void DropKeptImage() {
+    if (keptIsCopy_) ::unlink(kept_.c_str());
+    keptIsCopy_ = false;
   }
 
   // After a burn that went through: the read-back when asked, then the
@@ -170,30 +219,19 @@ class Turn {
     return Written::Good;
   }
 
-  // What the user is told of a failed write, as the command's plan says.
-  std::string FailureNote(Written written, const std::string& image, const std::string& note,
-                          unsigned sendErrorCode) {
+  // What the user is told of a failed write: where to restore from.
+  std::string FailureNote(Written written, const std::string& note, unsigned sendErrorCode) {
     const bool interrupted = InterruptionRequested();
-    switch (command_.writeFailure) {
-      case WriteFailure::Plain:
-        if (written != Written::NotBurned) return note;
-        return interrupted ? kNoteBurnInterrupted : "";
-      case WriteFailure::RestoreArchive:
-        if (interrupted) return BurnInterruptedRestoreFrom(plan_.archivePath);
-        return NoteAfterFailedLoad(module_, plan_.archivePath, note, sendErrorCode,
-                                   app_.m_nAccessLevel);
-      case WriteFailure::KeepImage: {
-        if (written == Written::ReadBackDiffers) return note;
-        // The image that did not go in whole, or that the module finds bad,
-        // kept so that the module can get it back.
-        const std::optional<std::string> kept = KeepImageForRestore(image, plan_.serialNumber);
-        if (kept) ShowKeptImage(*kept);
-        if (written == Written::ChecksumError) return kept ? note + ", restore from " + *kept : note;
-        if (!kept) return interrupted ? kNoteBurnInterrupted : "";
-        return interrupted ? BurnInterruptedRestoreFrom(*kept) : LoadFailedRestoreFrom(*kept);
-      }
+    if (command_.writeFailure == WriteFailure::RestoreArchive) {
+      // The run's own archive of the module is the one to go back to.
+      DropKeptImage();
+      if (interrupted) return BurnInterruptedRestoreFrom(plan_.archivePath);
+      return NoteAfterFailedLoad(module_, plan_.archivePath, note, sendErrorCode, app_.m_nAccessLevel);
     }
-    return note;
+    if (command_.writeFailure == WriteFailure::KeepImage && written != Written::ReadBackDiffers)
+      ShowKeptImage(kept_);
+    if (written != Written::NotBurned) return note + ", restore from " + kept_;
+    return interrupted ? BurnInterruptedRestoreFrom(kept_) : LoadFailedRestoreFrom(kept_);
   }
 
   CTavrelApp& app_;
@@ -203,6 +241,8 @@ class Turn {
   const ModulePlan& plan_;
   TempFile ownImage_;      // the module's own image, when the plan names none
   TempFile personalized_;  // the copy with the plan's values
+  std::string kept_;         // the image being written, as a restore takes it
+  bool keptIsCopy_ = false;  // kept_ is ours to remove
   std::string failureNote_;
   bool settled_ = false;
   TurnEnd end_;

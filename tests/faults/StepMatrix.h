@@ -207,7 +207,9 @@ class StepMatrix : public CliFixture {
     // A module left with part of a new image is told where that image is
     // kept; it belongs in the archive folder, and a restore takes it.
     const std::string kept = RestoreFrom(r.out);
-    if (!kept.empty() && fs::path(kept).parent_path() == fs::path(w.InDemo("ARCHIVE")))
+    if (!kept.empty() && fs::path(kept).parent_path() == fs::path(w.InDemo("ARCHIVE")) &&
+        std::find(expectedNames.begin(), expectedNames.end(), fs::path(kept).filename().string()) ==
+            expectedNames.end())
       expectedNames.push_back(fs::path(kept).filename().string());
     if (c.command->archive && fs::exists(w.InDemo(std::string("ARCHIVE/") + c.command->archive))) {
       expectedNames.insert(expectedNames.begin(), c.command->archive);

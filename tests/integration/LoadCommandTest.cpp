@@ -121,7 +121,8 @@ TEST_F(LoadCommand, FailedSendGoesOnAndAnyFailureMeansDidNotComplete) {
                               "LoadOpen", "ErrorText 177", "LoadOpen", "ScanOpen", "Lists",
                               "Beep", "MessageBox Load of firmware did not complete."}))
       << port.Transcript();
-  EXPECT_EQ(port.outcomes, (Strings{"2 complete", "4 failed", "6 complete"}));
+  EXPECT_EQ(test::KeptNamed(port.outcomes, ArchiveDir()),
+            (Strings{"2 complete", "4 failed: load failed, restore from KEPT", "6 complete"}));
   EXPECT_EQ(Flash(6), NewImage(Serial('B', 6), kFileOptions));
   EXPECT_TRUE(TemporaryFiles().empty());
 }
