@@ -20,6 +20,7 @@
 #include "operations/SelectedModules.h"
 #include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
+#include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
@@ -61,8 +62,17 @@ class Turn {
     return false;
   }
 
-  TurnEnd Failed(const StepRule& rule) {
+  // A file refused as the send refuses it goes as a failed send does.
+  const StepRule& RuleAfter(const StepRule& rule) const {
+    if (!refusedAsSend_) return rule;
+    for (const StepRule& r : command_.steps)
+      if (r.step == Step::Send) return r;
+    return rule;
+  }
+
+  TurnEnd Failed(const StepRule& failed) {
     if (!settled_) batch_.Fail(module_, failureNote_);
+    const StepRule& rule = RuleAfter(failed);
     switch (rule.afterFailure) {
       case AfterFailure::NextModule: break;
       case AfterFailure::EndCommand: end_.kind = TurnEnd::Kind::EndCommand; break;
@@ -117,11 +127,39 @@ class Turn {
   }
 
   bool Personalize() {
+    // A file for another model is refused as the send would refuse it
+    // (153), before any other check of its body: that is a failed send, and
+    // the command goes on as after one.
+    switch (FitOf(SourceImage())) {
+      case Fit::Fits: break;
+      case Fit::Refused: refusedAsSend_ = true; return false;
+      case Fit::Reported: return false;
+    }
     if (!PersonalizeLodFile(module_.device->imageBase, app_.m_nAccessLevel, SourceImage(),
                             personalized_, plan_.optionWord, plan_.serialNumber))
       return false;
     ownImage_.Remove();  // the personalised copy is all the send needs
     return true;
+  }
+
+  // The send's own check of the file's header against the module, said
+  // here when it fails. A header that reads without a message as no header
+  // is left to the copy's own checks.
+  enum class Fit { Fits, Refused, Reported };
+  Fit FitOf(const std::string& path) const {
+    UniqueFile file = OpenFile(path, "rb");
+    if (!file) return Fit::Fits;
+    CFileHeader header;
+    switch (header.Read(file.get())) {
+      case CFileHeader::ReadResult::Valid: break;
+      case CFileHeader::ReadResult::Invalid: return Fit::Fits;
+      case CFileHeader::ReadResult::Reported: return Fit::Reported;
+    }
+    const unsigned code = FileMatchError(header, plan_.mode, app_.m_nAccessLevel,
+                                         module_.device->serialnumber, module_.device->modelCode);
+    if (code == 0) return Fit::Fits;
+    ShowError(code);
+    return Fit::Refused;
   }
 
   std::string DryRunVerb() const {
@@ -244,6 +282,7 @@ class Turn {
   std::string kept_;         // the image being written, as a restore takes it
   bool keptIsCopy_ = false;  // kept_ is ours to remove
   std::string failureNote_;
+  bool refusedAsSend_ = false;  // the file does not fit the module
   bool settled_ = false;
   TurnEnd end_;
 };

@@ -237,6 +237,8 @@ class StepMatrix : public CliFixture {
       const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", from});
       if (back.status == 0 && w.Flash() == (keptImage ? sent : ref_->before))
         outcome += " (restored)";
+      if (back.status == 0 && w.Cli({"checksum", "-m", "MF/Slot-1"}).status != 0)
+        problems.push_back("restored, but the module's checksum is not good");
       else if (back.status == 0)
         problems.push_back("the restore of the archive said it completed, but the flash is not as it was");
       else

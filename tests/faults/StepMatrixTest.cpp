@@ -13,8 +13,8 @@ namespace {
 // The expectation of one case: "STATUS" or "STATUS:CODE CODE..." (the
 // message codes in the order they are first shown), then what became of the
 // module when it is neither as it was nor as sent: "(restored)" when the
-// archive taken before (or the image a failed Change Serial number kept
-// and named) brought it back, "(not restored: ...)" with how that
+// archive taken before (or the image the failed write kept and named)
+// brought it back, "(not restored: ...)" with how that
 // restore ended. "(archive header: LINE)": the archive is whole, but its
 // header has LINE where a clean run's has another.
 //
