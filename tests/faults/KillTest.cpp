@@ -92,11 +92,13 @@ class Kill : public StepMatrix {
         problems.push_back("the module is changed, but the history names no file to restore from");
       } else {
         const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", kept});
+        const CliResult again = w.Cli({"--json", "list"});
         if (back.status != 0 || w.Flash() != sent)
           problems.push_back("the kept image did not restore the module: " + back.out + back.err);
-        else if (const CliResult again = w.Cli({"--json", "list"});
-                 (again.out + again.err).find("did not end") != std::string::npos)
+        else if ((again.out + again.err).find("did not end") != std::string::npos)
           problems.push_back("the warning stays after the module was restored");
+        else
+          ++restored_;
       }
     }
     const CliResult sum = w.Cli({"checksum", "-m", "MF/Slot-1"});
@@ -117,6 +119,7 @@ class Kill : public StepMatrix {
   }
 
   inline static std::atomic<int> leftovers_{0};  // kills that left files behind
+  inline static std::atomic<int> restored_{0};   // modules the kept image brought back
 };
 
 TEST_F(Kill, AtEveryStepOfAnArchiveAndOfEveryWrite) {
@@ -133,6 +136,8 @@ TEST_F(Kill, AtEveryStepOfAnArchiveAndOfEveryWrite) {
   RunAll(points.size(), [&](std::size_t i, const std::string& folder) { problems[i] = Check(points[i], folder); });
   // Some kill must have left a file for the later start to clear.
   EXPECT_GT(leftovers_.load(), 0);
+  // Some kill must have left a module half written.
+  EXPECT_GT(restored_.load(), 0);
   for (std::size_t i = 0; i < points.size(); ++i)
     EXPECT_TRUE(problems[i].empty()) << points[i].command->name << " killed before its " << points[i].counted
                                      << " #" << points[i].step << ": " << problems[i];
