@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "lodfile/FileHeader.h"
@@ -85,6 +86,21 @@ std::optional<std::string> KeepImageForRestore(const std::string& image, const K
     return std::nullopt;
   }
   return std::string(path.data());
+}
+
+std::optional<std::string> NewNameBeside(const std::string& path, const std::string& mark, std::string& error) {
+  const std::filesystem::path chosen(path);
+  const std::string extension = chosen.extension().string();
+  std::string name = (chosen.parent_path() / chosen.stem()).string() + mark + "-XXXXXX" + extension;
+  std::vector<char> made(name.begin(), name.end());
+  made.push_back('\0');
+  UniqueFd fd(::mkstemps(made.data(), static_cast<int>(extension.size())));
+  if (!fd || ::fchmod(fd.get(), NewFileMode()) != 0) {
+    error = std::strerror(errno);
+    if (fd) ::unlink(made.data());
+    return std::nullopt;
+  }
+  return std::string(made.data());
 }
 
 bool IsArchiveOf(const std::string& path, const KeptImageOwner& owner) {

@@ -34,6 +34,11 @@ std::optional<std::string> KeepImageForRestore(const std::string& image, const K
 // model with this serial number (a restore's own archive needs no copy).
 bool IsArchiveOf(const std::string& path, const KeptImageOwner& owner);
 
+// A new empty file beside path, named from it with mark and six letters
+// or digits ("ARCHIVE/A-CHECKSUM-ERROR-Xk3P9a.LOD"); the archive read then
+// replaces it by name. Nothing, and error says why, when none can be made.
+std::optional<std::string> NewNameBeside(const std::string& path, const std::string& mark, std::string& error);
+
 // After a failed serial change: tells the user where the image is and
 // what to do with it.
 void ShowKeptImage(const std::string& path);

@@ -45,7 +45,11 @@ class Turn {
       if (!Do(rule.step)) return Failed(rule);
       if (settled_) return end_;
     }
-    batch_.Complete(module_);
+    // An archive of a module that finds its own image bad is no sound one.
+    if (!archiveNote_.empty())
+      batch_.Fail(module_, archiveNote_);
+    else
+      batch_.Complete(module_);
     return end_;
   }
 
@@ -85,20 +89,43 @@ class Turn {
   }
 
   bool Archive() {
+    archivePath_ = plan_.archivePath;
+    if (!DryRunRequested() && !ArchiveTargetForModule()) return false;
     if (!ArchiveModule()) {
+      if (!archiveNote_.empty()) ::unlink(archivePath_.c_str());  // the name made for it
       if (InterruptionRequested()) failureNote_ = kNoteArchiveInterrupted;
       return false;
     }
-    batch_.ArchiveWritten(module_, plan_.archivePath);
+    batch_.ArchiveWritten(module_, archivePath_);
+    return true;
+  }
+
+  // A module that finds its own image bad is archived, but never over a
+  // file: its archive goes beside the chosen one, under a new name the user
+  // is told. False (said) when no such name can be made.
+  bool ArchiveTargetForModule() {
+    std::string checksumNote;
+    if (CheckModuleChecksum(module_, checksumNote) != ModuleChecksum::Error) return true;
+    std::string error;
+    const std::optional<std::string> beside = NewNameBeside(plan_.archivePath, "-CHECKSUM-ERROR", error);
+    if (!beside) {
+      failureNote_ = checksumNote + "; no name beside " + plan_.archivePath + " could be made for its archive (" +
+                     error + "), nothing was archived";
+      return false;
+    }
+    archivePath_ = *beside;
+    archiveNote_ = checksumNote + "; its archive is " + archivePath_ + ", " + plan_.archivePath +
+                   " was left as it was";
+    Ui().ShowStatusLine(module_.PositionText() + ": " + archiveNote_);
     return true;
   }
 
   // A dry run only checks that the archive could be written.
   bool ArchiveModule() {
-    if (DryRunRequested()) return ArchiveTargetUsable(plan_.archivePath);
+    if (DryRunRequested()) return ArchiveTargetUsable(archivePath_);
     std::optional<ScopedWaitCursor> waitCursor;
     if (command_.waitCursorOnArchive) waitCursor.emplace();
-    return ReadModuleInto(plan_.archivePath);
+    return ReadModuleInto(archivePath_);
   }
 
   bool ArchiveToTemporary() {
@@ -197,11 +224,11 @@ class Turn {
     const Written written = burned ? CheckWritten(image, note) : Written::NotBurned;
     Ui().ShowStatusLine({});
     if (written == Written::Good) {
-      batch_.Complete(module_, note);
+      batch_.Complete(module_, WithArchiveNote(note));
       DropKeptImage();  // only once the history says the write completed
       return true;
     }
-    batch_.Fail(module_, FailureNote(written, note, sendError.Code()));
+    batch_.Fail(module_, WithArchiveNote(FailureNote(written, note, sendError.Code())));
     // A write that went through but did not read back ends only this module.
     return written != Written::NotBurned;
   }
@@ -234,6 +261,11 @@ class Turn {
     return true;
   }
 
+  std::string WithArchiveNote(const std::string& note) const {
+    if (archiveNote_.empty()) return note;
+    return note.empty() ? archiveNote_ : archiveNote_ + "; " + note;
+  }
+
   void DropKeptImage() {
     if (keptIsCopy_) ::unlink(kept_.c_str());
     keptIsCopy_ = false;
@@ -263,8 +295,8 @@ class Turn {
     if (command_.writeFailure == WriteFailure::RestoreArchive) {
       // The run's own archive of the module is the one to go back to.
       DropKeptImage();
-      if (interrupted) return BurnInterruptedRestoreFrom(plan_.archivePath);
-      return NoteAfterFailedLoad(module_, plan_.archivePath, note, sendErrorCode, app_.m_nAccessLevel);
+      if (interrupted) return BurnInterruptedRestoreFrom(archivePath_);
+      return NoteAfterFailedLoad(module_, archivePath_, note, sendErrorCode, app_.m_nAccessLevel);
     }
     if (command_.writeFailure == WriteFailure::KeepImage && written != Written::ReadBackDiffers)
       ShowKeptImage(kept_);
@@ -279,6 +311,8 @@ class Turn {
   const ModulePlan& plan_;
   TempFile ownImage_;      // the module's own image, when the plan names none
   TempFile personalized_;  // the copy with the plan's values
+  std::string archivePath_;  // where the module's archive went
+  std::string archiveNote_;  // why not where the user chose; empty: it did
   std::string kept_;         // the image being written, as a restore takes it
   bool keptIsCopy_ = false;  // kept_ is ours to remove
   std::string failureNote_;

@@ -20,9 +20,9 @@ using Strings = std::vector<std::string>;
 // The demo's XQV4051 image programs 23 at this address.
 constexpr char kLostByte[] = "0x04020100";
 // The module's write that carries the first block of the body in an
-// archive and load: after those of the scan, "ARCH?", "ERASE", "EVMSG?"
-// and "BURN ".
-constexpr int kArchiveLoadBurnBlockWrite = 9;
+// archive and load: after those of the scan, "CHKS?", "ARCH?", "ERASE",
+// "EVMSG?" and "BURN ".
+constexpr int kArchiveLoadBurnBlockWrite = 10;
 
 class WriteChecksCliTest : public DemoFixture {
  public:  // for the cases' set-up functions
