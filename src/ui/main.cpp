@@ -5,6 +5,7 @@
 #include "app/StartupArguments.h"
 #include "ui/QtPort.h"
 #include "ui/QtTavrelApp.h"
+#include "ui/SignalShutdown.h"
 
 int main(int argc, char** argv) {
   // The access level comes from the command line as the user typed it,
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tavrel"));
 
   tavrel::QtPort port;
+  // Before start-up: a signal at any point ends the run as a Cancel would.
+  tavrel::SignalShutdown signalShutdown([&port] { return port.CoreBusy(); });
   tavrel::QtTavrelApp tavrelApp;
   tavrelApp.m_strCommandLine = commandLine;
   // Start-up and shutdown (VISA, the scans, the Vilk's resource manager)
@@ -43,5 +46,6 @@ int main(int argc, char** argv) {
     result = QApplication::exec();
   int exitCode = 0;
   if (!port.RunOnCore([&] { exitCode = tavrelApp.ExitInstance(); })) exitCode = 1;
+  if (const int signalled = tavrel::SignalShutdown::ExitStatus(); signalled != 0) return signalled;
   return result != 0 ? result : exitCode;
 }
