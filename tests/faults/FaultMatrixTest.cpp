@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -184,6 +185,25 @@ TEST_F(FaultMatrix, EveryCaseEndsWithTheRightWordsStatusAndState) {
        {"Archive of firmware complete."},
        {"MF/Slot-1"},
        Strings{"L.LOD"}},
+      {"no place to keep the image before the erase: nothing is erased",
+       [](FaultMatrix& t) {
+         fs::remove_all(t.InDemo("ARCHIVE"));
+         std::ofstream(t.InDemo("ARCHIVE")) << "a file where the archive folder belongs\n";
+       },
+       {"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"},
+       1,
+       {"MF/Slot-1: the image to be written could not be kept for a restore (",
+        "), the instrument was not written", "Load of firmware did not complete."},
+       {"MF/Slot-1"},
+       std::nullopt},
+      {"a dry run keeps no image",
+       nullptr,
+       {"--dry-run", "--yes", "archive-load", "-m", "MF/Slot-1", "-a", "ARCHIVE/A.LOD", "-f",
+        "FIRMWARE/XQV4051.LOD"},
+       0,
+       {"would archive into ARCHIVE/A.LOD, then load XQV4051.LOD"},
+       {"MF/Slot-1"},
+       Strings{}},
       {"a FIFO as firmware file",
        [](FaultMatrix& t) { ASSERT_EQ(::mkfifo(t.InDemo("FIFO.LOD").c_str(), 0600), 0); },
        {"--yes", "load", "-m", "MF/Slot-1", "-f", "FIFO.LOD"},
