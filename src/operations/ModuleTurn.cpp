@@ -116,7 +116,7 @@ class Turn {
     archivePath_ = *beside;
     archiveNote_ = checksumNote + "; its archive is " + archivePath_ + ", " + plan_.archivePath +
                    " was left as it was";
-    Ui().ShowStatusLine(module_.PositionText() + ": " + archiveNote_);
+    Ui().ShowStatusLine(Where() + ": " + archiveNote_);
     return true;
   }
 
@@ -257,8 +257,15 @@ class Turn {
       kept_ = *kept;
       keptIsCopy_ = true;
     }
-    Ui().ShowStatusLine(module_.PositionText() + ": until the write completes, the image is kept in " + kept_);
+    Ui().ShowStatusLine(Where() + ": until the write completes, the image is kept in " + kept_);
     return true;
+  }
+
+  // The module as titles name it: "MF/Slot-1" in several frames, "Slot 4"
+  // in one.
+  std::string Where() const {
+    const std::string position = module_.PositionText();
+    return module_.multiFrame ? position : "Slot " + position;
   }
 
   std::string WithArchiveNote(const std::string& note) const {
