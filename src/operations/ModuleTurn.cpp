@@ -104,6 +104,7 @@ class Turn {
   // file: its archive goes beside the chosen one, under a new name the user
   // is told. False (said) when no such name can be made.
   bool ArchiveTargetForModule() {
+    end_.worked = true;  // the module is asked from here on
     std::string checksumNote;
     if (CheckModuleChecksum(module_, checksumNote) != ModuleChecksum::Error) return true;
     std::string error;
