@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/HistoryFile.h"
 #include "platform/UniqueFd.h"
 
 namespace tavrel {
@@ -112,7 +113,7 @@ std::string InterruptedWritesWarning(const std::string& historyPath) {
     const std::string result = Field(record, "result");
     const std::string module = Field(record, "host") + "\n" + Field(record, "position");
     if (result == "writing" && !id.empty()) {
-      open.push_back({id, module, BegunWriteText(record)});
+      if (!HistoryWriteInHand(Field(record, "host"), id)) open.push_back({id, module, BegunWriteText(record)});
       continue;
     }
     // Its own end, or any later write of the module that completed.

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/HistoryFile.h"
 #include "platform/UniqueFd.h"
 
 namespace tavrel {
@@ -17,7 +18,8 @@ namespace {
 
 // A write leaves two records, one as it begins and one at its end: only
 // the end is shown, and a beginning without its end (the run was killed,
-// the machine went down) is shown as an interrupted write.
+// the machine went down) is shown as an interrupted write, unless the run
+// that began it is still running.
 void FoldWrites(std::vector<HistoryRecord>& records) {
   std::set<std::string> ended;
   for (const HistoryRecord& r : records)
@@ -27,7 +29,8 @@ void FoldWrites(std::vector<HistoryRecord>& records) {
   for (HistoryRecord& r : records) {
     if (r.result == kHistoryWriting) {
       if (ended.count(r.writeId) != 0) continue;
-      r.result = kHistoryInterrupted;
+      // A run still at it is writing; any other was cut short.
+      if (!HistoryWriteInHand(r.host, r.writeId)) r.result = kHistoryInterrupted;
     }
     folded.push_back(std::move(r));
   }

@@ -1,9 +1,6 @@
 #include "operations/HistoryRecorder.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 #include "instrument/Instrument.h"
@@ -35,12 +32,6 @@ const char* OutcomeName(ModuleOutcome outcome) {
 std::string KnownVersion(std::uint16_t major, std::uint16_t minor) {
   const std::string text = FirmwareRevisionText(major, minor);
   return text == "*.*" ? std::string() : text;
-}
-
-// Ties a write's "writing" record to its end: unique on this host.
-std::string NewWriteId(int deviceIndex) {
-  return std::to_string(::getpid()) + "-" + std::to_string(std::time(nullptr)) + "-" +
-         std::to_string(deviceIndex);
 }
 
 HistoryFileUse FileUse(const std::string& path) {
@@ -123,7 +114,7 @@ void HistoryRecorder::Writing(int deviceIndex, std::uint32_t serialNumber, const
   m->writing = true;
   HistoryRecord& r = m->record;
   r.serialNumberAfter = SerialNumberToText(serialNumber);
-  r.writeId = NewWriteId(deviceIndex);
+  r.writeId = NewHistoryWriteId(deviceIndex);
   r.kept = FileUse(kept);
   HistoryRecord started = r;
   started.time = HistoryTimeNow();
