@@ -62,6 +62,7 @@ class SilentPort : public UiPort {
   void ClearUnsupportedList() override {}
   void SetCurrentModule(const CurrentModule&) override {}
   void ReportModuleOutcome(int, ModuleOutcome, const std::string&) override {}
+  void ShowStatusLine(const std::string&) override {}
   bool RunSerialOptionDialog(SerialOptionForm&) override { return false; }
   bool RunOptionSelectDialog(OptionSelectForm&) override { return false; }
   bool RunPasswordDialog(PasswordForm&) override { return false; }

@@ -45,6 +45,7 @@ class ToolPort : public UiPort {
   void ClearUnsupportedList() override {}
   void SetCurrentModule(const CurrentModule&) override {}
   void ReportModuleOutcome(int, ModuleOutcome, const std::string&) override {}
+  void ShowStatusLine(const std::string&) override {}
   bool RunSerialOptionDialog(SerialOptionForm&) override { return false; }
   bool RunOptionSelectDialog(OptionSelectForm&) override { return false; }
   bool RunPasswordDialog(PasswordForm&) override { return false; }

@@ -21,3 +21,13 @@ std::string InstanceMarkerProblem(const std::string& problem);
 std::string InstanceMarkerQuestion(const std::string& problem);
 
 }  // namespace tavrel
+
+namespace tavrel {
+
+// The writes that the history file (at historyPath) shows begun and never
+// ended, of modules no later write completed on: one paragraph each,
+// naming the module and the file to restore it from. Empty when there are
+// none, or when the file cannot be read (the history command says why).
+std::string InterruptedWritesWarning(const std::string& historyPath);
+
+}  // namespace tavrel

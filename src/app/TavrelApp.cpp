@@ -15,6 +15,7 @@
 #include "modules/DevArray.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/HistoryFile.h"
 #include "platform/InstalledData.h"
 #include "platform/PathLookup.h"
 #include "platform/ProgramLauncher.h"
@@ -130,6 +131,12 @@ bool CTavrelApp::InitInstance() {
                          {ResolveCaseInsensitive(g_szStartDir, "ARCHIVE"),
                           ResolveCaseInsensitive(g_szStartDir, "FIRMWARE"), g_szFirmwareDir},
                          std::time(nullptr));
+
+  // A write that a kill or a power cut ended is said at every start until
+  // the module has been written again.
+  if (const std::string interrupted = InterruptedWritesWarning(HistoryFilePath(settings));
+      !interrupted.empty())
+    Message(interrupted, "Tavrel - Warning", MessageButtons::Ok, MessageIcon::Exclamation);
 
   m_bIsVilk = VtlIsaVilk(settings.vxiSupportLibrary);
   if (m_bIsVilk) {

@@ -115,6 +115,14 @@ void ConsolePort::Say(const std::string& text, bool isError) {
   shown_.push_back({isError ? "cli-error" : "cli", "tavrel-cli", 0, text, {}, {}, {}});
 }
 
+// Said at once, not left to the end: a run killed after it still told
+// the user where the image is.
+void ConsolePort::ShowStatusLine(const std::string& text) {
+  if (text.empty()) return;
+  progress_->Clear();
+  Say(text, false);
+}
+
 void ConsolePort::SayResult(const std::string& text) {
   if (!behaviour_.quiet && !behaviour_.json) {
     progress_->Clear();

@@ -108,6 +108,7 @@ class ConsolePort : public UiPort {
   void SetCurrentModule(const CurrentModule& module) override;
   void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                            const std::string& note) override;
+  void ShowStatusLine(const std::string& text) override;
 
  private:
   // Yes or No, as the behaviour says; shows and records the question.

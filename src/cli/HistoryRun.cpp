@@ -98,6 +98,12 @@ std::string HistoryPathOfSettings(ConsolePort& port) {
   return HistoryFilePath(LoadSettings(settingsPath, warnings));
 }
 
+std::string InterruptedWriteText(const HistoryRecord& r) {
+  std::string text = r.command + " interrupted during the write";
+  if (r.kept) return text + ", restore from " + r.kept->path;
+  return text + ", no kept image is known";
+}
+
 }  // namespace
 
 // No start-up, no VISA, no instance marker: it can run beside the window
@@ -125,7 +131,12 @@ int RunHistory(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
     report["records"] = std::move(records);
     report["skipped_lines"] = reading.badLines;
   } else if (!shown.empty()) {
-    std::cout << Table(shown) << std::flush;
+    std::cout << Table(shown);
+    // The one thing to do about an interrupted write, said in full.
+    for (const HistoryRecord& r : shown)
+      if (r.result == kHistoryInterrupted)
+        std::cout << r.time << " " << r.position << ": " << InterruptedWriteText(r) << '\n';
+    std::cout << std::flush;
   }
   return kExitComplete;
 }

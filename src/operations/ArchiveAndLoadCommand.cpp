@@ -43,7 +43,7 @@ const CommandPlan& ArchiveAndLoadPlan() {
       .beforeWork = BeforeWork::Pause,
       // A module whose archive or copy fails is untouched; so is every module
       // after it.
-      .steps = {{Step::Archive, AfterFailure::EndWithCompletion, kArchiveTitle},
+      .steps = {{Step::Archive, AfterFailure::EndWithCompletion},
                 {Step::Personalize, AfterFailure::EndWithCompletion},
                 {Step::Pause},
                 {Step::Send}},

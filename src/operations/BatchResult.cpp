@@ -37,8 +37,9 @@ void BatchResult::ArchiveWritten(const SelectedModule& module, const std::string
   history_.ArchiveWritten(module.deviceIndex, path);
 }
 
-void BatchResult::Writing(const SelectedModule& module, std::uint32_t serialNumber) {
-  history_.Writing(module.deviceIndex, serialNumber);
+void BatchResult::Writing(const SelectedModule& module, std::uint32_t serialNumber,
+                          const std::string& kept) {
+  history_.Writing(module.deviceIndex, serialNumber, kept);
 }
 
 void BatchResult::Complete(const SelectedModule& module, const std::string& note) {

@@ -38,7 +38,9 @@ class BatchResult {
   // comes on its own, through VerifyObserver.
   void UseFile(const SelectedModule& module, const std::string& path);
   void ArchiveWritten(const SelectedModule& module, const std::string& path);
-  void Writing(const SelectedModule& module, std::uint32_t serialNumber = 0);
+  // kept: the file the module can be restored from until the write
+  // completes; the history says so before the module is erased.
+  void Writing(const SelectedModule& module, std::uint32_t serialNumber, const std::string& kept);
 
   // Every module completed.
   bool AllComplete() const;

@@ -6,10 +6,38 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
+#include <utility>
 
+#include "platform/HistoryFile.h"
 #include "platform/UniqueFd.h"
 
 namespace tavrel {
+
+namespace {
+
+// A write leaves two records, one as it begins and one at its end: only
+// the end is shown, and a beginning without its end (the run was killed,
+// the machine went down) is shown as an interrupted write, unless the run
+// that began it is still running.
+void FoldWrites(std::vector<HistoryRecord>& records) {
+  std::set<std::string> ended;
+  for (const HistoryRecord& r : records)
+    if (r.result != kHistoryWriting && !r.writeId.empty()) ended.insert(r.writeId);
+  std::vector<HistoryRecord> folded;
+  folded.reserve(records.size());
+  for (HistoryRecord& r : records) {
+    if (r.result == kHistoryWriting) {
+      if (ended.count(r.writeId) != 0) continue;
+      // A run still at it is writing; any other was cut short.
+      if (!HistoryWriteInHand(r.host, r.writeId)) r.result = kHistoryInterrupted;
+    }
+    folded.push_back(std::move(r));
+  }
+  records = std::move(folded);
+}
+
+}  // namespace
 
 HistoryReading ReadHistoryFile(const std::string& path) {
   HistoryReading reading;
@@ -59,6 +87,7 @@ HistoryReading ReadHistoryFile(const std::string& path) {
   // A last line without its line end was cut short by a crash; it is
   // reported like any other line that is no record.
   if (!pending.empty()) take(pending);
+  FoldWrites(reading.records);
   return reading;
 }
 

@@ -87,6 +87,8 @@ J RecordJson(const HistoryRecord& r) {
   out["note"] = TextOrNull<J>(r.note);
   out["messages"] = r.messages;
   out["verify"] = VerifyOrNull<J>(r.verify);
+  out["kept"] = FileJson<J>(r.kept);
+  if (!r.writeId.empty()) out["write_id"] = r.writeId;
   return out;
 }
 
@@ -127,6 +129,8 @@ std::optional<HistoryRecord> ParseHistoryLine(const std::string& line) {
     for (const json& code : *it)
       if (code.is_number_unsigned()) r.messages.push_back(code.get<unsigned>());
   r.verify = VerifyField(doc);
+  r.kept = FileField(doc, "kept");
+  r.writeId = TextField(doc, "write_id");
   return r;
 }
 

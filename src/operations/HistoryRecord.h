@@ -36,11 +36,21 @@ struct HistoryRecord {
   std::string versionAfter;        // empty: unknown (a write that failed)
   std::optional<HistoryFileUse> file;     // the firmware or archive sent
   std::optional<HistoryFileUse> archive;  // the archive written
-  std::string result;              // "complete", "failed" or "skipped"
+  std::string result;              // "complete", "failed", "skipped", "writing" or "interrupted"
   std::string note;                // what the command said beside the result
   std::vector<unsigned> messages;  // codes of the error messages shown for it
   std::optional<VerifyResult> verify;
+  // A write: the file the module can be restored from until it completed
+  // (none once it did), and what ties the record written as the write
+  // began to the one written at its end.
+  std::optional<HistoryFileUse> kept;
+  std::string writeId;
 };
+
+// The result of the record written as a module's write begins, and what
+// such a record without its end is read back as.
+inline constexpr char kHistoryWriting[] = "writing";
+inline constexpr char kHistoryInterrupted[] = "interrupted";
 
 // The line as written (no line end) and back. A line that is not a record
 // (not JSON, or without time, command, position or result) gives nothing.

@@ -108,11 +108,19 @@ void HistoryRecorder::ArchiveWritten(int deviceIndex, const std::string& path) {
   if (Module* m = Find(deviceIndex)) m->record.archive = FileUse(path);
 }
 
-void HistoryRecorder::Writing(int deviceIndex, std::uint32_t serialNumber) {
-  if (Module* m = Find(deviceIndex)) {
-    m->writing = true;
-    m->record.serialNumberAfter = SerialNumberToText(serialNumber);
-  }
+void HistoryRecorder::Writing(int deviceIndex, std::uint32_t serialNumber, const std::string& kept) {
+  Module* m = Find(deviceIndex);
+  if (m == nullptr) return;
+  m->writing = true;
+  HistoryRecord& r = m->record;
+  r.serialNumberAfter = SerialNumberToText(serialNumber);
+  r.writeId = NewHistoryWriteId(deviceIndex);
+  r.kept = FileUse(kept);
+  HistoryRecord started = r;
+  started.time = HistoryTimeNow();
+  started.result = kHistoryWriting;
+  if (!m->filePath.empty()) started.file = FileUse(m->filePath);
+  Append(started);
 }
 
 void HistoryRecorder::Verified(int deviceIndex, const VerifyResult& verify) {
@@ -139,12 +147,18 @@ void HistoryRecorder::Settle(int deviceIndex, ModuleOutcome outcome, const std::
   } else if (outcome == ModuleOutcome::Failed) {
     if (!m->writing) r.versionAfter = r.versionBefore;
     r.serialNumberAfter.clear();
-  } else if (m->filePath.empty()) {
-    r.versionAfter = r.versionBefore;  // its own image came back with a new serial number
-  } else if (const auto header = HeaderOf(m->filePath)) {
-    r.versionAfter = header->GetVersion();
-    // An archive goes back with the serial number it was made with.
-    if (r.serialNumberAfter.empty()) r.serialNumberAfter = header->GetSerialNumber();
+    // The kept image as it is now, when it is still there to restore from.
+    if (r.kept) r.kept = FileUse(r.kept->path);
+    if (r.kept && !r.kept->size) r.kept.reset();
+  } else {
+    r.kept.reset();  // a completed write keeps no image
+    if (m->filePath.empty()) {
+      r.versionAfter = r.versionBefore;  // its own image came back with a new serial number
+    } else if (const auto header = HeaderOf(m->filePath)) {
+      r.versionAfter = header->GetVersion();
+      // An archive goes back with the serial number it was made with.
+      if (r.serialNumberAfter.empty()) r.serialNumberAfter = header->GetSerialNumber();
+    }
   }
   Append(r);
 }

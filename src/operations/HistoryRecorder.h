@@ -33,8 +33,11 @@ class HistoryRecorder {
   // The archive of the module was written whole to path.
   void ArchiveWritten(int deviceIndex, const std::string& path);
   // The module is about to be written, with this serial number in its
-  // parameter block (0: the one the file carries).
-  void Writing(int deviceIndex, std::uint32_t serialNumber);
+  // parameter block (0: the one the file carries); kept: the file to
+  // restore it from until the write completes. A record saying so goes to
+  // the history file at once: a run killed during the write leaves it
+  // without its end.
+  void Writing(int deviceIndex, std::uint32_t serialNumber, const std::string& kept);
   // What the read-back after writing found.
   void Verified(int deviceIndex, const VerifyResult& verify);
   // The module's part ended: its record goes to the history file.

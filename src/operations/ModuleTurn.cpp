@@ -1,9 +1,14 @@
 #include "operations/ModuleTurn.h"
 
+#include <unistd.h>
+
 #include <optional>
 
 #include "app/TavrelApp.h"
+#include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
+#include "instrument/SendFileCheck.h"
+#include "lodfile/FileHeader.h"
 #include "lodfile/Personalize.h"
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
@@ -15,11 +20,13 @@
 #include "operations/SelectedModules.h"
 #include "operations/WriteFollowUp.h"
 #include "platform/Interruption.h"
+#include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
 #include "port/UiPort.h"
 #include "port/WaitCursor.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
+#include "values/SerialNumber.h"
 
 namespace tavrel {
 
@@ -38,7 +45,11 @@ class Turn {
       if (!Do(rule.step)) return Failed(rule);
       if (settled_) return end_;
     }
-    batch_.Complete(module_);
+    // An archive of a module that finds its own image bad is no sound one.
+    if (!archiveNote_.empty())
+      batch_.Fail(module_, archiveNote_);
+    else
+      batch_.Complete(module_);
     return end_;
   }
 
@@ -55,8 +66,17 @@ class Turn {
     return false;
   }
 
-  TurnEnd Failed(const StepRule& rule) {
+  // A file refused as the send refuses it goes as a failed send does.
+  const StepRule& RuleAfter(const StepRule& rule) const {
+    if (!refusedAsSend_) return rule;
+    for (const StepRule& r : command_.steps)
+      if (r.step == Step::Send) return r;
+    return rule;
+  }
+
+  TurnEnd Failed(const StepRule& failed) {
     if (!settled_) batch_.Fail(module_, failureNote_);
+    const StepRule& rule = RuleAfter(failed);
     switch (rule.afterFailure) {
       case AfterFailure::NextModule: break;
       case AfterFailure::EndCommand: end_.kind = TurnEnd::Kind::EndCommand; break;
@@ -69,20 +89,44 @@ class Turn {
   }
 
   bool Archive() {
+    archivePath_ = plan_.archivePath;
+    if (!DryRunRequested() && !ArchiveTargetForModule()) return false;
     if (!ArchiveModule()) {
+      if (!archiveNote_.empty()) ::unlink(archivePath_.c_str());  // the name made for it
       if (InterruptionRequested()) failureNote_ = kNoteArchiveInterrupted;
       return false;
     }
-    batch_.ArchiveWritten(module_, plan_.archivePath);
+    batch_.ArchiveWritten(module_, archivePath_);
+    return true;
+  }
+
+  // A module that finds its own image bad is archived, but never over a
+  // file: its archive goes beside the chosen one, under a new name the user
+  // is told. False (said) when no such name can be made.
+  bool ArchiveTargetForModule() {
+    end_.worked = true;  // the module is asked from here on
+    std::string checksumNote;
+    if (CheckModuleChecksum(module_, checksumNote) != ModuleChecksum::Error) return true;
+    std::string error;
+    const std::optional<std::string> beside = NewNameBeside(plan_.archivePath, "-CHECKSUM-ERROR", error);
+    if (!beside) {
+      failureNote_ = checksumNote + "; no name beside " + plan_.archivePath + " could be made for its archive (" +
+                     error + "), nothing was archived";
+      return false;
+    }
+    archivePath_ = *beside;
+    archiveNote_ = checksumNote + "; its archive is " + archivePath_ + ", " + plan_.archivePath +
+                   " was left as it was";
+    Ui().ShowStatusLine(Where() + ": " + archiveNote_);
     return true;
   }
 
   // A dry run only checks that the archive could be written.
   bool ArchiveModule() {
-    if (DryRunRequested()) return ArchiveTargetUsable(plan_.archivePath);
+    if (DryRunRequested()) return ArchiveTargetUsable(archivePath_);
     std::optional<ScopedWaitCursor> waitCursor;
     if (command_.waitCursorOnArchive) waitCursor.emplace();
-    return ReadModuleInto(plan_.archivePath);
+    return ReadModuleInto(archivePath_);
   }
 
   bool ArchiveToTemporary() {
@@ -111,11 +155,39 @@ class Turn {
   }
 
   bool Personalize() {
+    // A file for another model is refused as the send would refuse it
+    // (153), before any other check of its body: that is a failed send, and
+    // the command goes on as after one.
+    switch (FitOf(SourceImage())) {
+      case Fit::Fits: break;
+      case Fit::Refused: refusedAsSend_ = true; return false;
+      case Fit::Reported: return false;
+    }
     if (!PersonalizeLodFile(module_.device->imageBase, app_.m_nAccessLevel, SourceImage(),
                             personalized_, plan_.optionWord, plan_.serialNumber))
       return false;
     ownImage_.Remove();  // the personalised copy is all the send needs
     return true;
+  }
+
+  // The send's own check of the file's header against the module, said
+  // here when it fails. A header that reads without a message as no header
+  // is left to the copy's own checks.
+  enum class Fit { Fits, Refused, Reported };
+  Fit FitOf(const std::string& path) const {
+    UniqueFile file = OpenFile(path, "rb");
+    if (!file) return Fit::Fits;
+    CFileHeader header;
+    switch (header.Read(file.get())) {
+      case CFileHeader::ReadResult::Valid: break;
+      case CFileHeader::ReadResult::Invalid: return Fit::Fits;
+      case CFileHeader::ReadResult::Reported: return Fit::Reported;
+    }
+    const unsigned code = FileMatchError(header, plan_.mode, app_.m_nAccessLevel,
+                                         module_.device->serialnumber, module_.device->modelCode);
+    if (code == 0) return Fit::Fits;
+    ShowError(code);
+    return Fit::Refused;
   }
 
   std::string DryRunVerb() const {
@@ -135,21 +207,76 @@ class Turn {
                    plan_.mode, app_.m_nAccessLevel, plan_.serialNumber, plan_.optionWord);
       return true;
     }
+    // The send's own checks first: a file it refuses is not kept, and the
+    // module is not touched.
+    end_.worked = true;  // the run ends with its completion message from here on
+    CFileHeader header;
+    if (!OpenFileForSend(*module_.device, image, plan_.mode, app_.m_nAccessLevel, header)) {
+      batch_.Fail(module_);
+      return false;
+    }
+    if (!KeepBeforeErase(image, header)) return false;
     LastErrorCode sendError;
-    batch_.Writing(module_, plan_.serialNumber);
+    batch_.Writing(module_, plan_.serialNumber, kept_);
     const bool burned = module_.device->Firmware().ArchiveFileToInst(image, plan_.mode,
                                                                      app_.m_nAccessLevel) ==
                         TransferResult::Done;
-    end_.worked = true;
     std::string note;
     const Written written = burned ? CheckWritten(image, note) : Written::NotBurned;
+    Ui().ShowStatusLine({});
     if (written == Written::Good) {
-      batch_.Complete(module_, note);
+      batch_.Complete(module_, WithArchiveNote(note));
+      DropKeptImage();  // only once the history says the write completed
       return true;
     }
-    batch_.Fail(module_, FailureNote(written, image, note, sendError.Code()));
+    batch_.Fail(module_, WithArchiveNote(FailureNote(written, note, sendError.Code())));
     // A write that went through but did not read back ends only this module.
     return written != Written::NotBurned;
+  }
+
+  // The exact image about to be written, kept where a restore takes it
+  // from; the user is told where. False (said) when it cannot be kept:
+  // nothing is erased then.
+  bool KeepBeforeErase(const std::string& image, const CFileHeader& header) {
+    const bool blank = HoldsNoValidImage(module_.device->serialnumber, module_.device->modelCode);
+    KeptImageOwner owner;
+    owner.modelCode = blank ? static_cast<std::uint16_t>(header.GetModelID()) : module_.device->modelCode;
+    owner.serialNumber = plan_.serialNumber != 0          ? SerialNumberToText(plan_.serialNumber)
+                         : header.GetSerialNumber()[0] != '\0' ? std::string(header.GetSerialNumber())
+                                                               : SerialNumberToText(module_.device->serialnumber);
+    if (plan_.mode != kSendNewFirmware && header.GetFileType() == ARCHIVE_FILE) {
+      kept_ = image;  // an archive already: the restore's own source
+      keptIsCopy_ = false;
+    } else {
+      std::string error;
+      const std::optional<std::string> kept = KeepImageForRestore(image, owner, error);
+      if (!kept) {
+        batch_.Fail(module_, "the image to be written could not be kept for a restore (" + error +
+                                 "), the instrument was not written");
+        return false;
+      }
+      kept_ = *kept;
+      keptIsCopy_ = true;
+    }
+    Ui().ShowStatusLine(Where() + ": until the write completes, the image is kept in " + kept_);
+    return true;
+  }
+
+  // The module as titles name it: "MF/Slot-1" in several frames, "Slot 4"
+  // in one.
+  std::string Where() const {
+    const std::string position = module_.PositionText();
+    return module_.multiFrame ? position : "Slot " + position;
+  }
+
+  std::string WithArchiveNote(const std::string& note) const {
+    if (archiveNote_.empty()) return note;
+    return note.empty() ? archiveNote_ : archiveNote_ + "; " + note;
+  }
+
+  void DropKeptImage() {
+    if (keptIsCopy_) ::unlink(kept_.c_str());
+    keptIsCopy_ = false;
   }
 
   // After a burn that went through: the read-back when asked, then the
@@ -170,30 +297,19 @@ class Turn {
     return Written::Good;
   }
 
-  // What the user is told of a failed write, as the command's plan says.
-  std::string FailureNote(Written written, const std::string& image, const std::string& note,
-                          unsigned sendErrorCode) {
+  // What the user is told of a failed write: where to restore from.
+  std::string FailureNote(Written written, const std::string& note, unsigned sendErrorCode) {
     const bool interrupted = InterruptionRequested();
-    switch (command_.writeFailure) {
-      case WriteFailure::Plain:
-        if (written != Written::NotBurned) return note;
-        return interrupted ? kNoteBurnInterrupted : "";
-      case WriteFailure::RestoreArchive:
-        if (interrupted) return BurnInterruptedRestoreFrom(plan_.archivePath);
-        return NoteAfterFailedLoad(module_, plan_.archivePath, note, sendErrorCode,
-                                   app_.m_nAccessLevel);
-      case WriteFailure::KeepImage: {
-        if (written == Written::ReadBackDiffers) return note;
-        // The image that did not go in whole, or that the module finds bad,
-        // kept so that the module can get it back.
-        const std::optional<std::string> kept = KeepImageForRestore(image, plan_.serialNumber);
-        if (kept) ShowKeptImage(*kept);
-        if (written == Written::ChecksumError) return kept ? note + ", restore from " + *kept : note;
-        if (!kept) return interrupted ? kNoteBurnInterrupted : "";
-        return interrupted ? BurnInterruptedRestoreFrom(*kept) : LoadFailedRestoreFrom(*kept);
-      }
+    if (command_.writeFailure == WriteFailure::RestoreArchive) {
+      // The run's own archive of the module is the one to go back to.
+      DropKeptImage();
+      if (interrupted) return BurnInterruptedRestoreFrom(archivePath_);
+      return NoteAfterFailedLoad(module_, archivePath_, note, sendErrorCode, app_.m_nAccessLevel);
     }
-    return note;
+    if (command_.writeFailure == WriteFailure::KeepImage && written != Written::ReadBackDiffers)
+      ShowKeptImage(kept_);
+    if (written != Written::NotBurned) return note + ", restore from " + kept_;
+    return interrupted ? BurnInterruptedRestoreFrom(kept_) : LoadFailedRestoreFrom(kept_);
   }
 
   CTavrelApp& app_;
@@ -203,7 +319,12 @@ class Turn {
   const ModulePlan& plan_;
   TempFile ownImage_;      // the module's own image, when the plan names none
   TempFile personalized_;  // the copy with the plan's values
+  std::string archivePath_;  // where the module's archive went
+  std::string archiveNote_;  // why not where the user chose; empty: it did
+  std::string kept_;         // the image being written, as a restore takes it
+  bool keptIsCopy_ = false;  // kept_ is ours to remove
   std::string failureNote_;
+  bool refusedAsSend_ = false;  // the file does not fit the module
   bool settled_ = false;
   TurnEnd end_;
 };

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/Settings.h"
 #include "platform/UniqueFd.h"
+#include "platform/UserAndHost.h"
 
 namespace tavrel {
 
@@ -109,6 +112,24 @@ bool AppendHistoryLine(const std::string& path, const std::string& line, std::st
     return false;
   }
   return true;
+}
+
+std::string NewHistoryWriteId(int n) {
+  return std::to_string(::getpid()) + "-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
+}
+
+bool HistoryWriteInHand(const std::string& host, const std::string& writeId) {
+  if (host != HostName()) return false;
+  const std::size_t dash = writeId.find('-');
+  if (dash == 0 || dash == std::string::npos) return false;
+  long pid = 0;
+  for (std::size_t i = 0; i < dash; ++i) {
+    if (writeId[i] < '0' || writeId[i] > '9' || pid > 4194304) return false;
+    pid = pid * 10 + (writeId[i] - '0');
+  }
+  // The process still exists; a process id taken over by another program
+  // only delays the warning to a later start.
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
 }  // namespace tavrel

@@ -19,4 +19,11 @@ std::string HistoryFilePath(const Settings& settings);
 // (mode 0700). False with the reason on failure.
 bool AppendHistoryLine(const std::string& path, const std::string& line, std::string& error);
 
+// What ties a write's first record to its last: unique on this host
+// ("<process id>-<time>-<n>").
+std::string NewHistoryWriteId(int n);
+// Whether the run that wrote a write's first record (on host, with this
+// id) is still running, so the write may be in hand rather than cut short.
+bool HistoryWriteInHand(const std::string& host, const std::string& writeId);
+
 }  // namespace tavrel

@@ -1,7 +1,9 @@
 // Temporary images that a killed run of the program left behind: removed
 // at the next start once they are old enough that no run can still be
 // writing them. Only the program's own names, only the folders it writes
-// in, only regular files of this user.
+// in, only regular files of this user. The images a write keeps for a
+// restore ("B001234-Xk3P9a.LOD" in the archive folder) are none of these:
+// they stay until the user removes them.
 #pragma once
 
 #include <chrono>

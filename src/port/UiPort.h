@@ -173,6 +173,11 @@ class UiPort {
   // is more to say ("burn interrupted, restore from ...").
   virtual void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                                    const std::string& note) = 0;
+  // A line about the work in hand that asks nothing and must not hold it
+  // up ("MF/Slot-1: the image being written is kept in ..."): the window
+  // shows it in its status bar, the console on its error stream. Empty: the
+  // line goes.
+  virtual void ShowStatusLine(const std::string& text) = 0;
 
   // --- dialogs bound to their forms (operations/) --------------------------
   // The "Serial number & Option Word" dialog. The core has called

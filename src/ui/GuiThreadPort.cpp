@@ -99,6 +99,9 @@ void GuiThreadPort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                                         const std::string& note) {
   CallOnGuiThread([&] { target_.ReportModuleOutcome(deviceIndex, outcome, note); });
 }
+void GuiThreadPort::ShowStatusLine(const std::string& text) {
+  CallOnGuiThread([&] { target_.ShowStatusLine(text); });
+}
 bool GuiThreadPort::RunSerialOptionDialog(SerialOptionForm& form) {
   return CallOnGuiThread([&] { return target_.RunSerialOptionDialog(form); });
 }

@@ -49,6 +49,7 @@ class GuiThreadPort : public UiPort {
   void SetCurrentModule(const CurrentModule& module) override;
   void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                            const std::string& note) override;
+  void ShowStatusLine(const std::string& text) override;
   bool RunSerialOptionDialog(SerialOptionForm& form) override;
   bool RunOptionSelectDialog(OptionSelectForm& form) override;
   bool RunPasswordDialog(PasswordForm& form) override;

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CBuildInfoDlg.h"
@@ -262,6 +263,14 @@ void QtPort::EnableMainWindow(bool enable) {
 
 void QtPort::UpdateMainWindow() {
   if (g_pMainFrame != nullptr && g_pMainFrame->isVisible()) g_pMainFrame->repaint();
+}
+
+void QtPort::ShowStatusLine(const std::string& text) {
+  if (g_pMainFrame == nullptr || g_pMainFrame->StatusBar() == nullptr) return;
+  if (text.empty())
+    g_pMainFrame->StatusBar()->clearMessage();
+  else
+    g_pMainFrame->StatusBar()->showMessage(ToQt(text));
 }
 
 bool QtPort::RunBuildDialog(BuildLodForm& form) {

@@ -82,6 +82,7 @@ class QtPort : public UiPort {
   // The window says how a command ended in its completion box alone.
   void ReportModuleOutcome(int /*deviceIndex*/, ModuleOutcome /*outcome*/,
                            const std::string& /*note*/) override {}
+  void ShowStatusLine(const std::string& text) override;
 
   // The position of the module the core works on ("MF/Slot-1", "Slot 4");
   // empty when none.

@@ -7,6 +7,7 @@
 #include "app/StartupArguments.h"
 #include "ui/QtPort.h"
 #include "ui/QtTavrelApp.h"
+#include "ui/SignalShutdown.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tavrel"));
 
   tavrel::QtPort port;
+  // Before start-up: a signal at any point ends the run as a Cancel would.
+  tavrel::SignalShutdown signalShutdown([&port] { return port.CoreBusy(); });
   tavrel::QtTavrelApp tavrelApp;
   tavrelApp.m_strCommandLine = commandLine;
   // Start-up and shutdown (VISA, the scans, the Vilk's resource manager)
@@ -69,5 +72,6 @@ int main(int argc, char** argv) {
     result = QApplication::exec();
   int exitCode = 0;
   if (!port.RunOnCore([&] { exitCode = tavrelApp.ExitInstance(); })) exitCode = 1;
+  if (const int signalled = tavrel::SignalShutdown::ExitStatus(); signalled != 0) return signalled;
   return result != 0 ? result : exitCode;
 }

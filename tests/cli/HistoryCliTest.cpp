@@ -36,11 +36,16 @@ class HistoryDemoTest : public DemoFixture {
  protected:
   std::string HistoryPath() const { return StateDir() + "/tavrel/history.jsonl"; }
 
-  std::vector<nlohmann::json> Records() const {
+  // The records that end a module's part; a write's first record (result
+  // "writing", written before the erase) is left out unless asked for.
+  std::vector<nlohmann::json> Records(bool withWriting = false) const {
     std::vector<nlohmann::json> records;
     std::istringstream lines(ReadFile(HistoryPath()));
     std::string line;
-    while (std::getline(lines, line)) records.push_back(nlohmann::json::parse(line));
+    while (std::getline(lines, line)) {
+      nlohmann::json record = nlohmann::json::parse(line);
+      if (withWriting || record["result"] != "writing") records.push_back(std::move(record));
+    }
     return records;
   }
 

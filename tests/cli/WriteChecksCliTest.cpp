@@ -20,9 +20,9 @@ using Strings = std::vector<std::string>;
 // The demo's XQV4051 image programs 23 at this address.
 constexpr char kLostByte[] = "0x04020100";
 // The module's write that carries the first block of the body in an
-// archive and load: after those of the scan, "ARCH?", "ERASE", "EVMSG?"
-// and "BURN ".
-constexpr int kArchiveLoadBurnBlockWrite = 9;
+// archive and load: after those of the scan, "CHKS?", "ARCH?", "ERASE",
+// "EVMSG?" and "BURN ".
+constexpr int kArchiveLoadBurnBlockWrite = 10;
 
 class WriteChecksCliTest : public DemoFixture {
  public:  // for the cases' set-up functions
@@ -104,8 +104,10 @@ TEST_F(WriteChecksCliTest, VerifyAndRestoreOnFailureEndAsTheModuleDid) {
        {"--yes", "load", "--verify", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"},
        {},
        1,
-       {"MF/Slot-1: verify failed at 0x04020100 (wrote 23, read FF)\n",
-        "Load of firmware did not complete.\n"},
+       // A read-back that differs is a failed write: the image kept before
+       // the erase is named.
+       {"MF/Slot-1: verify failed at 0x04020100 (wrote 23, read FF), restore from ",
+        "/ARCHIVE/B001234-", "Load of firmware did not complete.\n"},
        FlashAfter::Written,
        false},
       {"the same load without verify: the module's own checksum fails it",

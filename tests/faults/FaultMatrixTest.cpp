@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -141,19 +142,33 @@ TEST_F(FaultMatrix, EveryCaseEndsWithTheRightWordsStatusAndState) {
        {"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD", "-m", "MF/Slot-2",
         "-f", "FIRMWARE/XQV4052.LOD", "-m", "MF/Slot-4", "-f", "FIRMWARE/XQVDEBUG.LOD"},
        1,
-       {"MF/Slot-1: Tavrel - Error [177]", "MF/Slot-1: failed",
+       // The image kept before its erase is named; the archive folder
+       // keeps it.
+       {"MF/Slot-1: Tavrel - Error [177]", "MF/Slot-1: load failed, restore from ",
+        "/ARCHIVE/B001234-", "MF/Slot-2: complete", "MF/Slot-4: complete",
         "Load of firmware did not complete."},
        {},
-       Strings{}},
-      {"the second module's file cannot be made its copy",
+       std::nullopt},
+      {"another product's file for the first module: the model check refuses it, the next "
+       "module is still loaded",
        nullptr,
-       {"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD", "-m", "MF/Slot-2",
+       {"--yes", "load", "-m", "MF/Slot-2", "-f", "FIRMWARE/XQV4051.LOD", "-m", "MF/Slot-1",
         "-f", "FIRMWARE/XQV4051.LOD"},
        1,
-       {"MF/Slot-1: complete", "MF/Slot-2: Tavrel - Error [188]", "MF/Slot-2: failed",
+       {"MF/Slot-2: Tavrel - Error [153]", "MF/Slot-2: failed", "MF/Slot-1: complete",
         "Load of firmware did not complete."},
        {"MF/Slot-2"},
        Strings{}},
+      {"the same in Archive and load",
+       nullptr,
+       {"--yes", "archive-load", "-m", "MF/Slot-2", "-a", "ARCHIVE/TWO.LOD", "-f",
+        "FIRMWARE/XQV4051.LOD", "-m", "MF/Slot-1", "-a", "ARCHIVE/ONE.LOD", "-f",
+        "FIRMWARE/XQV4051.LOD"},
+       1,
+       {"MF/Slot-2: Tavrel - Error [153]", "MF/Slot-2: failed", "MF/Slot-1: complete",
+        "Archive and load of firmware did not complete."},
+       {"MF/Slot-2"},
+       Strings{"ONE.LOD", "TWO.LOD"}},
       {"a register error during the scan, then Load",
        // The 10th register access is a serial-number query: the module
        // lists without its serial number.
@@ -170,6 +185,25 @@ TEST_F(FaultMatrix, EveryCaseEndsWithTheRightWordsStatusAndState) {
        {"Archive of firmware complete."},
        {"MF/Slot-1"},
        Strings{"L.LOD"}},
+      {"no place to keep the image before the erase: nothing is erased",
+       [](FaultMatrix& t) {
+         fs::remove_all(t.InDemo("ARCHIVE"));
+         std::ofstream(t.InDemo("ARCHIVE")) << "a file where the archive folder belongs\n";
+       },
+       {"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"},
+       1,
+       {"MF/Slot-1: the image to be written could not be kept for a restore (",
+        "), the instrument was not written", "Load of firmware did not complete."},
+       {"MF/Slot-1"},
+       std::nullopt},
+      {"a dry run keeps no image",
+       nullptr,
+       {"--dry-run", "--yes", "archive-load", "-m", "MF/Slot-1", "-a", "ARCHIVE/A.LOD", "-f",
+        "FIRMWARE/XQV4051.LOD"},
+       0,
+       {"would archive into ARCHIVE/A.LOD, then load XQV4051.LOD"},
+       {"MF/Slot-1"},
+       Strings{}},
       {"a FIFO as firmware file",
        [](FaultMatrix& t) { ASSERT_EQ(::mkfifo(t.InDemo("FIFO.LOD").c_str(), 0600), 0); },
        {"--yes", "load", "-m", "MF/Slot-1", "-f", "FIFO.LOD"},

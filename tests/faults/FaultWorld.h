@@ -57,7 +57,8 @@ class FaultWorld {
     run.env = {{"TAVREL_SIM_DIR", Demo()},
                {"TAVREL_CONFIG", InDemo("tavrel.conf")},
                {"XDG_RUNTIME_DIR", folder_ + "/run"},
-               {"TMPDIR", Temp()}};
+               {"TMPDIR", Temp()},
+               {"XDG_STATE_HOME", folder_ + "/state"}};
     return run;
   }
   CliResult Cli(Strings args, std::string input = {}) const {

@@ -1,15 +1,19 @@
-// SIGKILL at every step of an archive and of a load: the simulated module
-// stops before its Nth read or write (pause-read / pause-write), the test
-// kills tavrel-cli there. Afterwards a new run must start, the module must
-// answer and be as it was, as sent, or restorable from the archive taken
-// before; nothing may pass for an archive under the user's name; and what
-// the kill left in the temporary and archive folders goes at a later start
-// once it is a day old.
+// SIGKILL at every step of an archive and of every command that writes a
+// module: the simulated module stops before its Nth read or write
+// (pause-read / pause-write), the test kills tavrel-cli there. Afterwards a
+// new run must start and warn of the write the kill cut short; the module
+// must answer and be as it was, as sent, or be brought back with
+// tavrel-cli restore from the image the history names; nothing may pass for
+// an archive under the user's name; and what the kill left in the temporary
+// and archive folders goes at a later start once it is a day old, except
+// the image kept for the restore.
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <ctime>
+
+#include <nlohmann/json.hpp>
 
 #include "StepMatrix.h"
 
@@ -54,43 +58,75 @@ class Kill : public StepMatrix {
         Body(FaultWorld::Read(archive)) != Body(ref_->archive[k.command->name]))
       problems.push_back("a partial archive under the user's name");
 
-    // A day later: a new run starts, finds the module, and clears what the
-    // kill left.
+    // What the history names to restore from, when the kill cut a write
+    // short.
+    const std::string kept = InterruptedKept(w);
+
+    // A day later: a new run starts, finds the module, warns of the write,
+    // and clears what the kill left but the kept image.
     if (!w.Names(w.Temp()).empty() || w.Names(w.InDemo("ARCHIVE")).size() > 3) ++leftovers_;
     AgeTwoDays(w.Temp());
     AgeTwoDays(w.InDemo("ARCHIVE"));
     const CliResult list = w.Cli({"--json", "list"});
     if (list.status != 0 || list.out.find("\"MF/Slot-1\"") == std::string::npos)
       problems.push_back("the next run did not start or list the module: " + list.out + list.err);
+    if (!kept.empty() && (list.out + list.err).find("did not end") == std::string::npos)
+      problems.push_back("the next run did not warn of the interrupted write: " + list.out + list.err);
     if (!w.Names(w.Temp()).empty()) problems.push_back("left in the temporary folder: " + Join(w.Names(w.Temp())));
     Strings names = w.Names(w.InDemo("ARCHIVE"));
     names.erase(std::remove(names.begin(), names.end(), "A.LOD"), names.end());
-    if (names != Strings{"NEW.LOD", "SAVED.LOD"}) problems.push_back("archive folder holds: " + Join(names));
+    Strings expected{"NEW.LOD", "SAVED.LOD"};
+    if (!kept.empty() && fs::path(kept).parent_path() == fs::path(w.InDemo("ARCHIVE")))
+      expected.push_back(fs::path(kept).filename().string());
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    if (names != expected) problems.push_back("archive folder holds: " + Join(names));
     const CliResult shown = w.Sim({"show", w.Demo()});
     if (shown.out.find("VXI0::8::INSTR") == std::string::npos) problems.push_back("the simulator shows nothing");
 
-    // The module takes the archive taken before (whatever the kill left in
-    // its flash), under no lock of the dead run.
-    const std::string flash = w.Flash();
-    if (flash != ref_->before && flash != ref_->sent[k.command->name]) {
-      const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", "ARCHIVE/SAVED.LOD"});
-      if (back.status != 0 || w.Flash() != ref_->before)
-        problems.push_back("the archive did not restore the module: " + back.out + back.err);
-    } else {
-      const CliResult sum = w.Cli({"checksum", "-m", "MF/Slot-1"});
-      if (sum.status != 0) problems.push_back("the module does not answer: " + sum.err);
+    // A module the kill left neither as it was nor as sent goes back with
+    // the image the history names, under no lock of the dead run.
+    const std::string& sent = ref_->sent[k.command->name];
+    if (w.Flash() != ref_->before && w.Flash() != sent) {
+      if (kept.empty()) {
+        problems.push_back("the module is changed, but the history names no file to restore from");
+      } else {
+        const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", kept});
+        const CliResult again = w.Cli({"--json", "list"});
+        if (back.status != 0 || w.Flash() != sent)
+          problems.push_back("the kept image did not restore the module: " + back.out + back.err);
+        else if ((again.out + again.err).find("did not end") != std::string::npos)
+          problems.push_back("the warning stays after the module was restored");
+        else
+          ++restored_;
+      }
     }
+    const CliResult sum = w.Cli({"checksum", "-m", "MF/Slot-1"});
+    if (sum.status != 0) problems.push_back("the module's checksum is not good: " + sum.out + sum.err);
     return Join(problems, "; ");
   }
 
+  // The kept image of the interrupted write that tavrel-cli history shows;
+  // empty: none.
+  static std::string InterruptedKept(const FaultWorld& w) {
+    const CliResult history = w.Cli({"--json", "history"});
+    const nlohmann::json report = nlohmann::json::parse(history.out, nullptr, false);
+    if (report.is_discarded() || !report.contains("records")) return {};
+    std::string kept;
+    for (const nlohmann::json& r : report["records"])
+      if (r.value("result", "") == "interrupted" && r["kept"].is_object()) kept = r["kept"].value("path", "");
+    return kept;
+  }
+
   inline static std::atomic<int> leftovers_{0};  // kills that left files behind
+  inline static std::atomic<int> restored_{0};   // modules the kept image brought back
 };
 
-TEST_F(Kill, AtEveryStepOfAnArchiveAndOfALoad) {
+TEST_F(Kill, AtEveryStepOfAnArchiveAndOfEveryWrite) {
   std::vector<KillPoint> points;
   for (const Command& c : kCommands) {
     const std::string name = c.name;
-    const char* counted = name == "archive" ? "reads" : name == "load" ? "writes" : nullptr;
+    const char* counted = name == "archive" ? "reads" : c.sends ? "writes" : nullptr;
     if (counted == nullptr) continue;
     ASSERT_TRUE(ref_->count.count(c.name)) << "no clean run of " << c.name;
     for (int n = 1; n <= ref_->count[c.name][counted]; ++n) points.push_back({&c, counted, n});
@@ -100,6 +136,8 @@ TEST_F(Kill, AtEveryStepOfAnArchiveAndOfALoad) {
   RunAll(points.size(), [&](std::size_t i, const std::string& folder) { problems[i] = Check(points[i], folder); });
   // Some kill must have left a file for the later start to clear.
   EXPECT_GT(leftovers_.load(), 0);
+  // Some kill must have left a module half written.
+  EXPECT_GT(restored_.load(), 0);
   for (std::size_t i = 0; i < points.size(); ++i)
     EXPECT_TRUE(problems[i].empty()) << points[i].command->name << " killed before its " << points[i].counted
                                      << " #" << points[i].step << ": " << problems[i];

@@ -59,6 +59,15 @@ inline std::string RestoreFrom(const std::string& out) {
   return out.substr(from, out.find('\n', from) - from);
 }
 
+// The text between the first `from` in text and the next `to`; empty: none.
+inline std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) return {};
+  const std::size_t begin = at + from.size();
+  const std::size_t end = text.find(to, begin);
+  return end == std::string::npos ? std::string() : text.substr(begin, end - begin);
+}
+
 inline std::string Outcome(const CliResult& r) {
   Strings codes;
   const std::string text = r.err + r.out;
@@ -207,8 +216,18 @@ class StepMatrix : public CliFixture {
     // A module left with part of a new image is told where that image is
     // kept; it belongs in the archive folder, and a restore takes it.
     const std::string kept = RestoreFrom(r.out);
-    if (!kept.empty() && fs::path(kept).parent_path() == fs::path(w.InDemo("ARCHIVE")))
+    if (!kept.empty() && fs::path(kept).parent_path() == fs::path(w.InDemo("ARCHIVE")) &&
+        std::find(expectedNames.begin(), expectedNames.end(), fs::path(kept).filename().string()) ==
+            expectedNames.end())
       expectedNames.push_back(fs::path(kept).filename().string());
+    // A module that finds its own image bad is archived beside the chosen
+    // file, under the name it is told.
+    const std::string beside = Between(r.out, "its archive is ", ",");
+    if (!beside.empty()) {
+      expectedNames.push_back(fs::path(beside).filename().string());
+      if (Body(FaultWorld::Read(fs::path(w.Demo()) / beside)) != Body(ref_->archive[c.command->name]))
+        problems.push_back("the archive beside the chosen one is not the module's firmware");
+    }
     if (c.command->archive && fs::exists(w.InDemo(std::string("ARCHIVE/") + c.command->archive))) {
       expectedNames.insert(expectedNames.begin(), c.command->archive);
       const std::string made = FaultWorld::Read(w.InDemo(std::string("ARCHIVE/") + c.command->archive));
@@ -233,9 +252,11 @@ class StepMatrix : public CliFixture {
           !kept.empty() && (c.command->archive == nullptr || fs::path(kept).filename() != c.command->archive);
       const std::string from = keptImage ? kept : "ARCHIVE/SAVED.LOD";
       const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", from});
-      if (back.status == 0 && w.Flash() == (keptImage ? sent : ref_->before))
+      if (back.status == 0 && w.Flash() == (keptImage ? sent : ref_->before)) {
         outcome += " (restored)";
-      else if (back.status == 0)
+        if (w.Cli({"checksum", "-m", "MF/Slot-1"}).status != 0)
+          problems.push_back("restored, but the module's checksum is not good");
+      } else if (back.status == 0)
         problems.push_back("the restore of the archive said it completed, but the flash is not as it was");
       else
         outcome += " (not restored: " + Outcome(back) + ")";

@@ -13,8 +13,8 @@ namespace {
 // The expectation of one case: "STATUS" or "STATUS:CODE CODE..." (the
 // message codes in the order they are first shown), then what became of the
 // module when it is neither as it was nor as sent: "(restored)" when the
-// archive taken before (or the image a failed Change Serial number kept
-// and named) brought it back, "(not restored: ...)" with how that
+// archive taken before (or the image the failed write kept and named)
+// brought it back, "(not restored: ...)" with how that
 // restore ended. "(archive header: LINE)": the archive is whole, but its
 // header has LINE where a clean run's has another.
 //
@@ -28,13 +28,13 @@ const std::map<std::string, Strings> kSteps = {
       "1:148 168 (restored)", "1:148 168 (restored)", "1:148 168 (restored)", "1:148 161", "0:148 160", "0",
       "0:148", "0", "0:148 160"}},
     {"archive fail-write",
-     {"0", "2:148", "0", "0:148 160", "1:148"}},
+     {"0", "2:148", "0", "0:148 160", "0:148 160", "1:148"}},
     {"restore fail-write",
      {"0", "2:148", "0", "0:148 160", "1:148 160", "1:148 161 (restored)", "1:148 (restored)",
       "1:148 168 (restored)", "1:148 168 (restored)", "1:148 168 (restored)", "1:148 161", "0:148 160", "0",
       "0:148", "0", "0:148 160"}},
     {"archive-load fail-write",
-     {"0", "2:148", "0", "0:148 160", "1:148", "1:148 160",
+     {"0", "2:148", "0", "0:148 160", "0:148 160", "1:148", "1:148 160",
       "1:148 161 (restored)", "1:148 (restored)", "1:148 168 (restored)", "1:148 168 (restored)",
       "1:148 168 (restored)", "1:148 161", "0:148 160", "0", "0:148", "0", "0:148 160"}},
     {"checksum fail-write",
@@ -48,13 +48,13 @@ const std::map<std::string, Strings> kSteps = {
       "1:148 168 (restored)", "1:148 168 (restored)", "1:148 168 (restored)", "1:148 161", "0:148 160", "0",
       "0:148", "0", "0:148 160"}},
     {"archive fail-write --timeout",
-     {"0", "2:148", "0", "0:148 160", "1:148"}},
+     {"0", "2:148", "0", "0:148 160", "0:148 160", "1:148"}},
     {"restore fail-write --timeout",
      {"0", "2:148", "0", "0:148 160", "1:148 160", "1:148 161 (restored)", "1:148 (restored)",
       "1:148 168 (restored)", "1:148 168 (restored)", "1:148 168 (restored)", "1:148 161", "0:148 160", "0",
       "0:148", "0", "0:148 160"}},
     {"archive-load fail-write --timeout",
-     {"0", "2:148", "0", "0:148 160", "1:148", "1:148 160",
+     {"0", "2:148", "0", "0:148 160", "0:148 160", "1:148", "1:148 160",
       "1:148 161 (restored)", "1:148 (restored)", "1:148 168 (restored)", "1:148 168 (restored)",
       "1:148 168 (restored)", "1:148 161", "0:148 160", "0", "0:148", "0", "0:148 160"}},
     {"checksum fail-write --timeout",
@@ -66,11 +66,11 @@ const std::map<std::string, Strings> kSteps = {
     {"load fail-read",
      {"2:149", "0:149", "1:161 (restored)", "1:161", "0:149", "0:149", "0:149"}},
     {"archive fail-read",
-     {"2:149", "0:149", "1:149", "1:149", "1:149"}},
+     {"2:149", "0:149", "0:149", "1:149", "1:149", "1:149"}},
     {"restore fail-read",
      {"2:149", "0:149", "1:161 (restored)", "1:161", "0:149", "0:149", "0:149"}},
     {"archive-load fail-read",
-     {"2:149", "0:149", "1:149", "1:149", "1:149",
+     {"2:149", "0:149", "0:149", "1:149", "1:149", "1:149",
       "1:161 (restored)", "1:161", "0:149", "0:149", "0:149"}},
     {"checksum fail-read",
      {"2:149", "0:149", "1:149"}},
@@ -80,11 +80,11 @@ const std::map<std::string, Strings> kSteps = {
     {"load fail-read --timeout",
      {"2", "0:149", "1:161 (restored)", "1:161", "0:149", "0", "0:149"}},
     {"archive fail-read --timeout",
-     {"2", "0:149", "1:149", "1:149", "1:149"}},
+     {"2", "0:149", "0:149", "1:149", "1:149", "1:149"}},
     {"restore fail-read --timeout",
      {"2", "0:149", "1:161 (restored)", "1:161", "0:149", "0", "0:149"}},
     {"archive-load fail-read --timeout",
-     {"2", "0:149", "1:149", "1:149", "1:149",
+     {"2", "0:149", "0:149", "1:149", "1:149", "1:149",
       "1:161 (restored)", "1:161", "0:149", "0", "0:149"}},
     {"checksum fail-read --timeout",
      {"2", "0:149", "1:149"}},
@@ -141,9 +141,9 @@ const std::vector<std::pair<Strings, Strings>> kOthers = {
     {{"reply", "CHKS?"},
      {"0", "0", "0", "0", "1", "0"}},
     {{"reply", "CHKS?", "Bad,0000"},
-     {"1", "0", "1", "1", "1", "1"}},
+     {"1", "1", "1", "1", "1", "1"}},
     {{"reply", "CHKS?", "Good,", "--length", "3000"},
-     {"0:149", "0", "0:149", "0:149", "1:149", "0:149"}},
+     {"0:149", "0:149", "0:149", "0:149", "1:149", "0:149"}},
     {{"reply", "EVMSG?", "Burn error 7"},
      {"1:177 (restored)", "0", "1:177 (restored)", "1:177 (restored)", "0", "1:177 (restored)"}},
     {{"reply", "EVMSG?", "E", "--length", "5000"},

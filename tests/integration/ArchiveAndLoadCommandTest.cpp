@@ -75,7 +75,7 @@ TEST_F(ArchiveAndLoad, FailedArchiveEndsTheCommandAndLeavesTheRestUntouched) {
                               "File Save slot: 4 as ...", "File Load slot: 4 from ...", "YesNo",
                               "File Save slot: 6 as ...", "File Load slot: 6 from ...", "YesNo",
                               "ArchiveOpen", "LoadOpen", "ArchiveOpen", "VisaError 149", "Beep",
-                              "MessageBox Archive of firmware did not complete."}))
+                              "MessageBox Archive and load of firmware did not complete."}))
       << port.Transcript();
   EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));
   EXPECT_EQ(Flash(4), FirstImage(4));

@@ -31,6 +31,20 @@ constexpr std::uint32_t Serial(char letter, std::uint32_t number) {
 // The whole content of a file.
 std::string ReadText(const std::string& path);
 
+// Outcomes with the image a failed write kept named "KEPT" when it is in
+// archiveDir, where a restore takes it from.
+inline std::vector<std::string> KeptNamed(std::vector<std::string> outcomes, const std::string& archiveDir) {
+  const std::string folder = archiveDir + "/";
+  for (std::string& o : outcomes) {
+    const std::size_t at = o.find(folder);
+    if (at == std::string::npos) continue;
+    const std::size_t end = o.find(".LOD", at);
+    if (end == std::string::npos || ReadText(o.substr(at, end + 4 - at)).empty()) continue;
+    o.replace(at, end + 4 - at, "KEPT");
+  }
+  return outcomes;
+}
+
 // The port of these tests: also runs a check when a load progress dialog
 // opens (the moment a module's flash is about to be written).
 class CommandPort : public RecordingPort {

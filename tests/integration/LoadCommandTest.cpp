@@ -121,7 +121,13 @@ TEST_F(LoadCommand, FailedSendGoesOnAndAnyFailureMeansDidNotComplete) {
                               "LoadOpen", "ErrorText 177", "LoadOpen", "ScanOpen", "Lists",
                               "Beep", "MessageBox Load of firmware did not complete."}))
       << port.Transcript();
-  EXPECT_EQ(port.outcomes, (Strings{"2 complete", "4 failed", "6 complete"}));
+  EXPECT_EQ(test::KeptNamed(port.outcomes, ArchiveDir()),
+            (Strings{"2 complete", "4 failed: load failed, restore from KEPT", "6 complete"}));
+  // Each module's image was kept, and said so, before its erase; only the
+  // failed one's stays.
+  ASSERT_EQ(port.StatusLines().size(), 3u);
+  EXPECT_EQ(port.StatusLines()[1].rfind("Slot 4: until the write completes, the image is kept in " + ArchiveDir() + "/B000004-", 0), 0u)
+      << port.StatusLines()[1];
   EXPECT_EQ(Flash(6), NewImage(Serial('B', 6), kFileOptions));
   EXPECT_TRUE(TemporaryFiles().empty());
 }

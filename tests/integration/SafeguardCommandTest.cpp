@@ -155,7 +155,7 @@ TEST_F(Safeguards, AFailedEventQueryAfterTheBurnIsAFailure) {
             port.ErrorCodes().end())
       << port.Transcript();
   EXPECT_EQ(Boxes(), (Strings{"Load of firmware did not complete."}));
-  EXPECT_EQ(port.outcomes, (Strings{"2 failed"}));
+  EXPECT_EQ(test::KeptNamed(port.outcomes, ArchiveDir()), (Strings{"2 failed: load failed, restore from KEPT"}));
 }
 
 TEST_F(Safeguards, AModuleWhoseSerialNumberWasNotReadIsNeverLoaded) {

@@ -133,6 +133,10 @@ class ScriptedPort : public UiPort {
   void SetCurrentModule(const CurrentModule& module) override { current_ = module; }
   void ReportModuleOutcome(int /*deviceIndex*/, ModuleOutcome /*outcome*/,
                            const std::string& /*note*/) override {}
+  void ShowStatusLine(const std::string& text) override {
+    if (!text.empty()) statusLines_.push_back(text);
+  }
+  const std::vector<std::string>& StatusLines() const { return statusLines_; }
   const CurrentModule& Current() const { return current_; }
   const std::vector<LoadProgressContent>& LoadProgressOpened() const { return loadOpened_; }
   const std::vector<ErrorDialogContent>& ErrorDialogs() const { return errorDialogs_; }
@@ -166,6 +170,7 @@ class ScriptedPort : public UiPort {
   CurrentModule current_;
   std::vector<LoadProgressContent> loadOpened_;
   std::vector<ErrorDialogContent> errorDialogs_;
+  std::vector<std::string> statusLines_;
 };
 
 }  // namespace tavrel::test

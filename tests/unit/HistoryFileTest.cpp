@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "ScopedEnv.h"
+#include "app/StartupWarnings.h"
 #include "TempDir.h"
 #include "operations/HistoryLog.h"
 #include "operations/HistoryRecord.h"
@@ -165,6 +166,59 @@ TEST(HistoryRecord, ReadsBackWhatIsWrittenAndSkipsWhatIsNoRecord) {
   EXPECT_EQ(back.verify->firstDifference->read, 0xFF);
 
   EXPECT_TRUE(ReadHistoryFile(dir / "none").missing);
+}
+
+// A write leaves a record as it begins and one at its end: read back, only
+// the end shows, and a beginning without its end is an interrupted write
+// with the file to restore from, warned of at start until a later write of
+// the module completed. Records written before writes had two still read.
+TEST(HistoryRecord, AWriteWithoutItsEndIsInterruptedUntilTheModuleIsWrittenAgain) {
+  struct Line {
+    const char* position;
+    const char* result;
+    const char* writeId;  // "": a record of an older version
+    const char* kept;
+  };
+  const Line lines[] = {
+      {"MF/Slot-1", "complete", "", nullptr},
+      {"MF/Slot-1", "writing", "w1", "/ar/K1.LOD"},
+      {"MF/Slot-1", "complete", "w1", nullptr},
+      {"MF/Slot-2", "writing", "w2", "/ar/K2.LOD"},  // never ended
+      {"MF/Slot-1", "writing", "w3", "/ar/K3.LOD"},  // never ended, but ...
+      {"MF/Slot-1", "writing", "w4", "/ar/K4.LOD"},
+      {"MF/Slot-1", "complete", "w4", nullptr},      // ... the module was written again
+      {"MF/Slot-2", "failed", "w5", "/ar/K5.LOD"},   // a failed write without its beginning
+  };
+  test::TempDir dir;
+  const std::string path = dir / "history.jsonl";
+  {
+    std::ofstream out(path);
+    for (const Line& l : lines) {
+      HistoryRecord r;
+      r.time = "2026-12-13T05:20:31Z";
+      r.host = "bench";
+      r.command = "load";
+      r.position = l.position;
+      r.result = l.result;
+      r.writeId = l.writeId;
+      if (l.kept) r.kept = HistoryFileUse{l.kept, std::nullopt, std::nullopt};
+      out << HistoryLine(r) << "\n";
+    }
+  }
+  const HistoryReading reading = ReadHistoryFile(path);
+  std::vector<std::string> shown;
+  for (const HistoryRecord& r : reading.records)
+    shown.push_back(r.position + " " + r.result + (r.kept ? " " + r.kept->path : ""));
+  EXPECT_EQ(shown, (std::vector<std::string>{"MF/Slot-1 complete", "MF/Slot-1 complete",
+                                             "MF/Slot-2 interrupted /ar/K2.LOD",
+                                             "MF/Slot-1 interrupted /ar/K3.LOD", "MF/Slot-1 complete",
+                                             "MF/Slot-2 failed /ar/K5.LOD"}));
+  const std::string warning = InterruptedWritesWarning(path);
+  EXPECT_NE(warning.find("The load of MF/Slot-2"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("Restore it from /ar/K2.LOD"), std::string::npos) << warning;
+  EXPECT_EQ(warning.find("K3"), std::string::npos) << warning;
+  EXPECT_EQ(warning.find("MF/Slot-1"), std::string::npos) << warning;
+  EXPECT_EQ(InterruptedWritesWarning(dir / "none"), "");
 }
 
 TEST(DigestFile, SizeAndSha256) {

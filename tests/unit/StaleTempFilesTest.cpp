@@ -64,6 +64,10 @@ TEST_F(StaleTempFiles, OnlyOldFilesWithTheProgramsOwnNamesGo) {
       {"ARCHIVE/.X.LOD.part-Ab12Ce", 60, false},
       {"ARCHIVE/QZa1B2c3", 2 * kDay, false},  // personalised images live in tmp only
       {"ARCHIVE/X.LOD", 2 * kDay, false},
+      // Images kept for a restore, and archives of a module whose checksum
+      // was bad: the user's, however old.
+      {"ARCHIVE/B001234-Ab12Cd.LOD", 2 * kDay, false},
+      {"ARCHIVE/X-CHECKSUM-ERROR-Ab12Cd.LOD", 2 * kDay, false},
       {"ARCHIVE/below/.X.LOD.part-Ab12Cd", 2 * kDay, false},  // not below the folders
   };
   for (const Entry& e : entries) Make(e.path, e.age);
