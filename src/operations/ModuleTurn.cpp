@@ -1,7 +1,9 @@
 #include "operations/ModuleTurn.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "app/TavrelApp.h"
@@ -92,7 +94,7 @@ class Turn {
     archivePath_ = plan_.archivePath;
     if (!DryRunRequested() && !ArchiveTargetForModule()) return false;
     if (!ArchiveModule()) {
-      if (!archiveNote_.empty()) ::unlink(archivePath_.c_str());  // the name made for it
+      if (besideMade_) ::unlink(archivePath_.c_str());  // the name made for it
       if (InterruptionRequested()) failureNote_ = kNoteArchiveInterrupted;
       return false;
     }
@@ -107,6 +109,13 @@ class Turn {
     end_.worked = true;  // the module is asked from here on
     std::string checksumNote;
     if (CheckModuleChecksum(module_, checksumNote) != ModuleChecksum::Error) return true;
+    struct stat st {};
+    if (::lstat(plan_.archivePath.c_str(), &st) != 0 && errno == ENOENT) {
+      // Nothing to keep from it: the chosen name takes the archive.
+      archiveNote_ = checksumNote + "; archived as it is into " + plan_.archivePath;
+      Ui().ShowStatusLine(Where() + ": " + archiveNote_);
+      return true;
+    }
     std::string error;
     const std::optional<std::string> beside = NewNameBeside(plan_.archivePath, "-CHECKSUM-ERROR", error);
     if (!beside) {
@@ -115,6 +124,7 @@ class Turn {
       return false;
     }
     archivePath_ = *beside;
+    besideMade_ = true;
     archiveNote_ = checksumNote + "; its archive is " + archivePath_ + ", " + plan_.archivePath +
                    " was left as it was";
     Ui().ShowStatusLine(Where() + ": " + archiveNote_);
@@ -320,6 +330,7 @@ class Turn {
   TempFile ownImage_;      // the module's own image, when the plan names none
   TempFile personalized_;  // the copy with the plan's values
   std::string archivePath_;  // where the module's archive went
+  bool besideMade_ = false;  // archivePath_ is a name made beside the chosen one
   std::string archiveNote_;  // why not where the user chose; empty: it did
   std::string kept_;         // the image being written, as a restore takes it
   bool keptIsCopy_ = false;  // kept_ is ours to remove

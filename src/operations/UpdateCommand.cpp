@@ -53,7 +53,7 @@ const CommandPlan& UpdateFirmwarePlan() {
       .beforeWork = BeforeWork::Pause,
       // As Archive and load: a module is written only after its archive
       // was saved whole, and an archive or copy that fails stops the run.
-      .steps = {{Step::Archive, AfterFailure::EndWithCompletion, kArchiveTitle},
+      .steps = {{Step::Archive, AfterFailure::EndWithCompletion},
                 {Step::Personalize, AfterFailure::EndWithCompletion},
                 {Step::Pause},
                 {Step::Send}},

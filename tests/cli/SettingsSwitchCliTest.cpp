@@ -5,17 +5,13 @@
 
 #include <fstream>
 
+#include "DemoFaultPoints.h"
 #include "DemoFixture.h"
 
 namespace tavrel::test {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-// The demo's XQV4051 image programs this byte; the fault leaves it erased.
-constexpr char kLostByte[] = "0x04020100";
-// The write that carries the first block of an archive and load's burn.
-constexpr char kArchiveLoadBurnBlockWrite[] = "9";
 
 struct SwitchCase {
   const char* name;
@@ -45,7 +41,7 @@ TEST_F(SettingsSwitchCliTest, TheSettingsFileSetsTheChecksAndTheCommandLineOverr
   };
   const SwitchCase cases[] = {
       {"verify from the settings", "verify_after_write = true\n", {"lose-byte", kLostByte}, load,
-       {"MF/Slot-1: verify failed at 0x04020100 (wrote 23, read FF)\n"}, {}},
+       {"MF/Slot-1: verify failed at 0x04020100 (wrote 23, read FF), restore from "}, {}},
       {"--no-verify for one run", "verify_after_write = true\n", {"lose-byte", kLostByte},
        with(load, "--no-verify"),
        {"MF/Slot-1: the module reports a checksum error (checksum "}, {"verify"}},

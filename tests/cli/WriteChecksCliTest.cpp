@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "DemoFaultPoints.h"
 #include "DemoFixture.h"
 
 namespace tavrel::test {
@@ -16,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
-
-// The demo's XQV4051 image programs 23 at this address.
-constexpr char kLostByte[] = "0x04020100";
-// The module's write that carries the first block of the body in an
-// archive and load: after those of the scan, "CHKS?", "ARCH?", "ERASE",
-// "EVMSG?" and "BURN ".
-constexpr int kArchiveLoadBurnBlockWrite = 10;
 
 class WriteChecksCliTest : public DemoFixture {
  public:  // for the cases' set-up functions
@@ -62,7 +56,7 @@ struct Case {
 TEST_F(WriteChecksCliTest, VerifyAndRestoreOnFailureEndAsTheModuleDid) {
   auto lose = [](WriteChecksCliTest& t) { t.Fault("MF/Slot-1", {"lose-byte", kLostByte}); };
   auto failBurn = [](WriteChecksCliTest& t) {
-    t.Fault("MF/Slot-1", {"fail-write", std::to_string(kArchiveLoadBurnBlockWrite)});
+    t.Fault("MF/Slot-1", {"fail-write", kArchiveLoadBurnBlockWrite});
   };
   const Case cases[] = {
       {"load verified",
