@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CBuildInfoDlg.h"
@@ -39,6 +40,18 @@ void ShowNow(QWidget* window) {
   window->show();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   window->repaint();
+}
+
+// A progress window stays above the main window, not above every other
+// program: the window manager is told whose it is. Not by a Qt parent, which
+// would disable it (and every dialog it owns) whenever a wait disables the
+// main window.
+void KeepWithMainWindow(QWidget* window) {
+  if (window->parentWidget() != nullptr || g_pMainFrame == nullptr || !g_pMainFrame->isVisible())
+    return;
+  window->winId();  // the native window the hint is set on
+  if (QWindow* handle = window->windowHandle())
+    handle->setTransientParent(g_pMainFrame->windowHandle());
 }
 
 template <typename Dialog>
@@ -85,8 +98,7 @@ QtPort* QtPort::Instance() { return g_qtPort; }
 bool QtPort::RunOnCore(const std::function<void()>& job) { return core_.Run(job); }
 
 QWidget* QtPort::DialogParent(bool ownedByMainWindow) const {
-  // The load window stays on top of everything; a dialog it owns is put
-  // above it by the window manager.
+  // A dialog the load window owns is put above it by the window manager.
   if (load_ && load_->isVisible()) return load_;
   if (archive_ && archive_->isVisible()) return archive_;
   return ownedByMainWindow ? DialogOwner() : nullptr;
@@ -200,6 +212,7 @@ void QtPort::OpenScanningDialog() {
   Destroy(scanning_);
   scanning_ = new ScanningWindow(nullptr);
   scanning_->SetDeviceCount(0);
+  KeepWithMainWindow(scanning_);
   ShowNow(scanning_);
 }
 
@@ -219,6 +232,7 @@ void QtPort::OpenArchiveProgress(const std::string& title) {
     archive_->move(owner->mapToGlobal(QPoint(du.X(60), du.Y(50))));
   }
   archive_->SetBlockCount(0);
+  KeepWithMainWindow(archive_);
   ShowNow(archive_);
 }
 
@@ -236,6 +250,7 @@ void QtPort::OpenLoadProgress(const LoadProgressContent& c) {
   Destroy(load_);
   load_ = new CLoadProgressDlg(ToQt(c.title), CLoadProgressDlg::FromColorRef(c.barColour),
                                ToQt(c.activity));
+  KeepWithMainWindow(load_);
   ShowNow(load_);
 }
 
