@@ -13,6 +13,7 @@
 #include "app/TavrelApp.h"
 #include "operations/CommandDispatch.h"
 #include "operations/CommandEnabling.h"
+#include "operations/InstrumentListRefresh.h"
 #include "operations/LevelMenu.h"
 #include "operations/MenuTable.h"
 #include "platform/HistoryFile.h"
@@ -98,6 +99,12 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
   help->setShortcutContext(Qt::WindowShortcut);
   connect(help, &QAction::triggered, this, &CMainFrame::OnHelp);
   addAction(help);
+  // F5: the lists scanned anew.
+  auto* rescan = new QAction(this);
+  rescan->setShortcut(QKeySequence(Qt::Key_F5));
+  rescan->setShortcutContext(Qt::WindowShortcut);
+  connect(rescan, &QAction::triggered, this, &CMainFrame::OnRescan);
+  addAction(rescan);
 }
 
 CMainFrame::~CMainFrame() {
@@ -131,6 +138,7 @@ bool CMainFrame::InstallMenu(const MenuBar& bar) {
       action->setData(item.command);
       action->setStatusTip(ToQt(LoadString(PromptIdForCommand(item.command))));
       action->setEnabled(!item.grayed);
+      if (item.command == ID_APP_EXIT) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
       if (item.command == ID_VIEW_STATUS_BAR) {
         action->setCheckable(true);
         action->setChecked(true);
@@ -182,6 +190,13 @@ void CMainFrame::RunCommand(unsigned command) {
     (this->*handler)();
     return;
   }
+  // The application's command map runs it while the core's rules enable it.
+  RunCoreJob([command] { tavrel::RunCommand(theApp(), command); });
+}
+
+void CMainFrame::OnRescan() { RunCoreJob([] { RefreshInstrumentLists(); }); }
+
+void CMainFrame::RunCoreJob(const std::function<void()>& job) {
   // One command at a time: a command's own waits must not start another,
   // nor may one start while start-up or shutdown runs.
   if (commandRunning_ || CoreBusy()) return;
@@ -192,9 +207,8 @@ void CMainFrame::RunCommand(unsigned command) {
   } running(commandRunning_);
   ScopedMainWindowInputBlock noInput(this);
   ClearInterruption();
-  // The application's command map runs it while the core's rules enable it,
-  // on the core's worker: this thread goes on painting the windows.
-  (void)RunOnCore([command] { tavrel::RunCommand(theApp(), command); });
+  // On the core's worker: this thread goes on painting the windows.
+  (void)RunOnCore(job);
 }
 
 void CMainFrame::OnAppExit() { close(); }

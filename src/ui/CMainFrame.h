@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 
 #include "ui/HistoryDlg.h"
@@ -40,6 +41,9 @@ class CMainFrame : public QMainWindow {
 
   // The frame's own commands.
   void OnAppExit();
+  // F5: scans the VXI system again and refills the lists, as after a
+  // command that wrote firmware.
+  void OnRescan();
   void OnViewStatusBar();
   // Opens the history view, or brings it forward and reads the file again.
   void OnViewHistory();
@@ -58,6 +62,9 @@ class CMainFrame : public QMainWindow {
 
  private:
   void BuildStatusBar();
+  // Runs core work for the user's key or menu item, one at a time, with the
+  // window taking no input meanwhile.
+  void RunCoreJob(const std::function<void()>& job);
   bool InstallMenu(const MenuBar& bar);
   bool IsEnabledNow(unsigned command) const;
 

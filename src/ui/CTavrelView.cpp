@@ -70,8 +70,9 @@ CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
     // Reported once the window is up, not from inside a paint.
     QMetaObject::invokeMethod(this, [] { ShowError(kErrBitmapNotLoaded); }, Qt::QueuedConnection);
   }
-  m_lstUnsupported->setFocus(Qt::OtherFocusReason);
-  RecordFocus(m_lstUnsupported);
+  // The keys act on the list the commands work on from the start.
+  m_lstSupported->setFocus(Qt::OtherFocusReason);
+  RecordFocus(m_lstSupported);
 }
 
 CTavrelView::~CTavrelView() {
@@ -170,7 +171,7 @@ void CTavrelView::RecordFocus(CDeviceListBox* list) {
 }
 
 void CTavrelView::RestoreFocus() {
-  CDeviceListBox* target = m_pFocusList ? m_pFocusList : m_lstUnsupported;
+  CDeviceListBox* target = m_pFocusList ? m_pFocusList : m_lstSupported;
   RecordFocus(target);
   target->setFocus(Qt::OtherFocusReason);
 }

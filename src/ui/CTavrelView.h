@@ -35,9 +35,9 @@ class CTavrelView : public QWidget {
   const TabStopArray& TabStopUnits() const { return m_nTabStops; }
   int TextHeight() const { return m_nTextHeight; }
   int CharWidth() const { return m_nCharWidth; }
-  // The list that had the keyboard focus last (none at first).
+  // The list that had the keyboard focus last (the upper one at first).
   CDeviceListBox* FocusList() const { return m_pFocusList; }
-  // Hands the focus to the last focused list, else the lower one.
+  // Hands the focus to the last focused list, else the upper one.
   void RestoreFocus();
   ViewLayout CurrentLayout() const;
   // The view width at which the lists show every column of the heading.

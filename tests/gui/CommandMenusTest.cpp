@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTest>
 #include <memory>
 
 #include "GuiSimWorld.h"
@@ -120,6 +121,18 @@ TEST_F(SimMenus, AModuleSelectedInTheLowerListEnablesNothing) {
   for (unsigned id : kExecute) EXPECT_FALSE(world.EnabledWhenMenuOpens(id)) << id;
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
   EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));  // needs no module
+}
+
+TEST_F(SimMenus, F5ScansAgainAndFillsTheListsAnew) {
+  world.Click(world.Upper(), "MF/Slot-2");
+  ASSERT_EQ(world.Upper()->SelectedRows().size(), 1u);
+  const QStringList before = GuiSimWorld::Lines(world.Upper());
+  QApplication::setActiveWindow(world.Frame());
+  // Returns once the rescan has ended.
+  QTest::keyClick(world.Upper(), Qt::Key_F5);
+  EXPECT_TRUE(world.Upper()->SelectedRows().empty()) << "the lists were not filled anew";
+  EXPECT_EQ(GuiSimWorld::Lines(world.Upper()), before);
+  EXPECT_EQ(world.Lower()->count(), 2);
 }
 
 }  // namespace

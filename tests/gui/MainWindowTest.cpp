@@ -170,13 +170,16 @@ TEST_F(MainWindow, UpperListTogglesEntriesLowerListTakesOne) {
   EXPECT_EQ(upper->SelectedRows(), (std::vector<int>{2}));  // untouched
 }
 
+// Focus starts in the upper list, the one the commands act on.
 TEST_F(MainWindow, TabMovesLowerToUpperAndAnywhereElseToLower) {
   Open(true);
   QApplication::setActiveWindow(frame.get());
   CDeviceListBox* upper = view->SupportedList();
   CDeviceListBox* lower = view->UnsupportedList();
-  EXPECT_EQ(QApplication::focusWidget(), lower);  // the view starts there
-  EXPECT_EQ(view->FocusList(), lower);
+  EXPECT_EQ(QApplication::focusWidget(), upper);  // the view starts there
+  EXPECT_EQ(view->FocusList(), upper);
+  QTest::keyClick(upper, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), lower);
   QTest::keyClick(lower, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), upper);
   EXPECT_EQ(view->FocusList(), upper);
@@ -191,6 +194,14 @@ TEST_F(MainWindow, TabMovesLowerToUpperAndAnywhereElseToLower) {
   frame->setFocus();
   view->RestoreFocus();
   EXPECT_EQ(QApplication::focusWidget(), lower);
+}
+
+TEST_F(MainWindow, CtrlQQuits) {
+  Open(true);
+  QApplication::setActiveWindow(frame.get());
+  EXPECT_EQ(frame->CommandAction(0xE141)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+  QTest::keyClick(view->SupportedList(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_F(MainWindow, StatusBarShowsPromptsAndIdleTextAndCanBeHidden) {
