@@ -115,6 +115,9 @@ void CMainFrame::BuildStatusBar() {
   m_pStatusBar = statusBar();
   // The message pane shows the idle text unless a prompt covers it.
   m_pStatusBar->addWidget(new QLabel(ToQt(LoadString(IDS_IDLE_MESSAGE)), m_pStatusBar), 1);
+  accessPane_ = new QLabel(m_pStatusBar);
+  accessPane_->setObjectName(QStringLiteral("accessPane"));
+  m_pStatusBar->addPermanentWidget(accessPane_);
   // No lock-key panes: Qt has no way to read the Caps, Num and Scroll Lock
   // states, so panes for them could only stay blank or mislead.
 }
@@ -209,6 +212,20 @@ void CMainFrame::RunCoreJob(const std::function<void()>& job) {
   ClearInterruption();
   // On the core's worker: this thread goes on painting the windows.
   (void)RunOnCore(job);
+  // Between jobs the core's state may be read here: a password command
+  // may have opened or closed the level's commands.
+  const CTavrelApp& app = theApp();
+  ShowAccess(app.m_nAccessLevel, app.m_bPasswordAccepted != 0);
+}
+
+void CMainFrame::ShowAccess(int level, bool unlocked) {
+  const bool justUnlocked = unlocked && !unlocked_ && level == accessLevel_;
+  accessLevel_ = level;
+  unlocked_ = unlocked;
+  accessPane_->setText(ToQt(AccessLevelText(level, unlocked)));
+  // Long enough to be read; a menu's prompt takes its place sooner.
+  constexpr int kConfirmationMs = 10000;
+  if (justUnlocked) m_pStatusBar->showMessage(ToQt(AccessCodeAcceptedText(level)), kConfirmationMs);
 }
 
 void CMainFrame::OnAppExit() { close(); }

@@ -53,6 +53,11 @@ class CMainFrame : public QMainWindow {
   void OnHelp();
   void OnAppAbout();
 
+  // The access level in the status bar's pane on the right; when the code
+  // has just been accepted, the confirmation in its message pane.
+  void ShowAccess(int level, bool unlocked);
+  QLabel* AccessPane() const { return accessPane_; }
+
   // Wide enough for the heading text, 24 text lines high (the window then
   // widens to show every column if it has to).
   static QSize InitialSize(bool multiFrame);
@@ -70,6 +75,9 @@ class CMainFrame : public QMainWindow {
 
   CTavrelView* view_ = nullptr;
   QStatusBar* m_pStatusBar = nullptr;
+  QLabel* accessPane_ = nullptr;
+  int accessLevel_ = -1;  // as last shown
+  bool unlocked_ = false;
   int m_nTextHeight = 0;  // H of the frame's font
   int m_nCharWidth = 0;   // M of the frame's font
   const MenuBar* installed_ = nullptr;

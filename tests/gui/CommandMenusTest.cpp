@@ -3,7 +3,9 @@
 // enable the commands.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
@@ -91,10 +93,18 @@ TEST_F(SimMenus, PasswordOpensThePrivilegedCommandsAndAWrongOneClosesThem) {
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
 
+  const QLabel* access = world.Frame()->AccessPane();
+  EXPECT_EQ(access->text(), "Engineering access: locked");
+
   world.EnterPassword("7093");
   world.Frame()->CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
   EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
   EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
+  EXPECT_EQ(access->text(), "Engineering access: unlocked");
+  EXPECT_EQ(world.Frame()->StatusBar()->currentMessage(),
+            "Access code accepted: Engineering commands unlocked.");
+  test::Settle();
+  test::SaveScreenshot(world.Frame(), "main-window-unlocked");
   // Change Serial number & Options also needs a highlighted module.
   world.Click(world.Upper(), "MF/Slot-2");
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
@@ -109,6 +119,7 @@ TEST_F(SimMenus, PasswordOpensThePrivilegedCommandsAndAWrongOneClosesThem) {
   });
   world.Frame()->CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
   EXPECT_EQ(*said, (QStringList{"Tavrel - Error", "The access code is not correct."}));
+  EXPECT_EQ(access->text(), "Engineering access: locked");
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
 }

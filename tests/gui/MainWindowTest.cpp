@@ -212,9 +212,10 @@ TEST_F(MainWindow, StatusBarShowsPromptsAndIdleTextAndCanBeHidden) {
   const QList<QLabel*> panes = bar->findChildren<QLabel*>();
   ASSERT_FALSE(panes.isEmpty());
   EXPECT_EQ(panes.first()->text(), "Ready");
-  // Only the message pane: the lock keys' states cannot be read, and blank
-  // panes for them would look like keys that are off.
-  EXPECT_EQ(panes.size(), 1);
+  // The message pane and the access level's: the lock keys' states cannot
+  // be read, and blank panes for them would look like keys that are off.
+  EXPECT_EQ(panes.size(), 2);
+  EXPECT_EQ(panes.last(), frame->AccessPane());
   for (const char* name : {"CAP", "NUM", "SCRL"}) EXPECT_EQ(bar->findChild<QLabel*>(name), nullptr);
 
   frame->CommandAction(32779)->showStatusText(frame.get());

@@ -86,7 +86,9 @@ TEST(Stacking, TheLoadWindowIsTheMainWindowsTransientNotAboveEverything) {
   port.OpenLoadProgress({"Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument"});
   CLoadProgressDlg* load = port.LoadProgressDialog();
   ASSERT_NE(load, nullptr);
-  ASSERT_TRUE(test::FramedByWindowManager(load));
+  // Until the window manager has mapped and stacked it (seconds at most).
+  for (int i = 0; i < 1000 && StackPosition(load) < 0; ++i) test::Settle(30);
+  ASSERT_GE(StackPosition(load), 0) << "the window manager never took the load window";
   const std::string id = std::to_string(load->winId());
   const std::string transientFor =
       test::CommandOutput("xprop -id " + id + " WM_TRANSIENT_FOR 2>/dev/null");

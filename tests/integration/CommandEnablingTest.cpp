@@ -152,5 +152,26 @@ TEST(CommandFrame, LevelMenuReportsAnUnknownLevelAndARefusedMenu) {
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{173, 171, 171}));
 }
 
+TEST(AccessLevelTexts, NameTheLevelAndWhetherItsCodeWasAccepted) {
+  const struct {
+    int level;
+    bool unlocked;
+    const char* pane;
+    const char* accepted;
+  } cases[] = {
+      {0, false, "Standard access", ""},
+      {1, false, "Service access: locked", "Access code accepted: Service commands unlocked."},
+      {2, true, "Manufacturing access: unlocked",
+       "Access code accepted: Manufacturing commands unlocked."},
+      {3, true, "Engineering access: unlocked",
+       "Access code accepted: Engineering commands unlocked."},
+      {4, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AccessLevelText(c.level, c.unlocked), c.pane) << c.level;
+    EXPECT_EQ(AccessCodeAcceptedText(c.level), c.accepted) << c.level;
+  }
+}
+
 }  // namespace
 }  // namespace tavrel
