@@ -44,6 +44,9 @@ class CTavrelView : public QWidget {
   int WidthForAllColumns() const;
   // The least view height at which both lists show every line.
   int HeightForAllLines() const;
+  // The least view size: both titles readable, a few rows of each list.
+  QSize MinimumViewSize() const;
+  static constexpr int kLeastRows = 3;
   QString HeadingText() const;
 
   // The application's background colour (light gray).
@@ -57,6 +60,8 @@ class CTavrelView : public QWidget {
 
  private:
   void MoveControls();
+  // The least view height at which both lists are at least this high.
+  int HeightForLists(int upper, int lower) const;
   void AddLines(const InstrumentLines& lines);
   void RecordFocus(CDeviceListBox* list);
 
