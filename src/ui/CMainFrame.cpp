@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "app/TavrelApp.h"
+#include "operations/CommandActivity.h"
 #include "operations/CommandDispatch.h"
 #include "operations/CommandEnabling.h"
 #include "operations/InstrumentListRefresh.h"
@@ -114,7 +115,8 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::BuildStatusBar() {
   m_pStatusBar = statusBar();
   // The message pane shows the idle text unless a prompt covers it.
-  m_pStatusBar->addWidget(new QLabel(ToQt(LoadString(IDS_IDLE_MESSAGE)), m_pStatusBar), 1);
+  messagePane_ = new QLabel(ToQt(LoadString(IDS_IDLE_MESSAGE)), m_pStatusBar);
+  m_pStatusBar->addWidget(messagePane_, 1);
   accessPane_ = new QLabel(m_pStatusBar);
   accessPane_->setObjectName(QStringLiteral("accessPane"));
   m_pStatusBar->addPermanentWidget(accessPane_);
@@ -194,12 +196,12 @@ void CMainFrame::RunCommand(unsigned command) {
     return;
   }
   // The application's command map runs it while the core's rules enable it.
-  RunCoreJob([command] { tavrel::RunCommand(theApp(), command); });
+  RunCoreJob(command, [command] { tavrel::RunCommand(theApp(), command); });
 }
 
-void CMainFrame::OnRescan() { RunCoreJob([] { RefreshInstrumentLists(); }); }
+void CMainFrame::OnRescan() { RunCoreJob(0, [] { RefreshInstrumentLists(); }); }
 
-void CMainFrame::RunCoreJob(const std::function<void()>& job) {
+void CMainFrame::RunCoreJob(unsigned command, const std::function<void()>& job) {
   // One command at a time: a command's own waits must not start another,
   // nor may one start while start-up or shutdown runs.
   if (commandRunning_ || CoreBusy()) return;
@@ -208,7 +210,13 @@ void CMainFrame::RunCoreJob(const std::function<void()>& job) {
     explicit RunningFlag(bool& f) : flag(f) { flag = true; }
     ~RunningFlag() { flag = false; }
   } running(commandRunning_);
-  ScopedMainWindowInputBlock noInput(this);
+  runningCommand_ = command;
+  ShowBusy(true);
+  struct BusyLook {
+    CMainFrame& frame;
+    ~BusyLook() { frame.ShowBusy(false); }
+  } busyLook{*this};
+  ScopedMainWindowInputBlock noInput(this, [this] { OnCloseWhileRunning(); });
   ClearInterruption();
   // On the core's worker: this thread goes on painting the windows.
   (void)RunOnCore(job);
@@ -216,6 +224,34 @@ void CMainFrame::RunCoreJob(const std::function<void()>& job) {
   // may have opened or closed the level's commands.
   const CTavrelApp& app = theApp();
   ShowAccess(app.m_nAccessLevel, app.m_bPasswordAccepted != 0);
+}
+
+void CMainFrame::ShowBusy(bool busy) {
+  // The status bar stays as it is: it says what goes on.
+  view_->setEnabled(!busy);
+  menuBar()->setEnabled(!busy);
+  if (busy)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
+  messagePane_->setText(busy ? ToQt(CommandActivityText(runningCommand_, {}))
+                             : ToQt(LoadString(IDS_IDLE_MESSAGE)));
+  if (!busy && m_pStatusBar->currentMessage() == QString::fromUtf8(kCloseWhileRunningText))
+    m_pStatusBar->clearMessage();
+  // Disabling took the focus from the list that had it.
+  if (!busy && isActiveWindow()) view_->RestoreFocus();
+}
+
+void CMainFrame::ShowCurrentModule(const QString& position) {
+  if (commandRunning_)
+    messagePane_->setText(ToQt(CommandActivityText(runningCommand_, position.toStdString())));
+}
+
+void CMainFrame::OnCloseWhileRunning() {
+  QApplication::beep();
+  // Shown for a while over the activity, which comes back after it.
+  constexpr int kShownMs = 8000;
+  m_pStatusBar->showMessage(QString::fromUtf8(kCloseWhileRunningText), kShownMs);
 }
 
 void CMainFrame::ShowAccess(int level, bool unlocked) {

@@ -57,6 +57,10 @@ class CMainFrame : public QMainWindow {
   // has just been accepted, the confirmation in its message pane.
   void ShowAccess(int level, bool unlocked);
   QLabel* AccessPane() const { return accessPane_; }
+  // The status bar's message pane: "Ready", or what a running command does.
+  QLabel* MessagePane() const { return messagePane_; }
+  // The module the running command works on now (empty: none).
+  void ShowCurrentModule(const QString& position);
 
   // Wide enough for the heading text, 24 text lines high (the window then
   // widens to show every column if it has to).
@@ -69,13 +73,20 @@ class CMainFrame : public QMainWindow {
   void BuildStatusBar();
   // Runs core work for the user's key or menu item, one at a time, with the
   // window taking no input meanwhile.
-  void RunCoreJob(const std::function<void()>& job);
+  // command names the job in the status bar (0: the rescan).
+  void RunCoreJob(unsigned command, const std::function<void()>& job);
+  // Greyed lists and menus, the wait cursor and the command's activity in
+  // the status bar, for the whole of a command; or all of it taken back.
+  void ShowBusy(bool busy);
+  void OnCloseWhileRunning();
   bool InstallMenu(const MenuBar& bar);
   bool IsEnabledNow(unsigned command) const;
 
   CTavrelView* view_ = nullptr;
   QStatusBar* m_pStatusBar = nullptr;
   QLabel* accessPane_ = nullptr;
+  QLabel* messagePane_ = nullptr;
+  unsigned runningCommand_ = 0;
   int accessLevel_ = -1;  // as last shown
   bool unlocked_ = false;
   int m_nTextHeight = 0;  // H of the frame's font

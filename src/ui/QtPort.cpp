@@ -331,6 +331,7 @@ bool QtPort::RunPasswordDialog(PasswordForm& form) {
 
 void QtPort::SetCurrentModule(const CurrentModule& module) {
   currentPosition_ = module.deviceIndex < 0 ? QString() : ToQt(module.position);
+  if (g_pMainFrame != nullptr) g_pMainFrame->ShowCurrentModule(currentPosition_);
 }
 
 QString QtPort::WithPosition(const QString& title) const {

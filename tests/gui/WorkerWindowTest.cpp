@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QTest>
 #include <filesystem>
@@ -77,6 +80,10 @@ TEST(WorkerWindow, AnswersAndRefusesInputWhileAStalledArchiveReadWaits) {
     bool answered = false;        // a resize and repaints were handled meanwhile
     bool lowerSelected = false;   // a click on the main window took effect
     bool frameClosed = false;     // a close request took effect
+    bool greyed = false;          // lists and menus disabled
+    bool waitCursor = false;      // over the main window
+    QString activity;             // the status bar's message pane
+    QString closeAnswer;          // the status bar's word on the close request
   };
   auto seen = std::make_shared<Seen>();
   PaintCounter dialogPaints;
@@ -101,7 +108,12 @@ TEST(WorkerWindow, AnswersAndRefusesInputWhileAStalledArchiveReadWaits) {
       dlg->update();
       QTest::mouseClick(world.Lower()->viewport(), Qt::LeftButton, {},
                         world.Lower()->visualItemRect(world.Lower()->item(0)).center());
+      seen->greyed = !view->isEnabled() && !frame->menuBar()->isEnabled();
+      seen->waitCursor = frame->cursor().shape() == Qt::WaitCursor;
+      seen->activity = frame->MessagePane()->text();
+      test::SaveScreenshot(frame, "main-window-busy");
       frame->close();
+      seen->closeAnswer = frame->StatusBar()->currentMessage();
       seen->lowerSelected = !world.Lower()->selectedItems().isEmpty();
       seen->frameClosed = !frame->isVisible();
       return;
@@ -126,6 +138,17 @@ TEST(WorkerWindow, AnswersAndRefusesInputWhileAStalledArchiveReadWaits) {
   EXPECT_FALSE(seen->lowerSelected);
   EXPECT_FALSE(seen->frameClosed);
   EXPECT_TRUE(frame->isVisible());
+  // Busy for the whole command, and it says so.
+  EXPECT_TRUE(seen->greyed);
+  EXPECT_TRUE(seen->waitCursor);
+  EXPECT_EQ(seen->activity, QString::fromUtf8("Archiving MF/Slot-1\u2026"));
+  EXPECT_EQ(seen->closeAnswer, "A command is running: Tavrel can be closed once it has ended.");
+  // And idle again after it.
+  EXPECT_TRUE(view->isEnabled());
+  EXPECT_TRUE(frame->menuBar()->isEnabled());
+  EXPECT_NE(frame->cursor().shape(), Qt::WaitCursor);
+  EXPECT_EQ(frame->MessagePane()->text(), "Ready");
+  EXPECT_EQ(frame->StatusBar()->currentMessage(), "");
   EXPECT_TRUE(*visaError) << "the time-out was not reported";
   EXPECT_EQ(world.port.ArchiveProgressDialog(), nullptr);
   EXPECT_EQ(ArchiveFolder(world), QStringList{});

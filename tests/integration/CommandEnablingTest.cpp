@@ -5,6 +5,7 @@
 
 #include "CommandWorld.h"
 #include "modules/ModuleRecord.h"
+#include "operations/CommandActivity.h"
 #include "operations/CommandEnabling.h"
 #include "operations/CommandFileDialogs.h"
 #include "operations/Commands.h"
@@ -171,6 +172,22 @@ TEST(AccessLevelTexts, NameTheLevelAndWhetherItsCodeWasAccepted) {
     EXPECT_EQ(AccessLevelText(c.level, c.unlocked), c.pane) << c.level;
     EXPECT_EQ(AccessCodeAcceptedText(c.level), c.accepted) << c.level;
   }
+}
+
+TEST(CommandActivityTexts, NameWhatTheCommandDoesAndWhere) {
+  const struct {
+    unsigned command;
+    const char* position;
+    const char* text;
+  } cases[] = {
+      {ID_LOAD_FIRMWARE, "MF/Slot-2", "Loading MF/Slot-2\u2026"},
+      {ID_LOAD_FIRMWARE, "", "Loading firmware\u2026"},
+      {ID_ARCHIVE_AND_LOAD, "Slot 4", "Archiving and loading Slot 4\u2026"},
+      {ID_CHECKSUM, "Exp-1/Slot-2", "Checking Exp-1/Slot-2\u2026"},
+      {0, "", "Scanning for VXI devices\u2026"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CommandActivityText(c.command, c.position), c.text) << c.command << c.position;
 }
 
 }  // namespace
