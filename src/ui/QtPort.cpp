@@ -136,7 +136,7 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
   // An error while the load window is up ends the transfer it shows.
   if (load_) load_->ShowStopped();
   QWidget* owner = DialogParent();
-  std::unique_ptr<QDialog> dialog;
+  std::unique_ptr<CTemplateDialog> dialog;
   switch (c.kind) {
     case ErrorDialogKind::Error:
     case ErrorDialogKind::Warning:
@@ -148,6 +148,16 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
     case ErrorDialogKind::ErrorText:
       dialog = std::make_unique<CErrorTextDlg>(owner, title, c.code, message, detail);
       break;
+  }
+  // With several modules highlighted the user learns which one failed: the
+  // module the core works on, unless the text names it already.
+  CTemplateDialog* templated = dialog.get();
+  if (!currentPosition_.isEmpty() && !detail.contains(currentPosition_)) {
+    QWidget* lowest = templated->Control(c.kind == ErrorDialogKind::VisaError ? 1011
+                                         : c.kind == ErrorDialogKind::ErrorText ? 1018
+                                                                                : 1004);
+    if (lowest != nullptr)
+      templated->InsertLineBelow(lowest, kModuleLineId, QStringLiteral("Module: ") + currentPosition_);
   }
   KeepAboveOwner(dialog.get());
   dialog->exec();

@@ -45,6 +45,9 @@ class QtPort : public UiPort {
   // Whether core work is in hand: the core's state is then the worker's.
   bool CoreBusy() const { return core_.Busy(); }
 
+  // The line of an error dialog that names the module it is about.
+  static constexpr int kModuleLineId = 1021;
+
   // UiPort
   void ShowErrorDialog(const ErrorDialogContent& content) override;
   int AskYesNoDialog(const std::string& text) override;
