@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "instrument/Instrument.h"
+#include "modules/DevArray.h"
 #include "ui/CArchiveProgressDlg.h"
+#include "values/Position.h"
 #include "ui/CBuildInfoDlg.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CErrorDlg.h"
@@ -133,6 +136,7 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
   const QString title = ToQt(c.title);
   const QString message = DisplayText(c.message);
   const QString detail = DisplayText(c.detail);
+  lastErrorCode_ = c.code;
   // An error while the load window is up ends the transfer it shows.
   if (load_) load_->ShowStopped();
   QWidget* owner = DialogParent();
@@ -174,7 +178,14 @@ int QtPort::ShowMessageBox(const MessageBoxContent& c) {
   QMessageBox box(DialogParent(c.ownedByMainWindow));
   KeepAboveOwner(&box);
   box.setWindowTitle(WithPosition(ToQt(c.caption)));
-  box.setText(DisplayText(c.text));
+  QString text = DisplayText(c.text);
+  if (c.endsCommand) {
+    const std::vector<std::string> lines = ModuleEndLines(moduleEnds_);
+    if (!lines.empty()) text += QStringLiteral("\n");
+    for (const std::string& line : lines) text += QStringLiteral("\n") + ToQt(line);
+    moduleEnds_.clear();
+  }
+  box.setText(text);
   switch (c.icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
@@ -339,7 +350,25 @@ bool QtPort::RunPasswordDialog(PasswordForm& form) {
   return dialog.exec() == QDialog::Accepted;
 }
 
+void QtPort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome, const std::string& note) {
+  // The core's worker waits for this call to return: its device array holds
+  // still meanwhile.
+  const CInstrument* device = g_DevArray.GetDevice(deviceIndex);
+  if (device == nullptr) return;
+  const std::string position = g_DevArray.IsMultiFrame() != 0
+                                   ? SlotName(device->framenum, device->slotnum)
+                                   : "Slot " + std::to_string(device->slotnum);
+  const bool concerned = ToQt(position) == currentPosition_;
+  moduleEnds_.push_back({position, outcome, note, concerned ? lastErrorCode_ : 0u});
+}
+
+void QtPort::ForgetModuleEnds() {
+  moduleEnds_.clear();
+  lastErrorCode_ = 0;
+}
+
 void QtPort::SetCurrentModule(const CurrentModule& module) {
+  lastErrorCode_ = 0;
   currentPosition_ = module.deviceIndex < 0 ? QString() : ToQt(module.position);
   if (g_pMainFrame != nullptr) g_pMainFrame->ShowCurrentModule(currentPosition_);
 }

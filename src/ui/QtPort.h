@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "operations/CompletionMessage.h"
 #include "port/UiPort.h"
 #include "ui/CoreThread.h"
 
@@ -82,9 +84,11 @@ class QtPort : public UiPort {
   bool RunOptionSelectDialog(OptionSelectForm& form) override;
   bool RunPasswordDialog(PasswordForm& form) override;
   void SetCurrentModule(const CurrentModule& module) override;
-  // The window says how a command ended in its completion box alone.
-  void ReportModuleOutcome(int /*deviceIndex*/, ModuleOutcome /*outcome*/,
-                           const std::string& /*note*/) override {}
+  // Kept for the message that ends the command, which lists them.
+  void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
+                           const std::string& note) override;
+  // A new command starts: the ends of the last one are forgotten.
+  void ForgetModuleEnds();
 
   // The position of the module the core works on ("MF/Slot-1", "Slot 4");
   // empty when none.
@@ -104,6 +108,10 @@ class QtPort : public UiPort {
   std::unique_ptr<HelpViewer> help_;
   // Names the module in a title: "Tavrel" becomes "Tavrel - MF/Slot-1".
   QString WithPosition(const QString& title) const;
+
+  std::vector<ModuleEnd> moduleEnds_;
+  // The last error shown since the core turned to its module.
+  unsigned lastErrorCode_ = 0;
 
   int waitCursorDepth_ = 0;
   QString currentPosition_;

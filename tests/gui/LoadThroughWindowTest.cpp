@@ -79,7 +79,8 @@ TEST(LoadThroughWindow, AFailingBurnShowsTheErrorDialogWithCodeAndText) {
   EXPECT_EQ(error->at(1), "177");
   EXPECT_EQ(error->at(2), "The follow status message was received from the instrument.");
   EXPECT_TRUE(error->at(3).contains("Burn failed")) << error->at(3).toStdString();
-  EXPECT_EQ(seen.completion, "Load of firmware did not complete.");
+  // The end says which module failed and with what.
+  EXPECT_EQ(seen.completion, "Load of firmware did not complete.\n\nMF/Slot-2: failed (error 177)");
   EXPECT_EQ(world.port.LoadProgressDialog(), nullptr);
   EXPECT_TRUE(world.Frame()->isEnabled());
   EXPECT_EQ(world.Upper()->count(), 3);  // rescanned all the same

@@ -71,7 +71,7 @@ TEST(Stacking, TheErrorOfAFailingBurnOpensAboveTheLoadWindow) {
   EXPECT_GT(seen->errorAt, seen->loadAt) << "the error opened below the load window";
   EXPECT_EQ(seen->errorAt, seen->top) << "the error is not the top window";
   EXPECT_FALSE(seen->screenshot.empty());
-  EXPECT_EQ(load.completion, "Load of firmware did not complete.");
+  EXPECT_EQ(load.completion, "Load of firmware did not complete.\n\nMF/Slot-1: failed (error 168)");
 }
 
 // The window manager is told that the load window belongs to the main

@@ -190,5 +190,26 @@ TEST(CommandActivityTexts, NameWhatTheCommandDoesAndWhere) {
     EXPECT_EQ(CommandActivityText(c.command, c.position), c.text) << c.command << c.position;
 }
 
+TEST(ModuleEndLinesRule, SayWhatBecameOfEachModule) {
+  using O = ModuleOutcome;
+  const struct {
+    std::vector<ModuleEnd> ends;
+    Strings lines;
+  } cases[] = {
+      {{{"MF/Slot-1", O::Complete, "", 0}}, {}},
+      {{{"MF/Slot-1", O::Complete, "verified, 32768 bytes", 0}}, {"MF/Slot-1: verified, 32768 bytes"}},
+      {{{"MF/Slot-1", O::Complete, "", 0},
+        {"MF/Slot-2", O::Failed, "", 168},
+        {"MF/Slot-3", O::Skipped, "left out", 0},
+        {"Slot 4", O::Skipped, "", 0}},
+       {"MF/Slot-1: complete", "MF/Slot-2: failed (error 168)", "MF/Slot-3: skipped, left out",
+        "Slot 4: skipped"}},
+      {{{"MF/Slot-2", O::Failed, "archive restored", 168}},
+       {"MF/Slot-2: archive restored (error 168)"}},
+      {{{"MF/Slot-2", O::Failed, "failed", 0}}, {"MF/Slot-2: failed"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ModuleEndLines(c.ends), c.lines);
+}
+
 }  // namespace
 }  // namespace tavrel
