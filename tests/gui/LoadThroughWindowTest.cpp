@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "GuiSimWorld.h"
 #include "operations/MenuTable.h"
+#include "report/ErrorReporting.h"
+#include "report/HelpTopics.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CErrorTextDlg.h"
+#include "ui/CYesNoDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/QtPort.h"
 
@@ -29,8 +33,12 @@ TEST(LoadThroughWindow, LoadsShowsProgressAndCompletionAndRebuildsTheLists) {
   ASSERT_TRUE(world.Start(""));
   EXPECT_EQ(GuiSimWorld::Lines(world.Upper()).at(0),
             "Vandelorn\tXQV-101\tMF/Slot-1\tB000001\t3.4\t4.1");
+  // F1 in the question, before the world answers it.
+  WhenModal<CYesNoDlg>([](CYesNoDlg* dlg) { QTest::keyClick(dlg, Qt::Key_F1); }, kCommandLimitMs);
   const GuiSimWorld::LoadSeen seen = world.Load("MF/Slot-1", "XQV-101.LOD");
 
+  EXPECT_EQ(world.port.helpTopics, std::vector<int>{kHelpTopicLoading});
+  EXPECT_EQ(HelpContext, 0);
   EXPECT_EQ(seen.fileTitle, "Load frame/slot: MF/Slot-1 from ...");
   EXPECT_EQ(seen.fileFolder,
             QDir(QString::fromStdString(world.StartDir() + "/FIRMWARE")).canonicalPath());
