@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QMessageBox>
 #include <QTest>
@@ -151,6 +152,45 @@ TEST(WorkerWindow, AnswersAndRefusesInputWhileAStalledArchiveReadWaits) {
   EXPECT_EQ(frame->StatusBar()->currentMessage(), "");
   EXPECT_TRUE(*visaError) << "the time-out was not reported";
   EXPECT_EQ(world.port.ArchiveProgressDialog(), nullptr);
+  EXPECT_EQ(ArchiveFolder(world), QStringList{});
+}
+
+// A Cancel while the module has stopped answering acts between two slices
+// of the read's wait, long before its three minutes are over: the end says
+// the read was interrupted (not that it timed out).
+TEST(WorkerWindow, CancelOfAStalledArchiveReadActsAtOnce) {
+  if (!GuiSimWorld::DemoAvailable()) GTEST_SKIP() << "this tavrel-sim cannot write the demo";
+  GuiSimWorld world(GuiSimWorld::Mainframe::Demo);
+  world.UseRealTimeouts();
+  ASSERT_EQ(world.Tool({"fault", world.SimDir(), "MF/Slot-1", "archive-stall", "100"}), 0);
+  ASSERT_TRUE(world.Start(""));
+
+  auto button = std::make_shared<QString>();
+  QElapsedTimer openFor;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    CArchiveProgressDlg* dlg = world.port.ArchiveProgressDialog();
+    if (dlg == nullptr || !dlg->isVisible() || !button->isEmpty()) return;
+    if (!openFor.isValid()) openFor.start();
+    // Once the read has surely started waiting.
+    if (openFor.elapsed() < 700) return;
+    auto* cancel = dlg->findChild<QPushButton*>("2");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    *button = cancel->text();
+  });
+  watch.start(20);
+  auto codes = std::make_shared<QStringList>();
+  WhenModal<CErrorDlg>(
+      [codes](CErrorDlg* dlg) {
+        *codes << dlg->ControlText(1003);
+        dlg->accept();
+      },
+      kCommandLimitMs);
+  ArchiveThroughMenu(world, "MF/Slot-1", "STALLED.LOD");
+  watch.stop();
+
+  EXPECT_EQ(*button, QString::fromUtf8("Cancelling\u2026"));
+  EXPECT_EQ(*codes, QStringList{"197"});
   EXPECT_EQ(ArchiveFolder(world), QStringList{});
 }
 
