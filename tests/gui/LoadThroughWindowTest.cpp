@@ -94,6 +94,24 @@ TEST(LoadThroughWindow, AFailingBurnShowsTheErrorDialogWithCodeAndText) {
   EXPECT_EQ(world.Upper()->count(), 3);  // rescanned all the same
 }
 
+// A fault given to the mainframe while the window runs acts on the next
+// command.
+TEST(LoadThroughWindow, AFaultGivenWhileTheWindowRunsActsOnTheNextCommand) {
+  GuiSimWorld world;
+  ASSERT_TRUE(world.Start(""));
+  ASSERT_EQ(world.Tool({"fault", world.SimDir(), "MF/Slot-2", "burn-event", "Burn failed"}), 0);
+  auto code = std::make_shared<QString>();
+  WhenModal<CErrorTextDlg>(
+      [code](CErrorTextDlg* dlg) {
+        *code = dlg->ControlText(1003);
+        dlg->accept();
+      },
+      kCommandLimitMs);
+  const GuiSimWorld::LoadSeen seen = world.Load("MF/Slot-2", "XQV-101.LOD");
+  EXPECT_EQ(*code, "177");
+  EXPECT_TRUE(seen.completion.startsWith("Load of firmware did not complete."));
+}
+
 TEST(ChecksumThroughWindow, EachBoxNamesItsModuleInTheTitleBar) {
   GuiSimWorld world;
   ASSERT_TRUE(world.Start(""));
