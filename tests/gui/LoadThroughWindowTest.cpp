@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -16,7 +15,6 @@
 #include "report/HelpTopics.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CErrorTextDlg.h"
-#include "ui/CYesNoDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/QtPort.h"
 
@@ -33,11 +31,11 @@ TEST(LoadThroughWindow, LoadsShowsProgressAndCompletionAndRebuildsTheLists) {
   ASSERT_TRUE(world.Start(""));
   EXPECT_EQ(GuiSimWorld::Lines(world.Upper()).at(0),
             "Vandelorn\tXQV-101\tMF/Slot-1\tB000001\t3.4\t4.1");
-  // F1 in the question, before the world answers it.
-  WhenModal<CYesNoDlg>([](CYesNoDlg* dlg) { QTest::keyClick(dlg, Qt::Key_F1); }, kCommandLimitMs);
   const GuiSimWorld::LoadSeen seen = world.Load("MF/Slot-1", "XQV-101.LOD");
 
-  EXPECT_EQ(world.port.helpTopics, std::vector<int>{kHelpTopicLoading});
+  // F1 in the question opens the topic on loading; the context is given
+  // back after it.
+  EXPECT_EQ(world.port.questionTopics, std::vector<int>{kHelpTopicLoading});
   EXPECT_EQ(HelpContext, 0);
   EXPECT_EQ(seen.fileTitle, "Load frame/slot: MF/Slot-1 from ...");
   EXPECT_EQ(seen.fileFolder,
