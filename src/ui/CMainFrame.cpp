@@ -218,7 +218,7 @@ void CMainFrame::RunCoreJob(unsigned command, const std::function<void()>& job) 
   } busyLook{*this};
   ScopedMainWindowInputBlock noInput(this, [this] { OnCloseWhileRunning(); });
   ClearInterruption();
-  if (QtPort* port = QtPort::Instance()) port->ForgetModuleEnds();
+  if (QtPort* port = QtPort::Instance()) port->StartModuleReport();
   // On the core's worker: this thread goes on painting the windows.
   (void)RunOnCore(job);
   // Between jobs the core's state may be read here: a password command

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "operations/CompletionMessage.h"
@@ -87,8 +89,10 @@ class QtPort : public UiPort {
   // Kept for the message that ends the command, which lists them.
   void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                            const std::string& note) override;
-  // A new command starts: the ends of the last one are forgotten.
-  void ForgetModuleEnds();
+  // A command starts (GUI thread, the core idle): the ends of the last one
+  // are forgotten, and the modules highlighted now are those the message
+  // that ends it will name.
+  void StartModuleReport();
 
   // The position of the module the core works on ("MF/Slot-1", "Slot 4");
   // empty when none.
@@ -109,7 +113,10 @@ class QtPort : public UiPort {
   // Names the module in a title: "Tavrel" becomes "Tavrel - MF/Slot-1".
   QString WithPosition(const QString& title) const;
 
-  std::vector<ModuleEnd> moduleEnds_;
+  // The command's modules, and the ends heard of, by device index.
+  std::vector<std::pair<int, std::string>> commandModules_;
+  std::vector<std::pair<int, ModuleEnd>> moduleEnds_;
+  std::vector<ModuleEnd> TakeModuleEnds();
   // The last error shown since the core turned to its module.
   unsigned lastErrorCode_ = 0;
 

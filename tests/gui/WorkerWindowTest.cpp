@@ -14,10 +14,12 @@
 #include <QMessageBox>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "GuiSimWorld.h"
 #include "operations/MenuTable.h"
+#include "platform/Interruption.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CErrorDlg.h"
@@ -192,6 +194,50 @@ TEST(WorkerWindow, CancelOfAStalledArchiveReadActsAtOnce) {
   EXPECT_EQ(*button, QString::fromUtf8("Cancelling\u2026"));
   EXPECT_EQ(*codes, QStringList{"197"});
   EXPECT_EQ(ArchiveFolder(world), QStringList{});
+}
+
+// The message that ends a command names each module's end, also of the
+// modules the command did not reach.
+TEST(WorkerWindow, TheEndOfACommandSaysWhatBecameOfEachModule) {
+  GuiSimWorld world;
+  ASSERT_TRUE(world.Start(""));
+  world.Click(world.Upper(), "MF/Slot-1");
+  world.Click(world.Upper(), "MF/Slot-2");
+  world.Click(world.Upper(), "Exp-1/Slot-2");
+  ASSERT_TRUE(world.EnabledWhenMenuOpens(ID_ARCHIVE_FIRMWARE));
+  const QString folder = QString::fromStdString(world.StartDir()) + "/ARCHIVE/";
+  // One file dialog after the other, for each module in turn.
+  auto answer = std::make_shared<std::function<void(QFileDialog*)>>();
+  auto names = std::make_shared<QStringList>(QStringList{"A.LOD", "B.LOD", "C.LOD"});
+  *answer = [answer, names, folder](QFileDialog* dlg) {
+    dlg->findChild<QLineEdit*>("fileNameEdit")->setText(folder + names->takeFirst());
+    if (!names->isEmpty()) WhenModal<QFileDialog>(*answer);
+    QMetaObject::invokeMethod(dlg, "accept");
+  };
+  WhenModal<QFileDialog>(*answer);
+  // The second module's read fails and the user cancels meanwhile: the
+  // third is not reached.
+  ASSERT_EQ(world.Tool({"fault", world.SimDir(), "MF/Slot-2", "archive-stall", "100"}), 0);
+  WhenModal<CVisaErrorDlg>(
+      [](CVisaErrorDlg* dlg) {
+        RequestInterruption(0);
+        dlg->accept();
+      },
+      kCommandLimitMs);
+  auto completion = std::make_shared<QString>();
+  WhenModal<QMessageBox>(
+      [completion](QMessageBox* box) {
+        *completion = box->text();
+        box->accept();
+      },
+      kCommandLimitMs);
+  world.Frame()->CommandAction(ID_ARCHIVE_FIRMWARE)->trigger();
+  ClearInterruption();
+
+  EXPECT_EQ(*completion,
+            "Archive of firmware did not complete.\n\nMF/Slot-1: complete\n"
+            "MF/Slot-2: archive interrupted, the instrument is unchanged and no archive was "
+            "written (error 149)\nExp-1/Slot-2: skipped");
 }
 
 TEST(WorkerWindow, CancelEndsTheArchiveReadWithoutAnArchive) {
