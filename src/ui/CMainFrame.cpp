@@ -125,7 +125,11 @@ void CMainFrame::BuildStatusBar() {
 }
 
 bool CMainFrame::SetMenuForLevel(int level) {
-  return InstallMenuForLevel(level, [this](const MenuBar& bar) { return InstallMenu(bar); });
+  const bool installed =
+      InstallMenuForLevel(level, [this](const MenuBar& bar) { return InstallMenu(bar); });
+  // The level's menu and its name in the status bar go together.
+  if (MenuForLevel(level) != nullptr) ShowAccess(level, level == accessLevel_ && unlocked_);
+  return installed;
 }
 
 bool CMainFrame::InstallMenu(const MenuBar& bar) {
