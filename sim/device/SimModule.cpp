@@ -87,6 +87,12 @@ SimModule::SimModule(SimDirectory directory, std::string resourceName, ModuleDes
       desc_(std::move(desc)),
       flash_(directory_.FlashOf(desc_)) {}
 
+void SimModule::UseFaults(const Faults& faults) {
+  if (faults == desc_.faults) return;
+  desc_.faults = faults;
+  writes_ = reads_ = registerAccesses_ = attributeSettings_ = 0;
+}
+
 ViStatus SimModule::CountAccess(const AccessFault& fault, std::uint32_t& counter) {
   ++counter;
   WatchAccess(desc_, directory_.Path(), fault, counter);

@@ -32,6 +32,10 @@ class SimModule {
   SimModule(SimDirectory directory, std::string resourceName, ModuleDesc desc);
 
   const ModuleDesc& Desc() const { return desc_; }
+  // Faults given while the module is in use (`tavrel-sim fault` on a
+  // running client): other faults than it has start their counts afresh,
+  // so that "the Nth access" counts from now.
+  void UseFaults(const Faults& faults);
   const std::string& ResourceName() const { return resource_; }
 
   // Word-serial and configuration registers in A16 space.

@@ -1,5 +1,7 @@
 #include "library/SimMainframe.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "library/ResourceName.h"
@@ -25,8 +27,32 @@ std::unique_ptr<SimMainframe> SimMainframe::FromEnvironment(std::string& error) 
 
 SimMainframe::SimMainframe(SimDirectory directory, Mainframe description)
     : directory_(std::move(directory)), description_(std::move(description)) {
+  stamp_ = Stamp();
   for (const ModuleDesc* m : description_.AllModules())
     modules_.push_back(std::make_unique<SimModule>(directory_, ResourceName(description_, *m), *m));
+}
+
+SimMainframe::FileStamp SimMainframe::Stamp() const {
+  struct stat st {};
+  if (::stat(directory_.MainframePath().c_str(), &st) != 0) return {};
+  return {static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+          static_cast<long long>(st.st_size), static_cast<long long>(st.st_ino)};
+}
+
+void SimMainframe::FollowFaults() {
+  const FileStamp now = Stamp();
+  if (now == stamp_) return;
+  try {
+    const Mainframe fresh = directory_.Load();
+    for (const ModuleDesc* m : fresh.AllModules()) {
+      const std::string name = ResourceName(fresh, *m);
+      for (auto& module : modules_)
+        if (module->ResourceName() == name) module->UseFaults(m->faults);
+    }
+    stamp_ = now;
+  } catch (const DescriptionError&) {
+    // Left as it was; read again at the next access.
+  }
 }
 
 std::vector<std::string> SimMainframe::VisibleResources() const {

@@ -1,5 +1,6 @@
 // The mainframe as one resource-manager session sees it: the description
-// read when the session opened, and a live module for each resource.
+// read when the session opened (its faults followed as they change), and a
+// live module for each resource.
 #pragma once
 
 #include <memory>
@@ -26,8 +27,19 @@ class SimMainframe {
   std::vector<std::string> VisibleResources() const;
   // The module of a canonical resource name that is visible; else nullptr.
   SimModule* Find(const std::string& canonicalName);
+  // Takes the modules' faults from the description file when it changed
+  // since it was last read (a fault given while a client runs); a file that
+  // cannot be read is tried again at the next call.
+  void FollowFaults();
 
  private:
+  struct FileStamp {
+    long long seconds = 0, nanoseconds = 0, size = 0, inode = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  FileStamp Stamp() const;
+  FileStamp stamp_;
+
   SimDirectory directory_;
   Mainframe description_;
   std::vector<std::unique_ptr<SimModule>> modules_;

@@ -40,6 +40,15 @@ bool RealTimeouts(const InstrumentSession& s) {
   return m != nullptr && m->mainframe->Description().realTimeouts;
 }
 
+// The instrument session of an access to its module, with the faults given
+// since the last access (tavrel-sim fault on a running client) in force.
+InstrumentSession* Accessed(ViSession vi) {
+  InstrumentSession* s = Sessions().Instrument(vi);
+  if (s == nullptr) return nullptr;
+  if (ManagerSession* m = Sessions().Manager(s->manager)) m->mainframe->FollowFaults();
+  return s;
+}
+
 // A time-out the module causes is reported at once, unless the description
 // asks for real waiting; then it takes the session's time-out, as hardware
 // would. The table lock is not held while waiting.
@@ -243,7 +252,7 @@ SIM_EXPORT ViStatus viGetAttribute(ViObject vi, ViAttr attr, void* value) {
 
 SIM_EXPORT ViStatus viSetAttribute(ViObject vi, ViAttr attr, ViAttrState value) {
   Guard guard(Sessions().Mutex());
-  if (InstrumentSession* s = Sessions().Instrument(vi)) {
+  if (InstrumentSession* s = Accessed(vi)) {
     if (ViStatus f = s->module->SetAttributeAllowed(attr); f != VI_SUCCESS) return f;
     return tavrel::sim::SetInstrumentAttribute(*s, attr, value);
   }
@@ -254,7 +263,7 @@ SIM_EXPORT ViStatus viSetAttribute(ViObject vi, ViAttr attr, ViAttrState value) 
 SIM_EXPORT ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 count, ViPUInt32 retCount) {
   Guard guard(Sessions().Mutex());
   if (retCount != nullptr) *retCount = 0;
-  InstrumentSession* s = Sessions().Instrument(vi);
+  InstrumentSession* s = Accessed(vi);
   if (s == nullptr) return Sessions().Exists(vi) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
   if (buf == nullptr && count > 0) return VI_ERROR_USER_BUF;
   if (ViStatus a = CheckAccess(*s); a != VI_SUCCESS) return a;
@@ -269,7 +278,7 @@ SIM_EXPORT ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 count, ViPUInt32 r
 SIM_EXPORT ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 count, ViPUInt32 retCount) {
   Guard guard(Sessions().Mutex());
   if (retCount != nullptr) *retCount = 0;
-  InstrumentSession* s = Sessions().Instrument(vi);
+  InstrumentSession* s = Accessed(vi);
   if (s == nullptr) return Sessions().Exists(vi) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
   if (buf == nullptr && count > 0) return VI_ERROR_USER_BUF;
   if (ViStatus a = CheckAccess(*s); a != VI_SUCCESS) return a;
@@ -283,7 +292,7 @@ SIM_EXPORT ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 count, ViPUIn
 
 SIM_EXPORT ViStatus viClear(ViSession vi) {
   Guard guard(Sessions().Mutex());
-  InstrumentSession* s = Sessions().Instrument(vi);
+  InstrumentSession* s = Accessed(vi);
   if (s == nullptr) return Sessions().Exists(vi) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
   if (ViStatus a = CheckAccess(*s); a != VI_SUCCESS) return a;
   if (!s->module->Desc().IsMessageBased()) return VI_ERROR_NSUP_OPER;
@@ -293,7 +302,7 @@ SIM_EXPORT ViStatus viClear(ViSession vi) {
 
 SIM_EXPORT ViStatus viIn16(ViSession vi, ViUInt16 space, ViBusAddress offset, ViPUInt16 value) {
   Guard guard(Sessions().Mutex());
-  InstrumentSession* s = Sessions().Instrument(vi);
+  InstrumentSession* s = Accessed(vi);
   if (s == nullptr) return Sessions().Exists(vi) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
   if (value == nullptr) return VI_ERROR_USER_BUF;
   if (ViStatus a = CheckAccess(*s); a != VI_SUCCESS) return a;
@@ -304,7 +313,7 @@ SIM_EXPORT ViStatus viIn16(ViSession vi, ViUInt16 space, ViBusAddress offset, Vi
 
 SIM_EXPORT ViStatus viOut16(ViSession vi, ViUInt16 space, ViBusAddress offset, ViUInt16 value) {
   Guard guard(Sessions().Mutex());
-  InstrumentSession* s = Sessions().Instrument(vi);
+  InstrumentSession* s = Accessed(vi);
   if (s == nullptr) return Sessions().Exists(vi) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
   if (ViStatus a = CheckAccess(*s); a != VI_SUCCESS) return a;
   const ViStatus status = s->module->Out16(space, offset, value);

@@ -145,6 +145,19 @@ TEST_F(FaultTest, HeldByAnotherApplication) {
   EXPECT_EQ(manufacturer, 4020);
 }
 
+// A fault given while a client has the module open acts on the client's
+// next access, counted from then; clearing it works the same way.
+TEST_F(FaultTest, AFaultGivenWhileAClientRunsActsOnItsNextAccess) {
+  const ViSession vi = Slot2();
+  EXPECT_EQ(Query(vi, "ID?"), "DEBUGGER 1.6");
+  Fault({"fail-write", "1"});
+  EXPECT_EQ(Send(vi, "*CLS"), VI_ERROR_IO);
+  EXPECT_EQ(Send(vi, "*CLS"), VI_SUCCESS);
+  std::string output;
+  ASSERT_EQ(RunCommand({ToolPath(), "clear-faults", dir_, "VXI0::16::INSTR"}, &output), 0) << output;
+  EXPECT_EQ(Query(vi, "ID?"), "DEBUGGER 1.6");
+}
+
 TEST_F(FaultTest, FaultsAreClearedByTheTool) {
   Fault({"no-id-reply"});
   std::string output;

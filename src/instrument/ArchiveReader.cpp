@@ -2,6 +2,7 @@
 // whole image as it answers "ARCH?", appended byte for byte. The archive is
 // written beside its target and takes the target's name only once it is
 // complete, so a failed read never costs the user an archive they had.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
 #include "values/SerialNumber.h"
+#include "visa/AttributeRead.h"
 #include "visa/VisaLibrary.h"
 
 namespace tavrel {
@@ -31,6 +33,9 @@ namespace {
 
 constexpr ViUInt32 kArchiveBlockSize = 32767;
 constexpr ViUInt32 kArchiveTimeoutMs = 180000;
+// The read waits for the module in slices this long, so that a Cancel acts
+// within one of them, not at the end of the whole time-out.
+constexpr ViUInt32 kArchiveWaitSliceMs = 500;
 // Modules end a long image with a time-out now and then instead of END;
 // past this many bytes the image is taken as complete when it is one.
 constexpr std::uint64_t kTimeoutAcceptedAbove = 2000000;
@@ -154,9 +159,32 @@ TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, bool& timedOut) {
     ReportVisaError(kErrSetAttribute, session, status);
     return kFailed;
   }
+  // The whole wait for a byte: the time-out as the session holds it (a
+  // VISA library may keep it shorter), waited in slices.
+  ViUInt32 budget = kArchiveTimeoutMs;
+  ViUInt32 held = 0;
+  if (GetAttribute(session, VI_ATTR_TMO_VALUE, held) == VI_SUCCESS && held > 0 && held < budget)
+    budget = held;
+  const ViUInt32 slice = std::min(kArchiveWaitSliceMs, budget);
+  status = Visa().viSetAttribute(session, VI_ATTR_TMO_VALUE, slice);
+  if (ViIsError(status)) {
+    dialog.Destroy();
+    ReportVisaError(kErrSetAttribute, session, status);
+    return kFailed;
+  }
 
+  const auto interrupted = [&] {
+    // The rest of the reply is left unread: clear the session so the
+    // module can be spoken to again.
+    Visa().viClear(session);
+    dialog.Destroy();
+    ShowError(kErrArchiveInterrupted);
+    return TransferResult::Interrupted;
+  };
   int blocks = 0;
   std::uint64_t total = 0;
+  ViUInt32 waited = 0;         // since the last byte, in slices
+  bool partOfABlock = false;   // bytes came since the last full buffer
   for (;;) {
     ViUInt32 received = 0;
     status = Visa().viRead(session, reinterpret_cast<ViPBuf>(buffer.get()), kArchiveBlockSize,
@@ -164,10 +192,27 @@ TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, bool& timedOut) {
     // A count beyond the buffer would make the append read past it.
     if (received > kArchiveBlockSize) received = kArchiveBlockSize;
     total += received;
-    // Taken as the end only for now: the body check decides.
-    if (status == VI_ERROR_TMO && received > 0 && total > kTimeoutAcceptedAbove) {
-      timedOut = true;
-      status = VI_SUCCESS;
+    if (received > 0) {
+      waited = 0;
+      partOfABlock = true;
+    }
+    if (status == VI_ERROR_TMO) {
+      if (received == 0) waited += slice;
+      if (waited < budget) {
+        // One slice of the wait is over: keep what came, and stop if asked.
+        if (!AppendBytes(file, buffer.get(), received)) {
+          dialog.Destroy();
+          ShowError(kErrWriteArchive);
+          return kFailed;
+        }
+        if (InterruptionRequested()) return interrupted();
+        continue;
+      }
+      // Taken as the end only for now: the body check decides.
+      if (partOfABlock && total > kTimeoutAcceptedAbove) {
+        timedOut = true;
+        status = VI_SUCCESS;
+      }
     }
     if (ViIsError(status)) {
       dialog.Destroy();
@@ -180,14 +225,8 @@ TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, bool& timedOut) {
       return kFailed;
     }
     if (status == VI_SUCCESS) return TransferResult::Done;
-    if (InterruptionRequested()) {
-      // The rest of the reply is left unread: clear the session so the
-      // module can be spoken to again.
-      Visa().viClear(session);
-      dialog.Destroy();
-      ShowError(kErrArchiveInterrupted);
-      return TransferResult::Interrupted;
-    }
+    if (InterruptionRequested()) return interrupted();
+    partOfABlock = false;
     ++blocks;
     dialog.SetBlockCount(blocks);
     Ui().UpdateMainWindow();

@@ -31,7 +31,8 @@ void OnChecksum(CTavrelApp&) {
                "\r\nChecksum: " + checksum;
     box.caption = "Tavrel - Checksum";
     box.buttons = MessageButtons::Ok;
-    box.icon = MessageIcon::Exclamation;
+    // A warning only where there is something wrong.
+    box.icon = good ? MessageIcon::Information : MessageIcon::Exclamation;
     box.ownedByMainWindow = true;
     Ui().ShowMessageBox(box);
     if (good)

@@ -33,4 +33,32 @@ bool IsCommandEnabled(const CTavrelApp& app, unsigned command) {
   }
 }
 
+namespace {
+
+const char* LevelName(int level) {
+  switch (level) {
+    case 0: return "Standard";
+    case 1: return "Service";
+    case 2: return "Manufacturing";
+    case 3: return "Engineering";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string AccessLevelText(int level, bool unlocked) {
+  const char* name = LevelName(level);
+  if (name == nullptr) return {};
+  // The standard level has no code: nothing to lock.
+  if (level == 0) return std::string(name) + " access";
+  return std::string(name) + " access: " + (unlocked ? "unlocked" : "locked");
+}
+
+std::string AccessCodeAcceptedText(int level) {
+  const char* name = LevelName(level);
+  if (name == nullptr || level == 0) return {};
+  return std::string("Access code accepted: ") + name + " commands unlocked.";
+}
+
 }  // namespace tavrel

@@ -3,6 +3,8 @@
 // level or state does not allow.
 #pragma once
 
+#include <string>
+
 namespace tavrel {
 
 class CTavrelApp;
@@ -16,5 +18,14 @@ bool IsCommandEnabled(const CTavrelApp& app, unsigned command);
 
 // Whether the menu of the application's access level holds the command.
 bool LevelMenuHasCommand(const CTavrelApp& app, unsigned command);
+
+// The access level as the status bar names it: "Standard access", or the
+// level's name and whether its code has opened its commands ("Service
+// access: locked", "Engineering access: unlocked"). Empty for a level
+// outside 0..3.
+std::string AccessLevelText(int level, bool unlocked);
+// The confirmation once the level's code was accepted ("Access code
+// accepted: Service commands unlocked.").
+std::string AccessCodeAcceptedText(int level);
 
 }  // namespace tavrel

@@ -21,7 +21,27 @@ void ReportCompletion(const std::string& title, bool succeeded) {
   box.caption = "Tavrel";
   box.buttons = MessageButtons::Ok;
   box.ownedByMainWindow = true;
+  box.endsCommand = true;
   Ui().ShowMessageBox(box);
+}
+
+std::vector<std::string> ModuleEndLines(const std::vector<ModuleEnd>& ends) {
+  if (ends.size() == 1 && ends.front().outcome == ModuleOutcome::Complete &&
+      ends.front().note.empty())
+    return {};
+  std::vector<std::string> lines;
+  for (const ModuleEnd& end : ends) {
+    std::string text = end.position + ": ";
+    switch (end.outcome) {
+      case ModuleOutcome::Complete: text += end.note.empty() ? "complete" : end.note; break;
+      case ModuleOutcome::Failed: text += end.note.empty() ? "failed" : end.note; break;
+      case ModuleOutcome::Skipped: text += end.note.empty() ? "skipped" : "skipped, " + end.note; break;
+    }
+    if (end.outcome == ModuleOutcome::Failed && end.code != 0)
+      text += " (error " + std::to_string(end.code) + ")";
+    lines.push_back(std::move(text));
+  }
+  return lines;
 }
 
 }  // namespace tavrel

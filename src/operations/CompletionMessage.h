@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "port/UiPort.h"
 
 namespace tavrel {
 
@@ -20,5 +23,19 @@ std::string CompletionText(const std::string& title, bool succeeded, bool onVilk
 // The information beep, then the text in a box owned by the main window,
 // caption "Tavrel", OK only.
 void ReportCompletion(const std::string& title, bool succeeded);
+
+// How one module of a command ended, as a front end heard of it.
+struct ModuleEnd {
+  std::string position;  // "MF/Slot-2", "Slot 4"
+  ModuleOutcome outcome = ModuleOutcome::Skipped;
+  std::string note;      // "archive restored", "left out", ...
+  unsigned code = 0;     // the last error shown for the module; 0: none
+};
+
+// The lines that say what became of each module under the message that ends
+// the command: "MF/Slot-1: complete", "MF/Slot-2: failed (error 168)",
+// "MF/Slot-3: skipped, left out", a note in place of the outcome's word.
+// None for a single module that simply completed: the message says it all.
+std::vector<std::string> ModuleEndLines(const std::vector<ModuleEnd>& ends);
 
 }  // namespace tavrel

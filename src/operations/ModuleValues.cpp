@@ -10,6 +10,7 @@
 #include "operations/SerialOptionForm.h"
 #include "port/UiPort.h"
 #include "report/ErrorReporting.h"
+#include "report/HelpTopics.h"
 #include "report/MessageCode.h"
 #include "report/StringTable.h"
 #include "values/ParameterBlock.h"
@@ -68,7 +69,12 @@ ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
     plan.serialNumber = ownSerial;
   }
   if (plan.serialNumber == 0) return ModuleAnswer::Declined;
-  if (AskYesNo(IDS_CONFIRM_LOAD) != kResultYes) {
+  // F1 in the question opens the topic on loading; the context it had
+  // comes back after.
+  const int context = HelpContext.exchange(kHelpTopicLoading);
+  const int answer = AskYesNo(IDS_CONFIRM_LOAD);
+  HelpContext = context;
+  if (answer != kResultYes) {
     plan.serialNumber = 0;
     plan.optionWord = 0;
     return ModuleAnswer::Declined;

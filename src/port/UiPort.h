@@ -53,6 +53,9 @@ struct MessageBoxContent {
   bool systemModal = false;
   // Shown even where only errors are (a front end told to be quiet).
   bool mustBeSeen = false;
+  // The message that ends a firmware command: a front end may add what
+  // became of each module (see ReportModuleOutcome).
+  bool endsCommand = false;
 };
 
 enum class FileDialogMode { Open, Save };

@@ -10,7 +10,8 @@ std::vector<int> HelpTopicsInUse() {
   std::vector<int> topics = {kHelpTopicPassword,     kHelpTopicBuildInformation,
                              kHelpTopicSerialOption, kHelpTopicContents,
                              kHelpTopicGeneral,      kHelpTopicArchiveProgress,
-                             kHelpTopicOptionSelect, kHelpTopicOptionStrings};
+                             kHelpTopicOptionSelect, kHelpTopicOptionStrings,
+                             kHelpTopicLoading};
   // The error groups, taken from the rule the error dialogs use.
   for (unsigned code = 0; code <= 0xFFFF; ++code) {
     const int context = HelpContextForCode(code);

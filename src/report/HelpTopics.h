@@ -11,6 +11,7 @@ enum HelpTopic : int {
   kHelpTopicBuildInformation = 137, // build information dialog
   kHelpTopicSerialOption = 140,     // serial number & option word dialog
   kHelpTopicContents = 1000,
+  kHelpTopicLoading = 1010,         // F1 in the question before a load
   kHelpTopicGeneral = 1060,         // F1 when no dialog names a topic
   kHelpTopicArchiveProgress = 1160, // F1 in the archive progress dialog
   kHelpTopicOptionSelect = 1180,    // option selection check boxes

@@ -33,7 +33,11 @@ void CArchiveProgressDlg::reject() {
   cancelled_ = true;
   // 0: a button asked, not a signal.
   RequestInterruption(0);
-  if (QWidget* cancel = Control(kCancelId)) cancel->setEnabled(false);
+  // Said at once; the read stops within a moment.
+  if (auto* cancel = qobject_cast<QPushButton*>(Control(kCancelId))) {
+    cancel->setText(QStringLiteral("Cancelling\u2026"));
+    cancel->setEnabled(false);
+  }
 }
 
 void CArchiveProgressDlg::closeEvent(QCloseEvent* event) {

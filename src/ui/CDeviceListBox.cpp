@@ -104,9 +104,17 @@ int CDeviceListBox::LineWidth(const QString& line) const {
   return width + 2 * kListTextMargin;
 }
 
+int CDeviceListBox::RowHeight() const {
+  return std::max(count() > 0 ? sizeHintForRow(0) : 0, fontMetrics().height());
+}
+
+int CDeviceListBox::HeightForRows(int rows) const {
+  return rows * RowHeight() + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
 int CDeviceListBox::HeightForAllLines() const {
   const int rows = std::max(1, count());
-  const int rowHeight = std::max(count() > 0 ? sizeHintForRow(0) : 0, fontMetrics().height());
+  const int rowHeight = RowHeight();
   int lineWidth = 0;
   for (int row = 0; row < count(); ++row) lineWidth = std::max(lineWidth, LineWidth(item(row)->text()));
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);

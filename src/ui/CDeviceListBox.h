@@ -30,6 +30,9 @@ class CDeviceListBox : public QListWidget {
   // The height at which the list shows every line (and the horizontal
   // scroll bar when the lines are wider than the list).
   int HeightForAllLines() const;
+  // The height at which the list shows this many rows with the horizontal
+  // scroll bar below them.
+  int HeightForRows(int rows) const;
 
   // Left edge of the text inside the list, in the list's coordinates, so a
   // heading above it can line up.
@@ -42,6 +45,8 @@ class CDeviceListBox : public QListWidget {
   void focusInEvent(QFocusEvent* event) override;
 
  private:
+  int RowHeight() const;
+
   QList<qreal> tabStops_;
   std::function<void(CDeviceListBox*)> focusObserver_;
 };

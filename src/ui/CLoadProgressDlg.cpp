@@ -14,7 +14,6 @@ CLoadProgressDlg::CLoadProgressDlg(const QString& title, QColor barColour,
     : CTemplateDialog(nullptr, 8, 156, 82), barColour_(barColour) {
   setWindowTitle(title);
   setModal(false);
-  setWindowFlag(Qt::WindowStaysOnTopHint, true);
   AddFrame(1015, 13, 14, 130, 16);
   AddText(1013, QString(), 2, 37, 150, 10, Qt::AlignHCenter);
   AddText(1014, activity, 0, 52, 155, 12, Qt::AlignHCenter);

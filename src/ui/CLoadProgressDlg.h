@@ -1,4 +1,4 @@
-// The modeless, always-on-top window shown while firmware is sent to a
+// The modeless window, above the main window, shown while firmware is sent to a
 // module: a bar painted inside a frame, the percentage, what is going on and
 // the warning not to switch the mainframe off. A burn cannot be cancelled:
 // Esc and the close button do nothing.

@@ -11,8 +11,10 @@
 #include <QStatusBar>
 
 #include "app/TavrelApp.h"
+#include "operations/CommandActivity.h"
 #include "operations/CommandDispatch.h"
 #include "operations/CommandEnabling.h"
+#include "operations/InstrumentListRefresh.h"
 #include "operations/LevelMenu.h"
 #include "operations/MenuTable.h"
 #include "operations/NewerFirmwareSelection.h"
@@ -101,6 +103,12 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
   help->setShortcutContext(Qt::WindowShortcut);
   connect(help, &QAction::triggered, this, &CMainFrame::OnHelp);
   addAction(help);
+  // F5: the lists scanned anew.
+  auto* rescan = new QAction(this);
+  rescan->setShortcut(QKeySequence(Qt::Key_F5));
+  rescan->setShortcutContext(Qt::WindowShortcut);
+  connect(rescan, &QAction::triggered, this, &CMainFrame::OnRescan);
+  addAction(rescan);
 }
 
 CMainFrame::~CMainFrame() {
@@ -110,13 +118,21 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::BuildStatusBar() {
   m_pStatusBar = statusBar();
   // The message pane shows the idle text unless a prompt covers it.
-  m_pStatusBar->addWidget(new QLabel(ToQt(LoadString(IDS_IDLE_MESSAGE)), m_pStatusBar), 1);
+  messagePane_ = new QLabel(ToQt(LoadString(IDS_IDLE_MESSAGE)), m_pStatusBar);
+  m_pStatusBar->addWidget(messagePane_, 1);
+  accessPane_ = new QLabel(m_pStatusBar);
+  accessPane_->setObjectName(QStringLiteral("accessPane"));
+  m_pStatusBar->addPermanentWidget(accessPane_);
   // No lock-key panes: Qt has no way to read the Caps, Num and Scroll Lock
   // states, so panes for them could only stay blank or mislead.
 }
 
 bool CMainFrame::SetMenuForLevel(int level) {
-  return InstallMenuForLevel(level, [this](const MenuBar& bar) { return InstallMenu(bar); });
+  const bool installed =
+      InstallMenuForLevel(level, [this](const MenuBar& bar) { return InstallMenu(bar); });
+  // The level's menu and its name in the status bar go together.
+  if (MenuForLevel(level) != nullptr) ShowAccess(level, level == accessLevel_ && unlocked_);
+  return installed;
 }
 
 bool CMainFrame::InstallMenu(const MenuBar& bar) {
@@ -134,6 +150,7 @@ bool CMainFrame::InstallMenu(const MenuBar& bar) {
       action->setData(item.command);
       action->setStatusTip(ToQt(LoadString(PromptIdForCommand(item.command))));
       action->setEnabled(!item.grayed);
+      if (item.command == ID_APP_EXIT) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
       if (item.command == ID_VIEW_STATUS_BAR) {
         action->setCheckable(true);
         action->setChecked(true);
@@ -185,6 +202,13 @@ void CMainFrame::RunCommand(unsigned command) {
     (this->*handler)();
     return;
   }
+  // The application's command map runs it while the core's rules enable it.
+  RunCoreJob(command, [command] { tavrel::RunCommand(theApp(), command); });
+}
+
+void CMainFrame::OnRescan() { RunCoreJob(0, [] { RefreshInstrumentLists(); }); }
+
+void CMainFrame::RunCoreJob(unsigned command, const std::function<void()>& job) {
   // One command at a time: a command's own waits must not start another,
   // nor may one start while start-up or shutdown runs.
   if (commandRunning_ || CoreBusy()) return;
@@ -193,11 +217,59 @@ void CMainFrame::RunCommand(unsigned command) {
     explicit RunningFlag(bool& f) : flag(f) { flag = true; }
     ~RunningFlag() { flag = false; }
   } running(commandRunning_);
-  ScopedMainWindowInputBlock noInput(this);
+  runningCommand_ = command;
+  ShowBusy(true);
+  struct BusyLook {
+    CMainFrame& frame;
+    ~BusyLook() { frame.ShowBusy(false); }
+  } busyLook{*this};
+  ScopedMainWindowInputBlock noInput(this, [this] { OnCloseWhileRunning(); });
   ClearInterruption();
-  // The application's command map runs it while the core's rules enable it,
-  // on the core's worker: this thread goes on painting the windows.
-  (void)RunOnCore([command] { tavrel::RunCommand(theApp(), command); });
+  if (QtPort* port = QtPort::Instance()) port->StartModuleReport();
+  // On the core's worker: this thread goes on painting the windows.
+  (void)RunOnCore(job);
+  // Between jobs the core's state may be read here: a password command
+  // may have opened or closed the level's commands.
+  const CTavrelApp& app = theApp();
+  ShowAccess(app.m_nAccessLevel, app.m_bPasswordAccepted != 0);
+}
+
+void CMainFrame::ShowBusy(bool busy) {
+  // The status bar stays as it is: it says what goes on.
+  view_->setEnabled(!busy);
+  menuBar()->setEnabled(!busy);
+  if (busy)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
+  messagePane_->setText(busy ? ToQt(CommandActivityText(runningCommand_, {}))
+                             : ToQt(LoadString(IDS_IDLE_MESSAGE)));
+  if (!busy && m_pStatusBar->currentMessage() == QString::fromUtf8(kCloseWhileRunningText))
+    m_pStatusBar->clearMessage();
+  // Disabling took the focus from the list that had it.
+  if (!busy && isActiveWindow()) view_->RestoreFocus();
+}
+
+void CMainFrame::ShowCurrentModule(const QString& position) {
+  if (commandRunning_)
+    messagePane_->setText(ToQt(CommandActivityText(runningCommand_, position.toStdString())));
+}
+
+void CMainFrame::OnCloseWhileRunning() {
+  QApplication::beep();
+  // Shown for a while over the activity, which comes back after it.
+  constexpr int kShownMs = 8000;
+  m_pStatusBar->showMessage(QString::fromUtf8(kCloseWhileRunningText), kShownMs);
+}
+
+void CMainFrame::ShowAccess(int level, bool unlocked) {
+  const bool justUnlocked = unlocked && !unlocked_ && level == accessLevel_;
+  accessLevel_ = level;
+  unlocked_ = unlocked;
+  accessPane_->setText(ToQt(AccessLevelText(level, unlocked)));
+  // Long enough to be read; a menu's prompt takes its place sooner.
+  constexpr int kConfirmationMs = 10000;
+  if (justUnlocked) m_pStatusBar->showMessage(ToQt(AccessCodeAcceptedText(level)), kConfirmationMs);
 }
 
 void CMainFrame::OnSelectNewerFirmware() {

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 
 #include "ui/HistoryDlg.h"
@@ -40,6 +41,9 @@ class CMainFrame : public QMainWindow {
 
   // The frame's own commands.
   void OnAppExit();
+  // F5: scans the VXI system again and refills the lists, as after a
+  // command that wrote firmware.
+  void OnRescan();
   void OnViewStatusBar();
   // Opens the history view, or brings it forward and reads the file again.
   void OnViewHistory();
@@ -52,6 +56,15 @@ class CMainFrame : public QMainWindow {
   void OnHelp();
   void OnAppAbout();
 
+  // The access level in the status bar's pane on the right; when the code
+  // has just been accepted, the confirmation in its message pane.
+  void ShowAccess(int level, bool unlocked);
+  QLabel* AccessPane() const { return accessPane_; }
+  // The status bar's message pane: "Ready", or what a running command does.
+  QLabel* MessagePane() const { return messagePane_; }
+  // The module the running command works on now (empty: none).
+  void ShowCurrentModule(const QString& position);
+
   // Wide enough for the heading text, 24 text lines high (the window then
   // widens to show every column if it has to).
   static QSize InitialSize(bool multiFrame);
@@ -61,11 +74,24 @@ class CMainFrame : public QMainWindow {
 
  private:
   void BuildStatusBar();
+  // Runs core work for the user's key or menu item, one at a time, with the
+  // window taking no input meanwhile.
+  // command names the job in the status bar (0: the rescan).
+  void RunCoreJob(unsigned command, const std::function<void()>& job);
+  // Greyed lists and menus, the wait cursor and the command's activity in
+  // the status bar, for the whole of a command; or all of it taken back.
+  void ShowBusy(bool busy);
+  void OnCloseWhileRunning();
   bool InstallMenu(const MenuBar& bar);
   bool IsEnabledNow(unsigned command) const;
 
   CTavrelView* view_ = nullptr;
   QStatusBar* m_pStatusBar = nullptr;
+  QLabel* accessPane_ = nullptr;
+  QLabel* messagePane_ = nullptr;
+  unsigned runningCommand_ = 0;
+  int accessLevel_ = -1;  // as last shown
+  bool unlocked_ = false;
   int m_nTextHeight = 0;  // H of the frame's font
   int m_nCharWidth = 0;   // M of the frame's font
   const MenuBar* installed_ = nullptr;

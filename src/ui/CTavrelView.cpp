@@ -3,9 +3,11 @@
 #include <QFocusEvent>
 #include <QPalette>
 #include <algorithm>
+#include <utility>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextOption>
 
@@ -46,8 +48,11 @@ CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
                       readable.color(QPalette::Active, QPalette::WindowText));
     title->setPalette(readable);
   }
-  for (CDeviceListBox* list : {m_lstUnsupported, m_lstSupported})
+  for (CDeviceListBox* list : {m_lstUnsupported, m_lstSupported}) {
     list->SetFocusObserver([this](CDeviceListBox* l) { RecordFocus(l); });
+    // The heading above a list scrolls with it.
+    connect(list->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+  }
   g_pUnsupportedList = m_lstUnsupported;
   g_pSupportedList = m_lstSupported;
   MoveControls();
@@ -65,13 +70,15 @@ CTavrelView::CTavrelView(QWidget* parent, InstrumentListSource source)
   m_lstSupported->SetTabStops(pixels);
 
   FillLists();
+  setMinimumSize(MinimumViewSize());
   bitmap_ = ProductBitmap();
   if (bitmap_.isNull()) {
     // Reported once the window is up, not from inside a paint.
     QMetaObject::invokeMethod(this, [] { ShowError(kErrBitmapNotLoaded); }, Qt::QueuedConnection);
   }
-  m_lstUnsupported->setFocus(Qt::OtherFocusReason);
-  RecordFocus(m_lstUnsupported);
+  // The keys act on the list the commands work on from the start.
+  m_lstSupported->setFocus(Qt::OtherFocusReason);
+  RecordFocus(m_lstSupported);
 }
 
 CTavrelView::~CTavrelView() {
@@ -88,6 +95,8 @@ void CTavrelView::AddLines(const InstrumentLines& lines) {
   for (const ListLine& line : lines.supported) m_lstSupported->AddLine(line.text, line.deviceIndex);
   for (const ListLine& line : lines.unsupported)
     m_lstUnsupported->AddLine(line.text, line.deviceIndex);
+  // The rows' height is known once there are rows.
+  setMinimumSize(MinimumViewSize());
 }
 
 void CTavrelView::ShowLines(const InstrumentLines& lines) {
@@ -119,8 +128,18 @@ int CTavrelView::WidthForAllColumns() const {
 }
 
 int CTavrelView::HeightForAllLines() const {
-  const int upper = m_lstSupported->HeightForAllLines();
-  const int lower = m_lstUnsupported->HeightForAllLines();
+  return HeightForLists(m_lstSupported->HeightForAllLines(), m_lstUnsupported->HeightForAllLines());
+}
+
+QSize CTavrelView::MinimumViewSize() const {
+  const QFontMetrics fm(m_stcUnsupported->font());
+  const int titles = std::max(fm.horizontalAdvance(m_stcSupported->text()),
+                              fm.horizontalAdvance(m_stcUnsupported->text()));
+  return {titles + 4 * m_nCharWidth, HeightForLists(m_lstSupported->HeightForRows(kLeastRows),
+                                                    m_lstUnsupported->HeightForRows(kLeastRows))};
+}
+
+int CTavrelView::HeightForLists(int upper, int lower) const {
   // The layout is monotonic in the height: the first that fits is the least.
   for (int h = 0;; h += std::max(1, m_nTextHeight / 2)) {
     const ViewLayout v = ComputeViewLayout(QRect(0, 0, width(), h), m_nTextHeight, m_nCharWidth);
@@ -157,10 +176,19 @@ void CTavrelView::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
   painter.setFont(m_lstSupported->font());
   const QString text = HeadingText();
-  // Lined up with the text inside the lists below.
-  const int indent = m_lstSupported->TextLeft();
-  for (const QRect& line : {layout.firstHeading, layout.secondHeading})
-    painter.drawText(QRectF(line.adjusted(indent, 0, 0, 0)), text, heading);
+  // Lined up with the text inside the list below, scrolled as far as it is,
+  // and cut where the list's text is cut.
+  const std::pair<QRect, const CDeviceListBox*> headings[] = {
+      {layout.firstHeading, m_lstSupported}, {layout.secondHeading, m_lstUnsupported}};
+  for (const auto& [line, list] : headings) {
+    const int scrolled = list->horizontalScrollBar()->value();
+    painter.save();
+    painter.setClipRect(QRect(line.left() + list->frameWidth(), line.top(),
+                              list->viewport()->width(), line.height()));
+    painter.drawText(QRectF(line.adjusted(list->TextLeft() - scrolled, 0, scrolled, 0)), text,
+                     heading);
+    painter.restore();
+  }
 
   if (!bitmap_.isNull()) painter.drawPixmap(0, 0, bitmap_);
 }
@@ -170,7 +198,7 @@ void CTavrelView::RecordFocus(CDeviceListBox* list) {
 }
 
 void CTavrelView::RestoreFocus() {
-  CDeviceListBox* target = m_pFocusList ? m_pFocusList : m_lstUnsupported;
+  CDeviceListBox* target = m_pFocusList ? m_pFocusList : m_lstSupported;
   RecordFocus(target);
   target->setFocus(Qt::OtherFocusReason);
 }

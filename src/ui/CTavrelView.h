@@ -35,15 +35,18 @@ class CTavrelView : public QWidget {
   const TabStopArray& TabStopUnits() const { return m_nTabStops; }
   int TextHeight() const { return m_nTextHeight; }
   int CharWidth() const { return m_nCharWidth; }
-  // The list that had the keyboard focus last (none at first).
+  // The list that had the keyboard focus last (the upper one at first).
   CDeviceListBox* FocusList() const { return m_pFocusList; }
-  // Hands the focus to the last focused list, else the lower one.
+  // Hands the focus to the last focused list, else the upper one.
   void RestoreFocus();
   ViewLayout CurrentLayout() const;
   // The view width at which the lists show every column of the heading.
   int WidthForAllColumns() const;
   // The least view height at which both lists show every line.
   int HeightForAllLines() const;
+  // The least view size: both titles readable, a few rows of each list.
+  QSize MinimumViewSize() const;
+  static constexpr int kLeastRows = 3;
   QString HeadingText() const;
 
   // The application's background colour (light gray).
@@ -57,6 +60,8 @@ class CTavrelView : public QWidget {
 
  private:
   void MoveControls();
+  // The least view height at which both lists are at least this high.
+  int HeightForLists(int upper, int lower) const;
   void AddLines(const InstrumentLines& lines);
   void RecordFocus(CDeviceListBox* list);
 

@@ -70,6 +70,21 @@ void CTemplateDialog::GrowToFit(QLabel* text) {
   setFixedSize(width(), height() + extra);
 }
 
+QLabel* CTemplateDialog::InsertLineBelow(QWidget* above, int id, const QString& text) {
+  const int bottom = above->geometry().bottom();
+  const int extra = fontMetrics().height() + units_.Y(2);
+  for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (control->geometry().top() > bottom) control->move(control->x(), control->y() + extra);
+  }
+  auto* label = new QLabel(text, this);
+  if (id != 0) label->setObjectName(ControlName(id));
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setGeometry(above->x(), bottom + 1, above->width(), extra);
+  label->show();
+  setFixedSize(width(), height() + extra);
+  return label;
+}
+
 void CTemplateDialog::setVisible(bool visible) {
   // Before the base class places the dialog, so it is centred at its width.
   if (visible) FitWindowToTitle(this);

@@ -28,6 +28,9 @@ class CTemplateDialog : public QDialog {
   // The control with the given identifier; nullptr when there is none.
   QWidget* Control(int id) const;
   QString ControlText(int id) const;
+  // A line of text of its own directly below the control, centred across
+  // it; whatever lies below moves down with the bottom of the dialog.
+  QLabel* InsertLineBelow(QWidget* above, int id, const QString& text);
 
  protected:
   QLabel* AddText(int id, const QString& text, int x, int y, int width, int height,

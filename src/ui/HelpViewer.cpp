@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/Folders.h"
 #include "platform/PathLookup.h"
@@ -100,11 +103,31 @@ void HelpViewer::Present() {
     hide();
     windowHandle()->setTransientParent(owner);
   }
+  if (!isVisible()) PlaceOnScreen(owner);
   show();
   raise();
   activateWindow();
   // The text takes the keys, so Page Up and Page Down scroll it at once.
   browser_->setFocus(Qt::OtherFocusReason);
+}
+
+void HelpViewer::PlaceOnScreen(const QWindow* owner) {
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  // The window manager's frame, as far as it is known yet; before the first
+  // showing a title bar's worth is kept free.
+  QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) {
+    const int bar = 2 * fontMetrics().height();
+    frame = QMargins(bar / 4, bar, bar / 4, bar / 4);
+  }
+  resize(size().boundedTo(area.size().shrunkBy(frame)));
+  QRect outer = QRect(QPoint(0, 0), size()).marginsAdded(frame);
+  outer.moveCenter(owner != nullptr ? owner->frameGeometry().center() : area.center());
+  outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+  outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+  move(outer.topLeft());  // a window's position is that of its frame
 }
 
 void HelpViewer::keyPressEvent(QKeyEvent* event) {

@@ -11,6 +11,8 @@
 
 class QTextBrowser;
 
+class QWindow;
+
 namespace tavrel {
 
 class HelpViewer : public QWidget {
@@ -37,6 +39,9 @@ class HelpViewer : public QWidget {
   bool Reload();
   void Render();
   void Present();
+  // Over the owner's window (the main screen without one), within the
+  // screen's free area, frame included.
+  void PlaceOnScreen(const QWindow* owner);
   void OnLink(const QUrl& url);
 
   std::string path_;

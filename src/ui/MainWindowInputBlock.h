@@ -8,12 +8,16 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace tavrel {
 
 class ScopedMainWindowInputBlock : public QObject {
  public:
-  explicit ScopedMainWindowInputBlock(QWidget* mainWindow);
+  // closeRefused, when given, is called for each close request refused, so
+  // that the user learns why nothing happens.
+  explicit ScopedMainWindowInputBlock(QWidget* mainWindow,
+                                      std::function<void()> closeRefused = {});
   ~ScopedMainWindowInputBlock() override;
   ScopedMainWindowInputBlock(const ScopedMainWindowInputBlock&) = delete;
   ScopedMainWindowInputBlock& operator=(const ScopedMainWindowInputBlock&) = delete;
@@ -22,6 +26,7 @@ class ScopedMainWindowInputBlock : public QObject {
 
  private:
   QPointer<QWidget> mainWindow_;
+  std::function<void()> closeRefused_;
 };
 
 }  // namespace tavrel

@@ -19,9 +19,10 @@ namespace {
 // Both belong to the core's worker while it runs a job; the GUI thread
 // writes them only between jobs (the hand-over of the next job orders the
 // write before the worker reads it), and a toggle during a job is undone.
-QAction* AddSwitch(QMenu* menu, QWidget* parent, const char* text, const char* key, bool& setting,
-                   bool& check) {
+QAction* AddSwitch(QMenu* menu, QWidget* parent, const char* text, const char* prompt,
+                   const char* key, bool& setting, bool& check) {
   QAction* action = menu->addAction(QString::fromLatin1(text));
+  action->setStatusTip(QString::fromLatin1(prompt));
   action->setCheckable(true);
   action->setChecked(setting);
   check = setting;
@@ -49,10 +50,10 @@ QMenu* AddOptionsMenu(QMenuBar* bar, QWidget* parent) {
   auto* menu = new QMenu(QStringLiteral("&Options"), bar);
   Settings& settings = CurrentSettings();
   WriteChecks& checks = CurrentWriteChecks();
-  AddSwitch(menu, parent, kVerifyAfterWritingText, kVerifyAfterWriteKey, settings.verifyAfterWrite,
-            checks.verify);
-  AddSwitch(menu, parent, kRestoreOnFailureText, kRestoreOnFailureKey, settings.restoreOnFailure,
-            checks.restoreOnFailure);
+  AddSwitch(menu, parent, kVerifyAfterWritingText, kVerifyAfterWritingPrompt, kVerifyAfterWriteKey,
+            settings.verifyAfterWrite, checks.verify);
+  AddSwitch(menu, parent, kRestoreOnFailureText, kRestoreOnFailurePrompt, kRestoreOnFailureKey,
+            settings.restoreOnFailure, checks.restoreOnFailure);
   const QList<QAction*> menus = bar->actions();
   if (menus.isEmpty())
     bar->addMenu(menu);

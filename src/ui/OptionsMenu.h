@@ -11,8 +11,14 @@ class QWidget;
 
 namespace tavrel {
 
-constexpr char kVerifyAfterWritingText[] = "Verify after writing";
-constexpr char kRestoreOnFailureText[] = "Restore the archive when a load fails";
+// "&" marks the mnemonic, as in the other menus.
+constexpr char kVerifyAfterWritingText[] = "&Verify after writing";
+constexpr char kRestoreOnFailureText[] = "&Restore the archive when a load fails";
+// Their status-bar prompts.
+constexpr char kVerifyAfterWritingPrompt[] =
+    "Read each module back after writing and compare it with what was sent";
+constexpr char kRestoreOnFailurePrompt[] =
+    "Write the archive back into a module whose load failed";
 
 // Puts the menu into the bar before its last menu (Help) and the settings'
 // states into CurrentWriteChecks().

@@ -5,8 +5,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QWindow>
+#include <algorithm>
 
+#include "instrument/Instrument.h"
+#include "modules/DevArray.h"
 #include "ui/CArchiveProgressDlg.h"
+#include "values/Position.h"
 #include "ui/CBuildInfoDlg.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CErrorDlg.h"
@@ -40,6 +45,18 @@ void ShowNow(QWidget* window) {
   window->show();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   window->repaint();
+}
+
+// A progress window stays above the main window, not above every other
+// program: the window manager is told whose it is. Not by a Qt parent, which
+// would disable it (and every dialog it owns) whenever a wait disables the
+// main window.
+void KeepWithMainWindow(QWidget* window) {
+  if (window->parentWidget() != nullptr || g_pMainFrame == nullptr || !g_pMainFrame->isVisible())
+    return;
+  window->winId();  // the native window the hint is set on
+  if (QWindow* handle = window->windowHandle())
+    handle->setTransientParent(g_pMainFrame->windowHandle());
 }
 
 template <typename Dialog>
@@ -86,8 +103,7 @@ QtPort* QtPort::Instance() { return g_qtPort; }
 bool QtPort::RunOnCore(const std::function<void()>& job) { return core_.Run(job); }
 
 QWidget* QtPort::DialogParent(bool ownedByMainWindow) const {
-  // The load window stays on top of everything; a dialog it owns is put
-  // above it by the window manager.
+  // A dialog the load window owns is put above it by the window manager.
   if (load_ && load_->isVisible()) return load_;
   if (archive_ && archive_->isVisible()) return archive_;
   return ownedByMainWindow ? DialogOwner() : nullptr;
@@ -122,10 +138,11 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
   const QString title = ToQt(c.title);
   const QString message = DisplayText(c.message);
   const QString detail = DisplayText(c.detail);
+  lastErrorCode_ = c.code;
   // An error while the load window is up ends the transfer it shows.
   if (load_) load_->ShowStopped();
   QWidget* owner = DialogParent();
-  std::unique_ptr<QDialog> dialog;
+  std::unique_ptr<CTemplateDialog> dialog;
   switch (c.kind) {
     case ErrorDialogKind::Error:
     case ErrorDialogKind::Warning:
@@ -137,6 +154,16 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
     case ErrorDialogKind::ErrorText:
       dialog = std::make_unique<CErrorTextDlg>(owner, title, c.code, message, detail);
       break;
+  }
+  // With several modules highlighted the user learns which one failed: the
+  // module the core works on, unless the text names it already.
+  CTemplateDialog* templated = dialog.get();
+  if (!currentPosition_.isEmpty() && !detail.contains(currentPosition_)) {
+    QWidget* lowest = templated->Control(c.kind == ErrorDialogKind::VisaError ? 1011
+                                         : c.kind == ErrorDialogKind::ErrorText ? 1018
+                                                                                : 1004);
+    if (lowest != nullptr)
+      templated->InsertLineBelow(lowest, kModuleLineId, QStringLiteral("Module: ") + currentPosition_);
   }
   KeepAboveOwner(dialog.get());
   dialog->exec();
@@ -153,7 +180,13 @@ int QtPort::ShowMessageBox(const MessageBoxContent& c) {
   QMessageBox box(DialogParent(c.ownedByMainWindow));
   KeepAboveOwner(&box);
   box.setWindowTitle(WithPosition(ToQt(c.caption)));
-  box.setText(DisplayText(c.text));
+  QString text = DisplayText(c.text);
+  if (c.endsCommand) {
+    const std::vector<std::string> lines = ModuleEndLines(TakeModuleEnds());
+    if (!lines.empty()) text += QStringLiteral("\n");
+    for (const std::string& line : lines) text += QStringLiteral("\n") + ToQt(line);
+  }
+  box.setText(text);
   switch (c.icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
@@ -201,6 +234,7 @@ void QtPort::OpenScanningDialog() {
   Destroy(scanning_);
   scanning_ = new ScanningWindow(nullptr);
   scanning_->SetDeviceCount(0);
+  KeepWithMainWindow(scanning_);
   ShowNow(scanning_);
 }
 
@@ -220,6 +254,7 @@ void QtPort::OpenArchiveProgress(const std::string& title) {
     archive_->move(owner->mapToGlobal(QPoint(du.X(60), du.Y(50))));
   }
   archive_->SetBlockCount(0);
+  KeepWithMainWindow(archive_);
   ShowNow(archive_);
 }
 
@@ -237,6 +272,7 @@ void QtPort::OpenLoadProgress(const LoadProgressContent& c) {
   Destroy(load_);
   load_ = new CLoadProgressDlg(ToQt(c.title), CLoadProgressDlg::FromColorRef(c.barColour),
                                ToQt(c.activity));
+  KeepWithMainWindow(load_);
   ShowNow(load_);
 }
 
@@ -323,8 +359,63 @@ bool QtPort::RunPasswordDialog(PasswordForm& form) {
   return dialog.exec() == QDialog::Accepted;
 }
 
+namespace {
+
+// A module's position as the titles name it; empty when there is no such
+// device. Read while the core's worker waits or has no job: the device
+// array holds still meanwhile.
+std::string PositionOf(int deviceIndex) {
+  const CInstrument* device = g_DevArray.GetDevice(deviceIndex);
+  if (device == nullptr) return {};
+  return g_DevArray.IsMultiFrame() != 0 ? SlotName(device->framenum, device->slotnum)
+                                        : "Slot " + std::to_string(device->slotnum);
+}
+
+}  // namespace
+
+void QtPort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome, const std::string& note) {
+  const std::string position = PositionOf(deviceIndex);
+  if (position.empty()) return;
+  const bool concerned = ToQt(position) == currentPosition_;
+  moduleEnds_.push_back({deviceIndex, {position, outcome, note, concerned ? lastErrorCode_ : 0u}});
+}
+
+void QtPort::StartModuleReport() {
+  moduleEnds_.clear();
+  commandModules_.clear();
+  lastErrorCode_ = 0;
+  for (int row = 0; row < SupportedListCount(); ++row) {
+    if (!IsSupportedListSelected(row)) continue;
+    const int deviceIndex = SupportedListDeviceIndex(row);
+    const std::string position = PositionOf(deviceIndex);
+    if (!position.empty()) commandModules_.emplace_back(deviceIndex, position);
+  }
+}
+
+std::vector<ModuleEnd> QtPort::TakeModuleEnds() {
+  // Each module of the command in list order; one the command ended before
+  // has no word yet: it was skipped.
+  std::vector<ModuleEnd> ends;
+  for (const auto& [deviceIndex, position] : commandModules_) {
+    const auto said = std::find_if(moduleEnds_.begin(), moduleEnds_.end(),
+                                   [&](const auto& end) { return end.first == deviceIndex; });
+    ends.push_back(said != moduleEnds_.end() ? said->second
+                                             : ModuleEnd{position, ModuleOutcome::Skipped, {}, 0});
+  }
+  for (const auto& [deviceIndex, end] : moduleEnds_) {
+    const bool listed = std::any_of(commandModules_.begin(), commandModules_.end(),
+                                    [&](const auto& m) { return m.first == deviceIndex; });
+    if (!listed) ends.push_back(end);
+  }
+  moduleEnds_.clear();
+  commandModules_.clear();
+  return ends;
+}
+
 void QtPort::SetCurrentModule(const CurrentModule& module) {
+  lastErrorCode_ = 0;
   currentPosition_ = module.deviceIndex < 0 ? QString() : ToQt(module.position);
+  if (g_pMainFrame != nullptr) g_pMainFrame->ShowCurrentModule(currentPosition_);
 }
 
 QString QtPort::WithPosition(const QString& title) const {

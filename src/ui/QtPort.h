@@ -5,7 +5,11 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "operations/CompletionMessage.h"
 #include "port/UiPort.h"
 #include "ui/CoreThread.h"
 
@@ -45,6 +49,9 @@ class QtPort : public UiPort {
   // Whether core work is in hand: the core's state is then the worker's.
   bool CoreBusy() const { return core_.Busy(); }
 
+  // The line of an error dialog that names the module it is about.
+  static constexpr int kModuleLineId = 1021;
+
   // UiPort
   void ShowErrorDialog(const ErrorDialogContent& content) override;
   int AskYesNoDialog(const std::string& text) override;
@@ -79,9 +86,13 @@ class QtPort : public UiPort {
   bool RunOptionSelectDialog(OptionSelectForm& form) override;
   bool RunPasswordDialog(PasswordForm& form) override;
   void SetCurrentModule(const CurrentModule& module) override;
-  // The window says how a command ended in its completion box alone.
-  void ReportModuleOutcome(int /*deviceIndex*/, ModuleOutcome /*outcome*/,
-                           const std::string& /*note*/) override {}
+  // Kept for the message that ends the command, which lists them.
+  void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
+                           const std::string& note) override;
+  // A command starts (GUI thread, the core idle): the ends of the last one
+  // are forgotten, and the modules highlighted now are those the message
+  // that ends it will name.
+  void StartModuleReport();
   void ShowStatusLine(const std::string& text) override;
 
   // The position of the module the core works on ("MF/Slot-1", "Slot 4");
@@ -102,6 +113,13 @@ class QtPort : public UiPort {
   std::unique_ptr<HelpViewer> help_;
   // Names the module in a title: "Tavrel" becomes "Tavrel - MF/Slot-1".
   QString WithPosition(const QString& title) const;
+
+  // The command's modules, and the ends heard of, by device index.
+  std::vector<std::pair<int, std::string>> commandModules_;
+  std::vector<std::pair<int, ModuleEnd>> moduleEnds_;
+  std::vector<ModuleEnd> TakeModuleEnds();
+  // The last error shown since the core turned to its module.
+  unsigned lastErrorCode_ = 0;
 
   int waitCursorDepth_ = 0;
   QString currentPosition_;

@@ -46,8 +46,11 @@ bool QtTavrelApp::CreateMainWindow() {
 }
 
 void QtTavrelApp::InstallLevelMenu(int level) {
-  CallOnGuiThread([this, level] {
-    if (frame_) frame_->SetMenuForLevel(level);
+  const bool unlocked = m_bPasswordAccepted != 0;
+  CallOnGuiThread([this, level, unlocked] {
+    if (!frame_) return;
+    frame_->SetMenuForLevel(level);
+    frame_->ShowAccess(level, unlocked);
   });
 }
 

@@ -21,7 +21,8 @@ namespace {
 // Counted faults: "command fault" -> one expectation per step, from the
 // first access of the kind to the last the command makes on a clean run.
 // The steps of the scan come first (and again after a load); see the
-// simulator's count-accesses.
+// simulator's count-accesses. A read of the archive that times out has
+// waited one slice of the archive's time-out: the read waits on.
 const std::map<std::string, Strings> kSteps = {
     {"load fail-write",
      {"0", "2:148", "0", "0:148 160", "1:148 160", "1:148 161 (restored)", "1:148 (restored)",
@@ -80,16 +81,16 @@ const std::map<std::string, Strings> kSteps = {
     {"load fail-read --timeout",
      {"2", "0:149", "1:161 (restored)", "1:161", "0:149", "0", "0:149"}},
     {"archive fail-read --timeout",
-     {"2", "0:149", "0:149", "1:149", "1:149", "1:149"}},
+     {"2", "0:149", "0:149", "0", "0", "0"}},
     {"restore fail-read --timeout",
      {"2", "0:149", "1:161 (restored)", "1:161", "0:149", "0", "0:149"}},
     {"archive-load fail-read --timeout",
-     {"2", "0:149", "0:149", "1:149", "1:149", "1:149",
+     {"2", "0:149", "0:149", "0", "0", "0",
       "1:161 (restored)", "1:161", "0:149", "0", "0:149"}},
     {"checksum fail-read --timeout",
      {"2", "0:149", "1:149"}},
     {"set-serial fail-read --timeout",
-     {"2", "0:149", "1:149", "1:149", "1:149", "1:149", "1:161 (restored)", "1:161", "0:149", "0", "0:149"}},
+     {"2", "0:149", "1:149", "0", "0", "0", "1:161 (restored)", "1:161", "0:149", "0", "0:149"}},
     {"load fail-register",
      {"1:141 199", "1:142 199", "1:141 199", "1:141 199", "1:141 199", "1:141 199", "1:142 199",
       "1:141 199", "1:141 199", "1:141 199", "0:141", "0:142", "0:141", "0:141", "0:141", "0:141",

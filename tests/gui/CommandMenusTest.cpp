@@ -3,9 +3,12 @@
 // enable the commands.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTest>
 #include <memory>
 
 #include "GuiSimWorld.h"
@@ -90,10 +93,18 @@ TEST_F(SimMenus, PasswordOpensThePrivilegedCommandsAndAWrongOneClosesThem) {
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
 
+  const QLabel* access = world.Frame()->AccessPane();
+  EXPECT_EQ(access->text(), "Engineering access: locked");
+
   world.EnterPassword("7093");
   world.Frame()->CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
   EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
   EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
+  EXPECT_EQ(access->text(), "Engineering access: unlocked");
+  EXPECT_EQ(world.Frame()->StatusBar()->currentMessage(),
+            "Access code accepted: Engineering commands unlocked.");
+  test::Settle();
+  test::SaveScreenshot(world.Frame(), "main-window-unlocked");
   // Change Serial number & Options also needs a highlighted module.
   world.Click(world.Upper(), "MF/Slot-2");
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
@@ -108,6 +119,7 @@ TEST_F(SimMenus, PasswordOpensThePrivilegedCommandsAndAWrongOneClosesThem) {
   });
   world.Frame()->CommandAction(ID_ENGINEERING_PASSWORD)->trigger();
   EXPECT_EQ(*said, (QStringList{"Tavrel - Error", "The access code is not correct."}));
+  EXPECT_EQ(access->text(), "Engineering access: locked");
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
 }
@@ -120,6 +132,18 @@ TEST_F(SimMenus, AModuleSelectedInTheLowerListEnablesNothing) {
   for (unsigned id : kExecute) EXPECT_FALSE(world.EnabledWhenMenuOpens(id)) << id;
   EXPECT_FALSE(world.EnabledWhenMenuOpens(ID_CHANGE_SERIAL));
   EXPECT_TRUE(world.EnabledWhenMenuOpens(ID_BUILD_LOD_FILE));  // needs no module
+}
+
+TEST_F(SimMenus, F5ScansAgainAndFillsTheListsAnew) {
+  world.Click(world.Upper(), "MF/Slot-2");
+  ASSERT_EQ(world.Upper()->SelectedRows().size(), 1u);
+  const QStringList before = GuiSimWorld::Lines(world.Upper());
+  QApplication::setActiveWindow(world.Frame());
+  // Returns once the rescan has ended.
+  QTest::keyClick(world.Upper(), Qt::Key_F5);
+  EXPECT_TRUE(world.Upper()->SelectedRows().empty()) << "the lists were not filled anew";
+  EXPECT_EQ(GuiSimWorld::Lines(world.Upper()), before);
+  EXPECT_EQ(world.Lower()->count(), 2);
 }
 
 }  // namespace

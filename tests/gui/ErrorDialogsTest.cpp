@@ -10,6 +10,7 @@
 #include "report/ErrorReporting.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CErrorTextDlg.h"
+#include "ui/CTemplateDialog.h"
 #include "ui/CVisaErrorDlg.h"
 #include "ui/CYesNoDlg.h"
 
@@ -105,6 +106,55 @@ TEST(ErrorTextDialog, ShowsReceivedTextAndLeavesHelpContext) {
   EXPECT_EQ(port.helpTopics, std::vector<int>{140});
   EXPECT_EQ(HelpContext, 140);
   HelpContext = 0;
+}
+
+// While the core works on a module, each error dialog names it on a line
+// of its own below its texts, above the code; texts and title stay as
+// they are. A text that names the module already gets no line.
+TEST(ErrorDialogs, NameTheModuleTheCoreWorksOn) {
+  const struct {
+    ErrorDialogKind kind;
+    const char* detail;
+    const char* position;
+    const char* line;  // nullptr: no line
+  } cases[] = {
+      {ErrorDialogKind::Error, "", "MF/Slot-2", "Module: MF/Slot-2"},
+      {ErrorDialogKind::Warning, "", "Slot 4", "Module: Slot 4"},
+      {ErrorDialogKind::ErrorText, "-310,\"System error\"", "Exp-1/Slot-2", "Module: Exp-1/Slot-2"},
+      {ErrorDialogKind::VisaError, "Frame and slot unknown\r\nVisa status: Timeout expired",
+       "MF/Slot-2", "Module: MF/Slot-2"},
+      {ErrorDialogKind::VisaError, "MF/Slot-2\r\nVisa status: Timeout expired", "MF/Slot-2",
+       nullptr},
+      {ErrorDialogKind::Error, "", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    RecordingQtPort port;
+    port.SetCurrentModule({c.position[0] != '\0' ? 2 : -1, c.position});
+    bool seen = false;
+    WhenModal<CTemplateDialog>([&](CTemplateDialog* dlg) {
+      seen = true;
+      EXPECT_EQ(dlg->windowTitle(), "Tavrel - Error") << c.line;
+      EXPECT_EQ(ChildText(dlg, "1004"), "Burn failed") << c.line;
+      QWidget* line = dlg->Control(QtPort::kModuleLineId);
+      if (c.line == nullptr) {
+        EXPECT_EQ(line, nullptr) << c.position;
+      } else if (line != nullptr) {
+        EXPECT_EQ(dlg->ControlText(QtPort::kModuleLineId), c.line);
+        // Below every text, above the code and OK.
+        const QWidget* code = dlg->Control(1003);
+        EXPECT_GT(line->geometry().top(), dlg->Control(1004)->geometry().bottom()) << c.line;
+        EXPECT_LT(line->geometry().bottom(), code->geometry().top()) << c.line;
+        EXPECT_LE(code->geometry().bottom(), dlg->Control(1)->geometry().top()) << c.line;
+        EXPECT_LE(dlg->Control(1)->geometry().bottom(), dlg->height()) << c.line;
+        if (c.kind == ErrorDialogKind::ErrorText) test::SaveScreenshot(dlg, "error-names-module");
+      } else {
+        ADD_FAILURE() << "no module line: " << c.line;
+      }
+      dlg->accept();
+    });
+    port.ShowErrorDialog({c.kind, "Tavrel - Error", 168, "Burn failed", c.detail});
+    EXPECT_TRUE(seen);
+  }
 }
 
 TEST(YesNoDialog, AnswersYesNoAndEscape) {

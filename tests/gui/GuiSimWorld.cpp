@@ -18,6 +18,7 @@
 
 #include "operations/MenuTable.h"
 #include "port/UiPort.h"
+#include "report/HelpTopics.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CLoadProgressDlg.h"
@@ -89,6 +90,11 @@ void SimGuiPort::SetLoadProgress(const std::string& percentText, double fraction
   if (CLoadProgressDlg* dialog = LoadProgressDialog())
     loadSteps.push_back(dialog->windowTitle().toStdString() + "|" +
                         dialog->ControlText(1013).toStdString());
+}
+
+int SimGuiPort::AskYesNoDialog(const std::string& text) {
+  questionTopics.push_back(CurrentHelpTopic());
+  return RecordingQtPort::AskYesNoDialog(text);
 }
 
 void SimGuiPort::OpenArchiveProgress(const std::string& title) {

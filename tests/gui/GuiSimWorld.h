@@ -32,6 +32,9 @@ class SimGuiPort : public RecordingQtPort {
  public:
   void SetLoadProgress(const std::string& percentText, double fraction) override;
   void OpenArchiveProgress(const std::string& title) override;
+  int AskYesNoDialog(const std::string& text) override;
+  // The topic F1 would open in each question, as it was asked.
+  std::vector<int> questionTopics;
   // "title|percentage" at each step.
   std::vector<std::string> loadSteps;
   // Clicks Cancel in the archive window as soon as it is up, before the

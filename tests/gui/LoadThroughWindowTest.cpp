@@ -11,6 +11,8 @@
 
 #include "GuiSimWorld.h"
 #include "operations/MenuTable.h"
+#include "report/ErrorReporting.h"
+#include "report/HelpTopics.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CErrorTextDlg.h"
 #include "ui/CMainFrame.h"
@@ -31,6 +33,10 @@ TEST(LoadThroughWindow, LoadsShowsProgressAndCompletionAndRebuildsTheLists) {
             "Vandelorn\tXQV-101\tMF/Slot-1\tB000001\t3.4\t4.1");
   const GuiSimWorld::LoadSeen seen = world.Load("MF/Slot-1", "XQV-101.LOD");
 
+  // F1 in the question opens the topic on loading; the context is given
+  // back after it.
+  EXPECT_EQ(world.port.questionTopics, std::vector<int>{kHelpTopicLoading});
+  EXPECT_EQ(HelpContext, 0);
   EXPECT_EQ(seen.fileTitle, "Load frame/slot: MF/Slot-1 from ...");
   EXPECT_EQ(seen.fileFolder,
             QDir(QString::fromStdString(world.StartDir() + "/FIRMWARE")).canonicalPath());
@@ -79,10 +85,33 @@ TEST(LoadThroughWindow, AFailingBurnShowsTheErrorDialogWithCodeAndText) {
   EXPECT_EQ(error->at(1), "177");
   EXPECT_EQ(error->at(2), "The follow status message was received from the instrument.");
   EXPECT_TRUE(error->at(3).contains("Burn failed")) << error->at(3).toStdString();
-  EXPECT_EQ(seen.completion, "Load of firmware did not complete.");
+  // The end says which module failed and with what.
+  // and where the image it was being given is kept for a restore.
+  EXPECT_TRUE(seen.completion.startsWith(
+      "Load of firmware did not complete.\n\nMF/Slot-2: load failed, restore from "))
+      << seen.completion.toStdString();
+  EXPECT_TRUE(seen.completion.endsWith(".LOD (error 177)")) << seen.completion.toStdString();
   EXPECT_EQ(world.port.LoadProgressDialog(), nullptr);
   EXPECT_TRUE(world.Frame()->isEnabled());
   EXPECT_EQ(world.Upper()->count(), 3);  // rescanned all the same
+}
+
+// A fault given to the mainframe while the window runs acts on the next
+// command.
+TEST(LoadThroughWindow, AFaultGivenWhileTheWindowRunsActsOnTheNextCommand) {
+  GuiSimWorld world;
+  ASSERT_TRUE(world.Start(""));
+  ASSERT_EQ(world.Tool({"fault", world.SimDir(), "MF/Slot-2", "burn-event", "Burn failed"}), 0);
+  auto code = std::make_shared<QString>();
+  WhenModal<CErrorTextDlg>(
+      [code](CErrorTextDlg* dlg) {
+        *code = dlg->ControlText(1003);
+        dlg->accept();
+      },
+      kCommandLimitMs);
+  const GuiSimWorld::LoadSeen seen = world.Load("MF/Slot-2", "XQV-101.LOD");
+  EXPECT_EQ(*code, "177");
+  EXPECT_TRUE(seen.completion.startsWith("Load of firmware did not complete."));
 }
 
 TEST(ChecksumThroughWindow, EachBoxNamesItsModuleInTheTitleBar) {

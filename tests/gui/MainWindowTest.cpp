@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTavrelView.h"
+#include "ui/ViewLayout.h"
 #include "ui/DialogUnits.h"
 #include "ui/ProductBitmap.h"
 
@@ -97,7 +99,9 @@ TEST_F(MainWindow, HeadingPositionsAndTabStopsFollowMultiFrame) {
     EXPECT_EQ(stops[4], stops[3] + units("WW.WW", "FW Rev", 4) + 8);
     EXPECT_EQ(view->SupportedList()->TabStops(), TabStopPixels(stops, u));
     EXPECT_EQ(view->UnsupportedList()->TabStops(), TabStopPixels(stops, u));
-    EXPECT_EQ(frame->height(), CMainFrame::InitialSize(multiFrame).height());
+    // No lower than the window's least height.
+    EXPECT_EQ(frame->height(), std::max(CMainFrame::InitialSize(multiFrame).height(),
+                                        frame->minimumSizeHint().height()));
     EXPECT_EQ(frame->width(),
               std::max(CMainFrame::InitialSize(multiFrame).width(), view->WidthForAllColumns()));
   }
@@ -118,6 +122,46 @@ TEST_F(MainWindow, LayoutOnCreateAndResize) {
     EXPECT_EQ(view->UnsupportedTitle()->geometry(), expected.secondTitle);
     EXPECT_EQ(view->SupportedList()->geometry(), expected.upperList);
     EXPECT_EQ(view->UnsupportedList()->geometry(), expected.lowerList);
+  }
+}
+
+// Made as small as it goes, the window keeps both titles and a few rows of
+// each list.
+TEST_F(MainWindow, MinimumSizeKeepsAFewRowsOfEachList) {
+  Open(true);
+  frame->resize(1, 1);
+  test::Settle();
+  EXPECT_GE(view->width(), view->MinimumViewSize().width());
+  for (const CDeviceListBox* list : {view->SupportedList(), view->UnsupportedList()}) {
+    EXPECT_GE(list->height(), list->HeightForRows(CTavrelView::kLeastRows));
+    EXPECT_GE(list->height(), CTavrelView::kLeastRows * list->sizeHintForRow(0));
+  }
+  EXPECT_GE(view->SupportedTitle()->width(), view->SupportedTitle()->sizeHint().width());
+  EXPECT_GE(view->UnsupportedTitle()->width(), view->UnsupportedTitle()->sizeHint().width());
+  test::SaveScreenshot(frame.get(), "main-window-smallest");
+}
+
+// A list scrolled sideways takes its heading along.
+TEST_F(MainWindow, HeadingsScrollWithTheirLists) {
+  Open(true);
+  frame->resize(view->MinimumViewSize().width(), frame->height());
+  test::Settle();
+  const ViewLayout layout = view->CurrentLayout();
+  const std::pair<QRect, CDeviceListBox*> cases[] = {
+      {layout.firstHeading, view->SupportedList()}, {layout.secondHeading, view->UnsupportedList()}};
+  constexpr int kShift = 40;
+  for (const auto& [heading, list] : cases) {
+    ASSERT_GT(list->horizontalScrollBar()->maximum(), kShift) << "the list does not scroll";
+    const QRect strip(heading.left() + list->TextLeft() + kShift, heading.top(),
+                      list->viewport()->width() - list->TextLeft() - 2 * kShift, heading.height());
+    const QImage before = view->grab(strip).toImage();
+    list->horizontalScrollBar()->setValue(kShift);
+    test::Settle();
+    const QImage after = view->grab(strip.translated(-kShift, 0)).toImage();
+    EXPECT_EQ(after, before) << "the heading did not move with the list";
+    EXPECT_NE(view->grab(strip).toImage(), before) << "the heading stayed where it was";
+    test::SaveScreenshot(frame.get(), "main-window-scrolled");
+    list->horizontalScrollBar()->setValue(0);
   }
 }
 
@@ -170,13 +214,16 @@ TEST_F(MainWindow, UpperListTogglesEntriesLowerListTakesOne) {
   EXPECT_EQ(upper->SelectedRows(), (std::vector<int>{2}));  // untouched
 }
 
+// Focus starts in the upper list, the one the commands act on.
 TEST_F(MainWindow, TabMovesLowerToUpperAndAnywhereElseToLower) {
   Open(true);
   QApplication::setActiveWindow(frame.get());
   CDeviceListBox* upper = view->SupportedList();
   CDeviceListBox* lower = view->UnsupportedList();
-  EXPECT_EQ(QApplication::focusWidget(), lower);  // the view starts there
-  EXPECT_EQ(view->FocusList(), lower);
+  EXPECT_EQ(QApplication::focusWidget(), upper);  // the view starts there
+  EXPECT_EQ(view->FocusList(), upper);
+  QTest::keyClick(upper, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), lower);
   QTest::keyClick(lower, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), upper);
   EXPECT_EQ(view->FocusList(), upper);
@@ -193,6 +240,14 @@ TEST_F(MainWindow, TabMovesLowerToUpperAndAnywhereElseToLower) {
   EXPECT_EQ(QApplication::focusWidget(), lower);
 }
 
+TEST_F(MainWindow, CtrlQQuits) {
+  Open(true);
+  QApplication::setActiveWindow(frame.get());
+  EXPECT_EQ(frame->CommandAction(0xE141)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+  QTest::keyClick(view->SupportedList(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(frame->isVisible());
+}
+
 TEST_F(MainWindow, StatusBarShowsPromptsAndIdleTextAndCanBeHidden) {
   Open(true);
   QStatusBar* bar = frame->StatusBar();
@@ -201,9 +256,10 @@ TEST_F(MainWindow, StatusBarShowsPromptsAndIdleTextAndCanBeHidden) {
   const QList<QLabel*> panes = bar->findChildren<QLabel*>();
   ASSERT_FALSE(panes.isEmpty());
   EXPECT_EQ(panes.first()->text(), "Ready");
-  // Only the message pane: the lock keys' states cannot be read, and blank
-  // panes for them would look like keys that are off.
-  EXPECT_EQ(panes.size(), 1);
+  // The message pane and the access level's: the lock keys' states cannot
+  // be read, and blank panes for them would look like keys that are off.
+  EXPECT_EQ(panes.size(), 2);
+  EXPECT_EQ(panes.last(), frame->AccessPane());
   for (const char* name : {"CAP", "NUM", "SCRL"}) EXPECT_EQ(bar->findChild<QLabel*>(name), nullptr);
 
   frame->CommandAction(32779)->showStatusText(frame.get());

@@ -46,7 +46,7 @@ TEST(Menus, EachLevelShowsItsMenuTable) {
       "E&xecute: &Archive && Load Firmware... &Load Firmware... Archive &Firmware... &Restore "
       "Archived Firmware... &Checksum Select Modules With &Newer Firmware";
   const std::string viewHelp =
-      " | &View: &Status Bar &History... | &Options: Verify after writing Restore the archive "
+      " | &View: &Status Bar &History... | &Options: &Verify after writing &Restore the archive "
       "when a load fails | &Help: &Contents... &Search... - &About tavrel...";
   const std::string edit = " | &Edit: &Change Serial number && Options... | ";
   const std::pair<int, std::string> cases[] = {

@@ -2,6 +2,8 @@
 // saved there when the user changes them, and are what the commands read.
 #include <gtest/gtest.h>
 
+#include <QStatusBar>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,6 +94,18 @@ TEST_F(OptionsMenuTest, BothSwitchesAreOffByDefault) {
   ASSERT_GE(menus.size(), 3);
   EXPECT_EQ(menus[menus.size() - 2]->menu(), menu_);
   EXPECT_EQ(menus.last()->text(), QStringLiteral("&Help"));
+}
+
+TEST_F(OptionsMenuTest, SwitchesHaveMnemonicsAndStatusBarPrompts) {
+  Open("");
+  EXPECT_EQ(verify_->text(), "&Verify after writing");
+  EXPECT_EQ(restore_->text(), "&Restore the archive when a load fails");
+  verify_->showStatusText(frame_.get());
+  EXPECT_EQ(frame_->StatusBar()->currentMessage(),
+            "Read each module back after writing and compare it with what was sent");
+  restore_->showStatusText(frame_.get());
+  EXPECT_EQ(frame_->StatusBar()->currentMessage(),
+            "Write the archive back into a module whose load failed");
 }
 
 TEST_F(OptionsMenuTest, SwitchesFollowTheSettingsFileAndAreSavedInIt) {

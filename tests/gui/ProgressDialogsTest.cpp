@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 #include "GuiTestSupport.h"
@@ -117,7 +118,7 @@ TEST(LoadProgressDialog, BarFollowsPercentInTheGivenColour) {
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(dlg->windowTitle(), "Tavrel - Loading  Slot 4");
   EXPECT_EQ(dlg->parentWidget(), nullptr);
-  EXPECT_TRUE(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(dlg->windowFlags() & Qt::WindowStaysOnTopHint) << "above other programs too";
   EXPECT_EQ(dlg->BarColour(), QColor(0, 0, 192));
   EXPECT_EQ(ChildText(dlg, "1014"), "Sending firmware to instrument");
   EXPECT_EQ(ChildText(dlg, "1016"), "Do not switch off the mainframe");
@@ -168,6 +169,38 @@ TEST(LoadProgressDialog, CannotBeClosedAndStopsSayingItSendsOnceTheBurnFailed) {
   EXPECT_EQ(ChildText(dlg, "1014"), "");
   EXPECT_EQ(ChildText(dlg, "1013"), "34%");
   port.CloseLoadProgress();
+}
+
+// Each progress window belongs to the main window (its transient), also
+// while a wait has disabled the main window, and none is kept above every
+// other program.
+TEST(ProgressWindows, AreTheMainWindowsTransientsAndNotOnTopOfEverything) {
+  RecordingQtPort port;
+  InstrumentListSource none;
+  CMainFrame frame(none);
+  frame.show();
+  const struct {
+    const char* name;
+    std::function<QWidget*()> open;
+    bool mainWindowEnabled;
+  } cases[] = {
+      {"scanning", [&] { port.OpenScanningDialog(); return static_cast<QWidget*>(port.ScanningDialog()); }, true},
+      {"archive", [&] { port.OpenArchiveProgress("Tavrel - Reading from  Slot 4"); return static_cast<QWidget*>(port.ArchiveProgressDialog()); }, true},
+      {"archive, main window disabled", [&] { port.OpenArchiveProgress("Tavrel - Reading from  Slot 4"); return static_cast<QWidget*>(port.ArchiveProgressDialog()); }, false},
+      {"load", [&] { port.OpenLoadProgress({"Tavrel - Loading  Slot 4", 0xC00000, "Sending"}); return static_cast<QWidget*>(port.LoadProgressDialog()); }, false},
+  };
+  for (const auto& c : cases) {
+    frame.setEnabled(c.mainWindowEnabled);
+    QWidget* window = c.open();
+    ASSERT_NE(window, nullptr) << c.name;
+    ASSERT_NE(window->windowHandle(), nullptr) << c.name;
+    EXPECT_EQ(window->windowHandle()->transientParent(), frame.windowHandle()) << c.name;
+    EXPECT_TRUE(window->isEnabled()) << c.name;
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint) << c.name;
+    port.CloseScanningDialog();
+    port.CloseArchiveProgress();
+    port.CloseLoadProgress();
+  }
 }
 
 TEST(LoadProgressDialog, ColourRefIsBlueGreenRed) {

@@ -167,7 +167,10 @@ TEST(Screenshots, MessageBoxes) {
   const Shot shots[] = {
       {"checksum-box", box("Tavrel - Checksum - MF/Slot-4",
                            "No checksum error detected.\r\nChecksum: 1A2B3C4D",
-                           MessageIcon::Exclamation)},
+                           MessageIcon::Information)},
+      {"checksum-error-box", box("Tavrel - Checksum - MF/Slot-4",
+                                 "Checksum Error Detected!\r\nChecksum: 1A2B3C4E",
+                                 MessageIcon::Exclamation)},
       {"completion-box", box("Tavrel", "Load of firmware complete.", MessageIcon::None)},
       {"build-lod-written-box",
        box("Tavrel", "Build of LOD file complete.\n\nFile written: /home/eng/firmware/DSO-2.5.LOD",

@@ -1,14 +1,18 @@
 // Under a real X server with a window manager: every error of a transfer
-// opens above the progress window, which stays on top of everything else.
+// opens above the progress window, which belongs to the main window and is
+// not kept above other programs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "GuiSimWorld.h"
 #include "X11Application.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CLoadProgressDlg.h"
+#include "ui/CMainFrame.h"
 #include "ui/CVisaErrorDlg.h"
 
 namespace tavrel {
@@ -67,7 +71,38 @@ TEST(Stacking, TheErrorOfAFailingBurnOpensAboveTheLoadWindow) {
   EXPECT_GT(seen->errorAt, seen->loadAt) << "the error opened below the load window";
   EXPECT_EQ(seen->errorAt, seen->top) << "the error is not the top window";
   EXPECT_FALSE(seen->screenshot.empty());
-  EXPECT_EQ(load.completion, "Load of firmware did not complete.");
+  EXPECT_TRUE(load.completion.startsWith(
+      "Load of firmware did not complete.\n\nMF/Slot-1: load failed, restore from "))
+      << load.completion.toStdString();
+  EXPECT_TRUE(load.completion.endsWith(".LOD (error 168)")) << load.completion.toStdString();
+}
+
+// The window manager is told that the load window belongs to the main
+// window and is not to be kept above every other program.
+TEST(Stacking, TheLoadWindowIsTheMainWindowsTransientNotAboveEverything) {
+  TAVREL_REQUIRE_X11();
+  test::RecordingQtPort port;
+  InstrumentListSource none;
+  CMainFrame frame(none);
+  frame.show();
+  ASSERT_TRUE(test::FramedByWindowManager(&frame));
+  port.OpenLoadProgress({"Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument"});
+  CLoadProgressDlg* load = port.LoadProgressDialog();
+  ASSERT_NE(load, nullptr);
+  // Until the window manager has mapped and stacked it (seconds at most).
+  for (int i = 0; i < 1000 && StackPosition(load) < 0; ++i) test::Settle(30);
+  ASSERT_GE(StackPosition(load), 0) << "the window manager never took the load window";
+  const std::string id = std::to_string(load->winId());
+  const std::string transientFor =
+      test::CommandOutput("xprop -id " + id + " WM_TRANSIENT_FOR 2>/dev/null");
+  const std::string state = test::CommandOutput("xprop -id " + id + " _NET_WM_STATE 2>/dev/null");
+  char frameId[32];
+  std::snprintf(frameId, sizeof frameId, "0x%lx", static_cast<unsigned long>(frame.winId()));
+  EXPECT_NE(transientFor.find(frameId), std::string::npos) << transientFor;
+  EXPECT_EQ(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+  EXPECT_GT(StackPosition(load), StackPosition(&frame));
+  test::SaveScreen("load-window-over-main-window");
+  port.CloseLoadProgress();
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(QtStartup, ScansShowsTheModulesInTheirListsAndInstallsTheMenu) {
     const CDeviceListBox* upper = frame->View()->SupportedList();
     EXPECT_EQ(g_DevArray.GetDevice(upper->DeviceIndex(1))->framenum, 1);
     EXPECT_EQ(&theApp(), &app);
-    EXPECT_EQ(frame->View()->FocusList(), frame->View()->UnsupportedList());
+    EXPECT_EQ(frame->View()->FocusList(), frame->View()->SupportedList());
     test::SaveScreenshot(frame, "main-window-simulator");
     EXPECT_TRUE(port.RunOnCore([&] { app.ExitInstance(); }));
   }

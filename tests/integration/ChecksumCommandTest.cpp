@@ -29,9 +29,11 @@ TEST_F(ChecksumCommand, OneBoxPerModuleInListOrder) {
   EXPECT_EQ(Boxes()[1].size(), Boxes()[0].size() - 3);  // the same four digits after it
   for (const auto& box : port.boxes) {
     EXPECT_EQ(box.caption, "Tavrel - Checksum");
-    EXPECT_EQ(box.icon, MessageIcon::Exclamation);
     EXPECT_TRUE(box.ownedByMainWindow);
   }
+  // The good module's box informs, the bad one's warns.
+  EXPECT_EQ(port.boxes[0].icon, MessageIcon::Information);
+  EXPECT_EQ(port.boxes[1].icon, MessageIcon::Exclamation);
   EXPECT_TRUE(port.ErrorCodes().empty());
   EXPECT_FALSE(Rescanned());
   EXPECT_TRUE(port.EventsOf("Beep").empty());

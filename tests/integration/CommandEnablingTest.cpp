@@ -5,6 +5,7 @@
 
 #include "CommandWorld.h"
 #include "modules/ModuleRecord.h"
+#include "operations/CommandActivity.h"
 #include "operations/CommandEnabling.h"
 #include "operations/CommandFileDialogs.h"
 #include "operations/Commands.h"
@@ -150,6 +151,64 @@ TEST(CommandFrame, LevelMenuReportsAnUnknownLevelAndARefusedMenu) {
   for (int level : {0, 1, 2, 3, 4, -1}) EXPECT_TRUE(InstallMenuForLevel(level, install));
   EXPECT_EQ(installed, (std::vector<unsigned>{129, 128, 132, 130}));
   EXPECT_EQ(port.ErrorCodes(), (std::vector<unsigned>{173, 171, 171}));
+}
+
+TEST(AccessLevelTexts, NameTheLevelAndWhetherItsCodeWasAccepted) {
+  const struct {
+    int level;
+    bool unlocked;
+    const char* pane;
+    const char* accepted;
+  } cases[] = {
+      {0, false, "Standard access", ""},
+      {1, false, "Service access: locked", "Access code accepted: Service commands unlocked."},
+      {2, true, "Manufacturing access: unlocked",
+       "Access code accepted: Manufacturing commands unlocked."},
+      {3, true, "Engineering access: unlocked",
+       "Access code accepted: Engineering commands unlocked."},
+      {4, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AccessLevelText(c.level, c.unlocked), c.pane) << c.level;
+    EXPECT_EQ(AccessCodeAcceptedText(c.level), c.accepted) << c.level;
+  }
+}
+
+TEST(CommandActivityTexts, NameWhatTheCommandDoesAndWhere) {
+  const struct {
+    unsigned command;
+    const char* position;
+    const char* text;
+  } cases[] = {
+      {ID_LOAD_FIRMWARE, "MF/Slot-2", "Loading MF/Slot-2\u2026"},
+      {ID_LOAD_FIRMWARE, "", "Loading firmware\u2026"},
+      {ID_ARCHIVE_AND_LOAD, "Slot 4", "Archiving and loading Slot 4\u2026"},
+      {ID_CHECKSUM, "Exp-1/Slot-2", "Checking Exp-1/Slot-2\u2026"},
+      {0, "", "Scanning for VXI devices\u2026"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CommandActivityText(c.command, c.position), c.text) << c.command << c.position;
+}
+
+TEST(ModuleEndLinesRule, SayWhatBecameOfEachModule) {
+  using O = ModuleOutcome;
+  const struct {
+    std::vector<ModuleEnd> ends;
+    Strings lines;
+  } cases[] = {
+      {{{"MF/Slot-1", O::Complete, "", 0}}, {}},
+      {{{"MF/Slot-1", O::Complete, "verified, 32768 bytes", 0}}, {"MF/Slot-1: verified, 32768 bytes"}},
+      {{{"MF/Slot-1", O::Complete, "", 0},
+        {"MF/Slot-2", O::Failed, "", 168},
+        {"MF/Slot-3", O::Skipped, "left out", 0},
+        {"Slot 4", O::Skipped, "", 0}},
+       {"MF/Slot-1: complete", "MF/Slot-2: failed (error 168)", "MF/Slot-3: skipped, left out",
+        "Slot 4: skipped"}},
+      {{{"MF/Slot-2", O::Failed, "archive restored", 168}},
+       {"MF/Slot-2: archive restored (error 168)"}},
+      {{{"MF/Slot-2", O::Failed, "failed", 0}}, {"MF/Slot-2: failed"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ModuleEndLines(c.ends), c.lines);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(PromptIdForCommand, EveryItemHasAPromptInTheStringTable) {
 }
 
 TEST(HelpTopicsInUse, NamesEveryDialogAndErrorGroup) {
-  const std::vector<int> expected = {136, 137, 140, 1000, 1060, 1160, 1180, 1190,
+  const std::vector<int> expected = {136, 137, 140, 1000, 1010, 1060, 1160, 1180, 1190,
                                      2000, 2010, 2020, 2030, 2040, 2050};
   EXPECT_EQ(HelpTopicsInUse(), expected);
 }
