@@ -95,9 +95,7 @@ int ConsolePort::TargetAtSlot(int frame, int slot) const {
 }
 
 void ConsolePort::Record(ShownMessage message) {
-  if (message.module.empty() && current_ >= 0 &&
-      current_ < static_cast<int>(targets_.size()))
-    message.module = targets_[static_cast<std::size_t>(current_)].position;
+  if (message.module.empty()) message.module = CurrentPosition();
   shown_.push_back(std::move(message));
 }
 
@@ -139,8 +137,7 @@ void ConsolePort::ShowErrorDialog(const ErrorDialogContent& content) {
     const int named = TargetAtSlot(content.frame, content.slot);
     if (named >= 0) m.module = targets_[static_cast<std::size_t>(named)].position;
   }
-  if (m.module.empty() && current_ >= 0 && current_ < static_cast<int>(targets_.size()))
-    m.module = targets_[static_cast<std::size_t>(current_)].position;
+  if (m.module.empty()) m.module = CurrentPosition();
   std::string text = m.title + " [" + std::to_string(m.code) + "]: " + m.text;
   if (!m.detail.empty()) text += "\n" + m.detail;
   ToStderr(m.module.empty() ? text : m.module + ": " + text);
@@ -250,6 +247,15 @@ void ConsolePort::CloseLoadProgress() {
 
 void ConsolePort::SetCurrentModule(const CurrentModule& module) {
   current_ = module.deviceIndex < 0 ? -1 : TargetOfDevice(module.deviceIndex);
+  // A module outside the command (one a scan describes) goes by the
+  // position the core gives it.
+  currentElsewhere_ = current_ < 0 ? module.position : std::string();
+}
+
+std::string ConsolePort::CurrentPosition() const {
+  if (current_ >= 0 && current_ < static_cast<int>(targets_.size()))
+    return targets_[static_cast<std::size_t>(current_)].position;
+  return currentElsewhere_;
 }
 
 void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,

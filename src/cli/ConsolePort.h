@@ -106,6 +106,8 @@ class ConsolePort : public UiPort {
   bool RunOptionSelectDialog(OptionSelectForm& /*form*/) override { return false; }
   bool RunPasswordDialog(PasswordForm& form) override;
   void SetCurrentModule(const CurrentModule& module) override;
+  // The position of the module that messages concern now; empty when none.
+  std::string CurrentPosition() const;
   void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                            const std::string& note) override;
   void ShowStatusLine(const std::string& text) override;
@@ -127,6 +129,7 @@ class ConsolePort : public UiPort {
   std::vector<TargetModule> targets_;
   std::vector<ModuleResult> results_;
   int current_ = -1;  // target that messages concern now
+  std::string currentElsewhere_;  // the module they concern when it is no target
   InstrumentLines lines_;
   std::set<int> highlighted_;
   const SecretText* password_ = nullptr;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "lodfile/FileHeader.h"
 #include "modules/DataBase.h"
@@ -13,9 +14,11 @@
 #include "platform/Clock.h"
 #include "port/KeyboardWait.h"
 #include "port/ScanningDlg.h"
+#include "port/UiPort.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
 #include "values/MakerId.h"
+#include "values/Position.h"
 #include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
 
@@ -100,10 +103,31 @@ bool DevArray::TakeResource(const char* name, CScanningDlg& dialog, ScanPass pas
   return true;
 }
 
+namespace {
+
+// What is shown while one device is described (its firmware file's header,
+// its serial number) names it, as a command's messages do.
+class DescribingDevice {
+ public:
+  DescribingDevice(int index, const CInstrument& device, bool severalFrames) {
+    Ui().SetCurrentModule({index, severalFrames ? SlotName(device.framenum, device.slotnum)
+                                                : "Slot " + std::to_string(device.slotnum)});
+  }
+  ~DescribingDevice() { Ui().SetCurrentModule({}); }
+  DescribingDevice(const DescribingDevice&) = delete;
+  DescribingDevice& operator=(const DescribingDevice&) = delete;
+};
+
+}  // namespace
+
 bool DevArray::MatchDevices() {
+  bool severalFrames = false;
+  for (int index = 0; index < iNumDevicesInArray; ++index)
+    severalFrames = severalFrames || Entry(index).device.framenum > 0;
   for (int index = 0; index < iNumDevicesInArray; ++index) {
     DeviceEntry& entry = Entry(index);
     CInstrument& device = entry.device;
+    const DescribingDevice describing(index, device, severalFrames);
     const int manufacturer = device.manufactureID;
     const CModuleRecord* record = MatchModuleRecord(g_DataBase, device);
     entry.record = record;

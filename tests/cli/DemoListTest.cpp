@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "DemoFixture.h"
 #include "ScopedEnv.h"
 #include "ScriptedPort.h"
@@ -89,6 +91,22 @@ TEST_F(DemoListTest, TextShowsBothListsUnderTheirTitles) {
   EXPECT_GT(digitizer, upper) << r.out;
   EXPECT_LT(digitizer, lower) << r.out;
   EXPECT_GT(r.out.find("MF/Slot-3"), lower) << r.out;
+}
+
+// A scan that finds a module's firmware file broken says which module it
+// was describing, at start-up and in the rescan after a good load alike.
+TEST_F(DemoListTest, AnErrorWhileAModuleIsDescribedNamesIt) {
+  std::string image = ReadFile(InDemo("FIRMWARE/XQV4052.LOD"));
+  image.replace(image.find('\n') + 1, 0, "GARBAGE LINE\n");
+  std::ofstream(InDemo("FIRMWARE/XQV4052.LOD"), std::ios::binary | std::ios::trunc) << image;
+  const std::string said = "MF/Slot-2: Tavrel - Error [184]: ";
+  const CliResult list = Run({"list"});
+  EXPECT_NE(list.err.find(said), std::string::npos) << list.err;
+  const CliResult load = Run({"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
+  EXPECT_EQ(load.status, 0) << load.err;
+  const std::size_t rescan = load.err.find("until the write completes");
+  ASSERT_NE(rescan, std::string::npos) << load.err;
+  EXPECT_NE(load.err.find(said, rescan), std::string::npos) << load.err;
 }
 
 }  // namespace

@@ -68,7 +68,13 @@ TEST(HelpPlacement, HelpFromADialogInACornerStaysOnTheScreen) {
           QTest::keyClick(dlg, Qt::Key_F1);
           HelpViewer* help = port.Help();
           if (Managed(help)) {
+            // The window manager may still be placing it on a busy machine:
+            // a help that stays off the screen fails all the same.
             seen = OuterRect(help);
+            for (int i = 0; i < 25 && !area.contains(seen); ++i) {
+              test::Settle(200);
+              seen = OuterRect(help);
+            }
             test::SaveScreen("help-from-dialog-in-corner");
           }
           help->close();
