@@ -46,15 +46,6 @@ const FirmwareCommand& Find(Command command) {
   return kCommands[0];
 }
 
-const char* OutcomeName(ModuleOutcome outcome) {
-  switch (outcome) {
-    case ModuleOutcome::Complete: return "complete";
-    case ModuleOutcome::Failed: return "failed";
-    case ModuleOutcome::Skipped: return "skipped";
-  }
-  return "skipped";
-}
-
 // Complete only when every module named on the command line completed.
 bool EveryModuleCompleted(const ConsolePort& port) {
   for (std::size_t i = 0; i < port.Targets().size(); ++i) {
@@ -123,7 +114,7 @@ nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verifie
     const ModuleResult& result = port.ResultOf(i);
     nlohmann::json m = {{"position", t.position},
                         {"device", t.deviceIndex},
-                        {"result", OutcomeName(result.outcome)}};
+                        {"result", ModuleOutcomeName(result.outcome)}};
     if (!result.note.empty()) m["note"] = result.note;
     const ModuleRequest& r = *t.request;
     if (r.file) m["file"] = *r.file;

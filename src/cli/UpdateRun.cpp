@@ -25,15 +25,6 @@ namespace tavrel::cli {
 
 namespace {
 
-const char* OutcomeName(ModuleOutcome outcome) {
-  switch (outcome) {
-    case ModuleOutcome::Complete: return "complete";
-    case ModuleOutcome::Failed: return "failed";
-    case ModuleOutcome::Skipped: return "skipped";
-  }
-  return "skipped";
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return !path.empty() && ::lstat(path.c_str(), &st) == 0;
@@ -158,7 +149,7 @@ int RunUpdate(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
       std::size_t i = 0;
       while (i < port.Targets().size() && port.Targets()[i].deviceIndex != c.target.deviceIndex) ++i;
       const ModuleResult* r = i < port.Targets().size() ? &port.ResultOf(i) : nullptr;
-      c.result = r != nullptr && r->reported ? OutcomeName(r->outcome) : "skipped";
+      c.result = r != nullptr && r->reported ? ModuleOutcomeName(r->outcome) : "skipped";
       if (r != nullptr) c.note = r->note;
       if (const auto a = archives.find(c.target.deviceIndex); a != archives.end())
         if (o.dryRun || Exists(a->second)) c.archive = a->second;

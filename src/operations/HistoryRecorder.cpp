@@ -20,15 +20,6 @@ namespace tavrel {
 
 namespace {
 
-const char* OutcomeName(ModuleOutcome outcome) {
-  switch (outcome) {
-    case ModuleOutcome::Complete: return "complete";
-    case ModuleOutcome::Failed: return "failed";
-    case ModuleOutcome::Skipped: return "skipped";
-  }
-  return "skipped";
-}
-
 std::string KnownVersion(std::uint16_t major, std::uint16_t minor) {
   const std::string text = FirmwareRevisionText(major, minor);
   return text == "*.*" ? std::string() : text;
@@ -136,7 +127,7 @@ void HistoryRecorder::Settle(int deviceIndex, ModuleOutcome outcome, const std::
   if (current_ == deviceIndex) current_ = -1;
   HistoryRecord& r = m->record;
   r.time = HistoryTimeNow();
-  r.result = OutcomeName(outcome);
+  r.result = ModuleOutcomeName(outcome);
   r.note = note;
   if (!m->filePath.empty()) r.file = FileUse(m->filePath);
 

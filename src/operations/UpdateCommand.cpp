@@ -7,6 +7,7 @@
 #include "operations/BatchRunner.h"
 #include "operations/CommandEnabling.h"
 #include "operations/CommandPlan.h"
+#include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
 #include "operations/MenuTable.h"
 #include "operations/ModuleNotes.h"
@@ -45,23 +46,14 @@ PlanAnswer AskUpdate(FirstPass& pass, const SelectedModule& module) {
 }  // namespace
 
 const CommandPlan& UpdateFirmwarePlan() {
-  static const CommandPlan plan{
-      .history = "update",
-      .title = kUpdateTitle,
-      .dryRunVerb = "load",
-      .ask = AskUpdate,
-      .beforeWork = BeforeWork::Pause,
-      // As Archive and load: a module is written only after its archive
-      // was saved whole, and an archive or copy that fails stops the run.
-      .steps = {{Step::Archive, AfterFailure::EndWithCompletion},
-                {Step::Personalize, AfterFailure::EndWithCompletion},
-                {Step::Pause},
-                {Step::Send}},
-      .writeFailure = WriteFailure::RestoreArchive,
-      .waitCursorOnArchive = true,
-      .rescan = Rescan::AfterWork,
-      .rescanBeforeEnable = false,
-  };
+  // Archive and load, with the modules and files chosen by their versions.
+  static const CommandPlan plan = [] {
+    CommandPlan update = ArchiveAndLoadPlan();
+    update.history = "update";
+    update.title = kUpdateTitle;
+    update.ask = AskUpdate;
+    return update;
+  }();
   return plan;
 }
 

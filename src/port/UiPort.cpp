@@ -20,4 +20,13 @@ UiPort& Ui() {
 
 void SetUiPort(UiPort* port) { g_port = port; }
 
+const char* ModuleOutcomeName(ModuleOutcome outcome) {
+  switch (outcome) {
+    case ModuleOutcome::Complete: return "complete";
+    case ModuleOutcome::Failed: return "failed";
+    case ModuleOutcome::Skipped: return "skipped";
+  }
+  return "skipped";
+}
+
 }  // namespace tavrel

@@ -97,6 +97,8 @@ struct CurrentModule {
 
 // How one module of a firmware command ended.
 enum class ModuleOutcome { Complete, Failed, Skipped };
+// "complete", "failed", "skipped": as the history and the JSON documents say it.
+const char* ModuleOutcomeName(ModuleOutcome outcome);
 
 // Every method is pure: a port that wraps another (the GUI thread's) then
 // cannot forget one, and no call runs on the wrong thread by a default body.

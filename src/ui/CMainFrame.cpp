@@ -208,15 +208,27 @@ void CMainFrame::RunCommand(unsigned command) {
 
 void CMainFrame::OnRescan() { RunCoreJob(0, [] { RefreshInstrumentLists(); }); }
 
+namespace {
+
+// Set while a job of the window runs; cleared however it ends.
+class RunningFlag {
+ public:
+  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RunningFlag() { flag_ = false; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
 void CMainFrame::RunCoreJob(unsigned command, const std::function<void()>& job) {
   // One command at a time: a command's own waits must not start another,
   // nor may one start while start-up or shutdown runs.
   if (commandRunning_ || CoreBusy()) return;
-  struct RunningFlag {
-    bool& flag;
-    explicit RunningFlag(bool& f) : flag(f) { flag = true; }
-    ~RunningFlag() { flag = false; }
-  } running(commandRunning_);
+  const RunningFlag running(commandRunning_);
   runningCommand_ = command;
   ShowBusy(true);
   struct BusyLook {
@@ -274,11 +286,7 @@ void CMainFrame::ShowAccess(int level, bool unlocked) {
 
 void CMainFrame::OnSelectNewerFirmware() {
   if (commandRunning_ || CoreBusy()) return;
-  struct RunningFlag {
-    bool& flag;
-    explicit RunningFlag(bool& f) : flag(f) { flag = true; }
-    ~RunningFlag() { flag = false; }
-  } running(commandRunning_);
+  const RunningFlag running(commandRunning_);
   ScopedMainWindowInputBlock noInput(this);
   // The images are read and checked on the core's worker, as a load would.
   std::vector<int> devices;
