@@ -28,6 +28,9 @@ StartupWorld::StartupWorld()
   settings_["firmware_dir"] = FirmwareDir();
   settings_["resource_manager"] = (dir_ / "no-resman") + " +T";
   settings_["visa_config"] = dir_ / "visa.ini";
+  // A history of its own: another test's write in hand is none of its
+  // start-up's business.
+  settings_["history_file"] = dir_ / "history.jsonl";
   WriteSettings();
   if (::chdir(StartDir().c_str()) != 0) ADD_FAILURE() << "cannot enter " << StartDir();
 }
