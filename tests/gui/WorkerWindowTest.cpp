@@ -238,6 +238,7 @@ TEST(WorkerWindow, TheEndOfACommandSaysWhatBecameOfEachModule) {
             "Archive of firmware did not complete.\n\nMF/Slot-1: complete\n"
             "MF/Slot-2: archive interrupted, the instrument is unchanged and no archive was "
             "written (error 149)\nExp-1/Slot-2: skipped");
+  *answer = nullptr;  // it holds itself, to answer the next dialog
 }
 
 TEST(WorkerWindow, CancelEndsTheArchiveReadWithoutAnArchive) {
