@@ -1,17 +1,13 @@
 #include "app/StartupWarnings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/HistoryFile.h"
-#include "platform/UniqueFd.h"
 
 namespace tavrel {
 
@@ -66,23 +62,6 @@ std::string Field(const nlohmann::json& record, const char* key) {
   return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// The whole file, or nothing when it is not a regular file that reads (a
-// FIFO in its place must not hold start-up up).
-std::string HistoryText(const std::string& path) {
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat st;
-  if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  std::string text;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
 std::string BegunWriteText(const nlohmann::json& record) {
   std::string serial = Field(record, "serial_number_after");
   if (serial.empty()) serial = Field(record, "serial_number");
@@ -100,28 +79,30 @@ std::string BegunWriteText(const nlohmann::json& record) {
 }  // namespace
 
 std::string InterruptedWritesWarning(const std::string& historyPath) {
-  const std::string text = HistoryText(historyPath);
   std::vector<BegunWrite> open;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const nlohmann::json record = nlohmann::json::parse(text.substr(at, end - at), nullptr, false);
-    at = end + 1;
-    if (record.is_discarded() || !record.is_object()) continue;
-    const std::string id = Field(record, "write_id");
-    const std::string result = Field(record, "result");
-    const std::string module = Field(record, "host") + "\n" + Field(record, "position");
-    if (result == "writing" && !id.empty()) {
-      if (!HistoryWriteInHand(Field(record, "host"), id)) open.push_back({id, module, BegunWriteText(record)});
-      continue;
-    }
-    // Its own end, or any later write of the module that completed.
-    const bool completedWrite = result == "complete" && !id.empty();
-    std::erase_if(open, [&](const BegunWrite& w) {
-      return (!id.empty() && w.id == id) || (completedWrite && w.module == module);
-    });
-  }
+  bool missing = false;
+  // A history that cannot be read warns of nothing here; the command that
+  // writes it says so.
+  ReadHistoryLines(
+      historyPath,
+      [&open](const std::string& line) {
+        const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+        if (record.is_discarded() || !record.is_object()) return;
+        const std::string id = Field(record, "write_id");
+        const std::string result = Field(record, "result");
+        const std::string module = Field(record, "host") + "\n" + Field(record, "position");
+        if (result == "writing" && !id.empty()) {
+          if (!HistoryWriteInHand(Field(record, "host"), id))
+            open.push_back({id, module, BegunWriteText(record)});
+          return;
+        }
+        // Its own end, or any later write of the module that completed.
+        const bool completedWrite = result == "complete" && !id.empty();
+        std::erase_if(open, [&](const BegunWrite& w) {
+          return (!id.empty() && w.id == id) || (completedWrite && w.module == module);
+        });
+      },
+      missing);
   std::string warning;
   for (const BegunWrite& w : open) warning += (warning.empty() ? "" : "\n\n") + w.text;
   return warning;

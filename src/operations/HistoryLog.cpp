@@ -1,16 +1,9 @@
 #include "operations/HistoryLog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <set>
 #include <utility>
 
 #include "platform/HistoryFile.h"
-#include "platform/UniqueFd.h"
 
 namespace tavrel {
 
@@ -41,52 +34,25 @@ void FoldWrites(std::vector<HistoryRecord>& records) {
 
 HistoryReading ReadHistoryFile(const std::string& path) {
   HistoryReading reading;
-  // O_NONBLOCK: a FIFO in its place must not hold the reader up.
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file) {
-    if (errno == ENOENT)
-      reading.missing = true;
-    else
-      reading.error = std::strerror(errno);
-    return reading;
-  }
-  struct stat st;
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    reading.error = "not a regular file";
-    return reading;
-  }
-
-  std::string pending;
   std::size_t number = 0;
-  auto take = [&](const std::string& line) {
-    ++number;
-    if (line.empty()) return;  // a blank line is no record and no harm
-    if (auto record = ParseHistoryLine(line))
-      reading.records.push_back(std::move(*record));
-    else
-      reading.badLines.push_back(number);
-  };
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      reading.error = std::strerror(errno);
-      return reading;
-    }
-    if (n == 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
-      if (buffer[i] == '\n') {
-        take(pending);
-        pending.clear();
-      } else {
-        pending += buffer[i];
-      }
-    }
-  }
   // A last line without its line end was cut short by a crash; it is
   // reported like any other line that is no record.
-  if (!pending.empty()) take(pending);
+  const std::string error = ReadHistoryLines(
+      path,
+      [&](const std::string& line) {
+        ++number;
+        if (line.empty()) return;  // a blank line is no record and no harm
+        if (auto record = ParseHistoryLine(line))
+          reading.records.push_back(std::move(*record));
+        else
+          reading.badLines.push_back(number);
+      },
+      reading.missing);
+  if (reading.missing) return reading;
+  if (!error.empty()) {
+    reading.error = error;
+    return reading;
+  }
   FoldWrites(reading.records);
   return reading;
 }

@@ -114,6 +114,38 @@ bool AppendHistoryLine(const std::string& path, const std::string& line, std::st
   return true;
 }
 
+std::string ReadHistoryLines(const std::string& path,
+                             const std::function<void(const std::string& line)>& take,
+                             bool& missing) {
+  missing = false;
+  // O_NONBLOCK: a FIFO in its place must not hold the reader up.
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) {
+    missing = errno == ENOENT;
+    return std::strerror(errno);
+  }
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return "not a regular file";
+  std::string pending;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n') {
+        take(pending);
+        pending.clear();
+      } else {
+        pending += buffer[i];
+      }
+    }
+  }
+  if (!pending.empty()) take(pending);
+  return {};
+}
+
 std::string NewHistoryWriteId(int n) {
   return std::to_string(::getpid()) + "-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
 }

@@ -2,6 +2,7 @@
 // appended and never rewritten.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tavrel {
@@ -18,6 +19,15 @@ std::string HistoryFilePath(const Settings& settings);
 // that was reported written survives a crash. Missing folders are made
 // (mode 0700). False with the reason on failure.
 bool AppendHistoryLine(const std::string& path, const std::string& line, std::string& error);
+
+// Reads the history file line by line (without line ends; a last line cut
+// short by a crash is given too). Only a regular file is read, and a FIFO
+// in its place does not hold the reader up. Empty when the file was read
+// to its end; else why not ("not a regular file", strerror's text), with
+// missing set when there is no file at all.
+std::string ReadHistoryLines(const std::string& path,
+                             const std::function<void(const std::string& line)>& take,
+                             bool& missing);
 
 // What ties a write's first record to its last: unique on this host
 // ("<process id>-<time>-<n>").
