@@ -17,7 +17,6 @@
 #include "platform/PathLookup.h"
 #include "report/ErrorReporting.h"
 #include "report/StringTable.h"
-#include "values/Position.h"
 #include "values/SerialNumber.h"
 
 namespace tavrel {
@@ -28,16 +27,13 @@ bool KnownVersion(const CInstrument& device) {
   return FirmwareRevisionText(device.fwmajor_ver, device.fwminor_ver) != "*.*";
 }
 
-std::string PositionOf(const CInstrument& device) {
-  return g_DevArray.IsMultiFrame() != 0 ? SlotName(device.framenum, device.slotnum)
-                                        : std::to_string(device.slotnum);
-}
-
 // What every row says of the module itself.
-UpdateCandidate Described(const CInstrument& device, int deviceIndex, const CModuleRecord* record) {
+UpdateCandidate Described(const SelectedModule& module) {
+  const CInstrument& device = *module.device;
+  const CModuleRecord* record = module.record;
   UpdateCandidate c;
-  c.deviceIndex = deviceIndex;
-  c.position = PositionOf(device);
+  c.deviceIndex = module.deviceIndex;
+  c.position = module.PositionText();
   if (record != nullptr && record->Nomenclature() != nullptr) c.product = record->Nomenclature();
   if (record != nullptr && device.messageBased != 0 && device.serialnumber != 0xFFFFFFFF)
     c.serial = SerialNumberToText(device.serialnumber);
@@ -79,7 +75,7 @@ const char* UpdateActionName(UpdateAction action) {
 
 UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& module,
                                   const UpdateChoices& choices) {
-  UpdateCandidate c = Described(*module.device, module.deviceIndex, module.record);
+  UpdateCandidate c = Described(module);
   c.listPosition = module.position;
   c.action = UpdateAction::NoImage;
   const std::string folder = UpdateImageFolder(choices);
@@ -124,9 +120,12 @@ std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const Updat
     rows.push_back(UpdateCandidateOf(app, module, choices));
   }
   for (const ListLine& line : lines.unsupported) {
-    const CInstrument* device = g_DevArray.GetDevice(line.deviceIndex);
+    CInstrument* device = g_DevArray.GetDevice(line.deviceIndex);
     if (device == nullptr) continue;
-    UpdateCandidate c = Described(*device, line.deviceIndex, g_DevArray.GetRecord(line.deviceIndex));
+    // Not in the upper list: no position there.
+    const SelectedModule module{-1, line.deviceIndex, device, g_DevArray.GetRecord(line.deviceIndex),
+                                multiFrame};
+    UpdateCandidate c = Described(module);
     c.action = UpdateAction::NotInDebugMode;
     rows.push_back(std::move(c));
   }
