@@ -203,10 +203,10 @@ void CMainFrame::RunCommand(unsigned command) {
     return;
   }
   // The application's command map runs it while the core's rules enable it.
-  RunCoreJob(command, [command] { tavrel::RunCommand(theApp(), command); });
+  (void)RunCoreJob(command, [command] { tavrel::RunCommand(theApp(), command); });
 }
 
-void CMainFrame::OnRescan() { RunCoreJob(0, [] { RefreshInstrumentLists(); }); }
+void CMainFrame::OnRescan() { (void)RunCoreJob(0, [] { RefreshInstrumentLists(); }); }
 
 namespace {
 
@@ -224,10 +224,10 @@ class RunningFlag {
 
 }  // namespace
 
-void CMainFrame::RunCoreJob(unsigned command, const std::function<void()>& job) {
+bool CMainFrame::RunCoreJob(unsigned command, const std::function<void()>& job) {
   // One command at a time: a command's own waits must not start another,
   // nor may one start while start-up or shutdown runs.
-  if (commandRunning_ || CoreBusy()) return;
+  if (commandRunning_ || CoreBusy()) return false;
   const RunningFlag running(commandRunning_);
   runningCommand_ = command;
   ShowBusy(true);
@@ -239,11 +239,12 @@ void CMainFrame::RunCoreJob(unsigned command, const std::function<void()>& job) 
   ClearInterruption();
   if (QtPort* port = QtPort::Instance()) port->StartModuleReport();
   // On the core's worker: this thread goes on painting the windows.
-  (void)RunOnCore(job);
+  const bool ran = RunOnCore(job);
   // Between jobs the core's state may be read here: a password command
   // may have opened or closed the level's commands.
   const CTavrelApp& app = theApp();
   ShowAccess(app.m_nAccessLevel, app.m_bPasswordAccepted != 0);
+  return ran;
 }
 
 void CMainFrame::ShowBusy(bool busy) {
@@ -285,12 +286,11 @@ void CMainFrame::ShowAccess(int level, bool unlocked) {
 }
 
 void CMainFrame::OnSelectNewerFirmware() {
-  if (commandRunning_ || CoreBusy()) return;
-  const RunningFlag running(commandRunning_);
-  ScopedMainWindowInputBlock noInput(this);
   // The images are read and checked on the core's worker, as a load would.
   std::vector<int> devices;
-  if (!RunOnCore([&devices] { devices = ModulesWithNewerFirmware(theApp()); })) return;
+  if (!RunCoreJob(ID_SELECT_NEWER_FIRMWARE,
+                  [&devices] { devices = ModulesWithNewerFirmware(theApp()); }))
+    return;
   CDeviceListBox* list = view_->SupportedList();
   for (int row = 0; row < list->count(); ++row) {
     const int device = list->DeviceIndex(row);

@@ -77,7 +77,8 @@ class CMainFrame : public QMainWindow {
   // Runs core work for the user's key or menu item, one at a time, with the
   // window taking no input meanwhile.
   // command names the job in the status bar (0: the rescan).
-  void RunCoreJob(unsigned command, const std::function<void()>& job);
+  // False when another job runs or the job could not be run.
+  bool RunCoreJob(unsigned command, const std::function<void()>& job);
   // Greyed lists and menus, the wait cursor and the command's activity in
   // the status bar, for the whole of a command; or all of it taken back.
   void ShowBusy(bool busy);
