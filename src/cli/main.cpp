@@ -6,10 +6,10 @@
 #include "cli/CliArguments.h"
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
-#include "cli/InterruptSignals.h"
 #include "cli/JsonReport.h"
 #include "cli/Runs.h"
 #include "cli/Terminal.h"
+#include "platform/InterruptSignals.h"
 
 using namespace tavrel::cli;
 
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   behaviour.drawProgress = StderrIsTerminal();
   behaviour.recover = options.recover;
   ConsolePort port(behaviour);
-  InterruptSignals signals;
+  // No restart: a question waiting at the terminal gives up at once.
+  tavrel::InterruptSignals signals("tavrel-cli", -1, false);
 
   nlohmann::json report = {{"command", CommandName(options.command)}};
   int status = kExitNotComplete;
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     status = kExitNotComplete;
   }
   // A run cut short by a signal says so in its status, as a shell expects.
-  if (const int interrupted = InterruptSignals::ExitStatus(); interrupted != 0)
+  if (const int interrupted = tavrel::InterruptSignals::ExitStatus(); interrupted != 0)
     status = interrupted;
 
   if (options.json) {

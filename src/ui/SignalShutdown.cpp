@@ -5,63 +5,32 @@
 
 #include <QApplication>
 #include <QWidget>
-#include <csignal>
-
-#include "platform/Interruption.h"
 
 namespace tavrel {
 
-namespace {
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-int g_wakeFds[2] = {-1, -1};  // the handler writes, the GUI thread reads
-
-void OnSignalHandler(int signal) {
-  if (InterruptionRequested() && InterruptionSignal() != 0) {
-    // Asked twice: out now.
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-    return;
-  }
-  RequestInterruption(signal);
-  static const char kText[] = "tavrel: interrupted; stopping at the next block\n";
-  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, kText, sizeof kText - 1);
-  const char byte = 1;
-  n = ::write(g_wakeFds[1], &byte, 1);
-}
-
-}  // namespace
-
 SignalShutdown::SignalShutdown(std::function<bool()> coreBusy) : coreBusy_(std::move(coreBusy)) {
-  if (::pipe2(g_wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  notifier_ = std::make_unique<QSocketNotifier>(g_wakeFds[0], QSocketNotifier::Read);
+  if (::pipe2(wakeFds_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  notifier_ = std::make_unique<QSocketNotifier>(wakeFds_[0], QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, &SignalShutdown::OnSignal);
   winding_.setInterval(50);
   connect(&winding_, &QTimer::timeout, this, &SignalShutdown::Wind);
-  struct sigaction action = {};
-  action.sa_handler = OnSignalHandler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const int s : kSignals) ::sigaction(s, &action, nullptr);
+  signals_.emplace("tavrel", wakeFds_[1], true);
 }
 
 SignalShutdown::~SignalShutdown() {
-  for (const int s : kSignals) ::signal(s, SIG_DFL);
+  signals_.reset();
   notifier_.reset();
-  for (int& fd : g_wakeFds) {
+  for (int& fd : wakeFds_) {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
 }
 
-int SignalShutdown::ExitStatus() {
-  const int signal = InterruptionSignal();
-  return signal != 0 ? 128 + signal : 0;
-}
+int SignalShutdown::ExitStatus() { return InterruptSignals::ExitStatus(); }
 
 void SignalShutdown::OnSignal() {
   char drained[16];
-  while (::read(g_wakeFds[0], drained, sizeof drained) > 0) {
+  while (::read(wakeFds_[0], drained, sizeof drained) > 0) {
   }
   Wind();
   winding_.start();  // also through the nested loops of the core's jobs and dialogs

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/InterruptSignals.h"
 
 namespace tavrel {
 
@@ -35,6 +38,8 @@ class SignalShutdown : public QObject {
   std::function<bool()> coreBusy_;
   std::unique_ptr<QSocketNotifier> notifier_;
   QTimer winding_;
+  int wakeFds_[2] = {-1, -1};  // the signal handler writes, the GUI thread reads
+  std::optional<InterruptSignals> signals_;
 };
 
 }  // namespace tavrel
