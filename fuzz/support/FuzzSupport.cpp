@@ -55,9 +55,6 @@ class SilentPort : public UiPort {
     optionStrings.reset();
     return true;
   }
-  int SupportedListCount() override { return 0; }
-  bool IsSupportedListSelected(int) override { return false; }
-  int SupportedListDeviceIndex(int) override { return -1; }
   void ShowInstrumentLists(const InstrumentLines&) override {}
   void ClearUnsupportedList() override {}
   void SetCurrentModule(const CurrentModule&) override {}

@@ -38,9 +38,6 @@ class ToolPort : public UiPort {
   bool RunBuildDialog(BuildLodForm&) override { return false; }
   bool RunOptionStringsDialog(OptionGridModel&) override { return false; }
   bool TakesKeystrokes() override { return false; }
-  int SupportedListCount() override { return 0; }
-  bool IsSupportedListSelected(int) override { return false; }
-  int SupportedListDeviceIndex(int) override { return -1; }
   void ShowInstrumentLists(const InstrumentLines&) override {}
   void ClearUnsupportedList() override {}
   void SetCurrentModule(const CurrentModule&) override {}

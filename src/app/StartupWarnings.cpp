@@ -55,11 +55,20 @@ struct BegunWrite {
   std::string id;
   std::string module;  // host and position: the same module later
   std::string text;
+  std::string host;
+  std::string position;
+  std::string kept;
 };
+
 
 std::string Field(const nlohmann::json& record, const char* key) {
   const auto it = record.find(key);
   return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string KeptPath(const nlohmann::json& record) {
+  const auto kept = record.find("kept");
+  return kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
 }
 
 std::string BegunWriteText(const nlohmann::json& record) {
@@ -76,9 +85,22 @@ std::string BegunWriteText(const nlohmann::json& record) {
          "valid firmware).";
 }
 
+std::string BrokenWriteText(const nlohmann::json& record) {
+  std::string serial = Field(record, "serial_number");
+  std::string text = "The " + Field(record, "command") + " of " + Field(record, "position") +
+                     (serial.empty() ? "" : " (serial " + serial + ")") + " at " + Field(record, "time") +
+                     " failed during the write; the module may hold part of an image.";
+  const auto kept = record.find("kept");
+  const std::string from = kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
+  if (from.empty()) return text + " Restore it from its latest archive.";
+  return text + " Restore it from " + from +
+         " with Restore Archived Firmware (tavrel-cli restore, or restore --recover when it holds no "
+         "valid firmware).";
+}
+
 }  // namespace
 
-std::string InterruptedWritesWarning(const std::string& historyPath) {
+std::vector<UnfinishedWrite> UnfinishedWrites(const std::string& historyPath) {
   std::vector<BegunWrite> open;
   bool missing = false;
   // A history that cannot be read warns of nothing here; the command that
@@ -93,7 +115,8 @@ std::string InterruptedWritesWarning(const std::string& historyPath) {
         const std::string module = Field(record, "host") + "\n" + Field(record, "position");
         if (result == "writing" && !id.empty()) {
           if (!HistoryWriteInHand(Field(record, "host"), id))
-            open.push_back({id, module, BegunWriteText(record)});
+            open.push_back({id, module, BegunWriteText(record), Field(record, "host"), Field(record, "position"),
+                          KeptPath(record)});
           return;
         }
         // Its own end, or any later write of the module that completed.
@@ -101,10 +124,23 @@ std::string InterruptedWritesWarning(const std::string& historyPath) {
         std::erase_if(open, [&](const BegunWrite& w) {
           return (!id.empty() && w.id == id) || (completedWrite && w.module == module);
         });
+        // An end that left the module possibly holding part of an image
+        // (a stopped burn, a failed one) stays to be warned of.
+        const auto partial = record.find("partial");
+        if (!id.empty() && partial != record.end() && partial->is_boolean() && partial->get<bool>())
+          open.push_back({id, module, BrokenWriteText(record), Field(record, "host"), Field(record, "position"),
+                          KeptPath(record)});
       },
       missing);
+  std::vector<UnfinishedWrite> out;
+  for (const BegunWrite& w : open) out.push_back({w.host, w.position, w.text, w.kept});
+  return out;
+}
+
+std::string InterruptedWritesWarning(const std::string& historyPath) {
   std::string warning;
-  for (const BegunWrite& w : open) warning += (warning.empty() ? "" : "\n\n") + w.text;
+  for (const UnfinishedWrite& w : UnfinishedWrites(historyPath))
+    warning += (warning.empty() ? "" : "\n\n") + w.text;
   return warning;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ProgramLauncher.h"
 
@@ -29,5 +30,16 @@ namespace tavrel {
 // naming the module and the file to restore it from. Empty when there are
 // none, or when the file cannot be read (the history command says why).
 std::string InterruptedWritesWarning(const std::string& historyPath);
+
+// The modules (host and position, as the history names them) whose last
+// write did not complete: begun and never ended, or ended with the module
+// possibly holding part of an image.
+struct UnfinishedWrite {
+  std::string host;
+  std::string position;
+  std::string text;  // the warning's paragraph about it
+  std::string kept;  // the file it names to restore from; empty: none
+};
+std::vector<UnfinishedWrite> UnfinishedWrites(const std::string& historyPath);
 
 }  // namespace tavrel

@@ -36,7 +36,7 @@ int RunBuildLod(const CliOptions& o, ConsolePort& port, nlohmann::json& report) 
   code.Clear();
 
   port.SetBuildAnswers(&o.build);
-  if (!RunCommand(app, ID_BUILD_LOD_FILE)) {
+  if (!RunCommand(app, ID_BUILD_LOD_FILE, {}, {})) {
     port.Say("build-lod is not enabled", true);
     return kExitNotComplete;
   }

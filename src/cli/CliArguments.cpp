@@ -281,6 +281,10 @@ void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
       o.command != Command::ArchiveLoad && o.command != Command::SetSerial &&
       o.command != Command::Update)
     Fail("--dry-run works with load, restore, archive-load, set-serial and update");
+  if (o.withoutHistory && o.command != Command::Load && o.command != Command::Restore &&
+      o.command != Command::ArchiveLoad && o.command != Command::SetSerial &&
+      o.command != Command::Update)
+    Fail("--without-history works with load, restore, archive-load, set-serial and update");
   switch (o.command) {
     case Command::BuildLod:
       if (o.level != 3) Fail("build-lod needs --level engineering");
@@ -367,6 +371,9 @@ void AddGlobalOptions(CLI::App& app, CliOptions& o, std::string& levelName) {
   app.add_flag("--dry-run", o.dryRun,
                "Check everything load, restore, archive-load or set-serial would do, then stop "
                "before the first erase, burn or archive write");
+  app.add_flag("--without-history", o.withoutHistory,
+               "Write modules even when the history file cannot record the start of a write "
+               "(a kill then leaves no trace of it)");
 }
 
 // Every long and short name that the command (or, after it, the program)
@@ -544,7 +551,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   for (CLI::App* sub : app.get_subcommands({}))
     sub->footer(
         "Options of every command, before or after its name:\n"
-        "  --level LEVEL, --password-stdin, -y,--yes, --json, -q,--quiet, --dry-run\n"
+        "  --level LEVEL, --password-stdin, -y,--yes, --json, -q,--quiet, --dry-run,\n"
+        "  --without-history\n"
         "  (tavrel-cli --help says what each does)");
 
   auto commandOf = [&commands](const CLI::App* parsed) {

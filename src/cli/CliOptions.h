@@ -68,6 +68,7 @@ struct CliOptions {
   std::optional<bool> verify;
   std::optional<bool> restoreOnFailure;
   bool dryRun = false;            // every check, nothing erased, burnt or written
+  bool withoutHistory = false;    // write even when the history cannot record it
   Command command = Command::None;
   std::vector<ModuleRequest> modules;  // in command-line order
   BuildLodRequest build;

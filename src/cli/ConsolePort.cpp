@@ -75,9 +75,6 @@ ConsolePort::~ConsolePort() {
 
 void ConsolePort::SetTargets(std::vector<TargetModule> targets) {
   targets_ = std::move(targets);
-  results_.assign(targets_.size(), ModuleResult{});
-  highlighted_.clear();
-  for (const TargetModule& t : targets_) highlighted_.insert(t.listPosition);
   current_ = -1;
 }
 
@@ -96,6 +93,8 @@ int ConsolePort::TargetAtSlot(int frame, int slot) const {
 
 void ConsolePort::Record(ShownMessage message) {
   if (message.module.empty()) message.module = CurrentPosition();
+  if (message.device < 0 && current_ >= 0 && current_ < static_cast<int>(targets_.size()))
+    message.device = targets_[static_cast<std::size_t>(current_)].deviceIndex;
   shown_.push_back(std::move(message));
 }
 
@@ -135,7 +134,10 @@ void ConsolePort::ShowErrorDialog(const ErrorDialogContent& content) {
                  PlainLines(content.detail), {}, {}};
   if (content.kind == ErrorDialogKind::VisaError) {
     const int named = TargetAtSlot(content.frame, content.slot);
-    if (named >= 0) m.module = targets_[static_cast<std::size_t>(named)].position;
+    if (named >= 0) {
+      m.module = targets_[static_cast<std::size_t>(named)].position;
+      m.device = targets_[static_cast<std::size_t>(named)].deviceIndex;
+    }
   }
   if (m.module.empty()) m.module = CurrentPosition();
   std::string text = m.title + " [" + std::to_string(m.code) + "]: " + m.text;
@@ -167,7 +169,7 @@ int ConsolePort::AskYesNoDialog(const std::string& text) {
 }
 
 int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
-  if (content.buttons == MessageButtons::YesNo && content.caption == kRecoveryCaption) {
+  if (content.buttons == MessageButtons::YesNo && content.question == QuestionKind::Recovery) {
     // Only --recover lets an archive into a module that cannot be checked.
     const bool yes = behaviour_.recover;
     ToStderr(content.caption + ": " + PlainLines(content.text) +
@@ -183,7 +185,10 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
   if (content.ownedByMainWindow) {
     // What a command ends with, or a module's answer: on stdout.
     const bool turn = current_ >= 0 && current_ < static_cast<int>(targets_.size());
-    if (turn) m.module = targets_[static_cast<std::size_t>(current_)].position;
+    if (turn) {
+      m.module = targets_[static_cast<std::size_t>(current_)].position;
+      m.device = targets_[static_cast<std::size_t>(current_)].deviceIndex;
+    }
     if (!behaviour_.quiet && !behaviour_.json) {
       progress_->Clear();
       std::cout << (m.module.empty() ? m.text : Prefixed(m.module + ": ", m.text)) << '\n'
@@ -262,8 +267,6 @@ void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                                       const std::string& note) {
   const int target = TargetOfDevice(deviceIndex);
   if (target < 0) return;
-  ModuleResult& r = results_[static_cast<std::size_t>(target)];
-  r = {true, outcome, note};
   // Said on stdout beside the command's result: what did not complete, and
   // with several modules what did.
   // A note on a module that completed (verified, a dry run's plan) is said
@@ -285,21 +288,9 @@ void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
 
 // --- the lists ----------------------------------------------------------------
 
-int ConsolePort::SupportedListCount() { return static_cast<int>(lines_.supported.size()); }
-
-bool ConsolePort::IsSupportedListSelected(int position) {
-  return highlighted_.count(position) != 0;
-}
-
-int ConsolePort::SupportedListDeviceIndex(int position) {
-  if (position < 0 || position >= SupportedListCount()) return -1;
-  return lines_.supported[static_cast<std::size_t>(position)].deviceIndex;
-}
-
 void ConsolePort::ShowInstrumentLists(const InstrumentLines& lines) {
   // Filled anew, nothing is selected, as in the window.
   lines_ = lines;
-  highlighted_.clear();
 }
 
 // --- dialogs answered from the command line --------------------------------------

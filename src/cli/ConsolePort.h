@@ -32,13 +32,6 @@ struct ConsoleBehaviour {
   bool recover = false;       // restore --recover: Yes to the recovery question
 };
 
-// How a module's part of a command ended, as the core reported it.
-struct ModuleResult {
-  bool reported = false;
-  ModuleOutcome outcome = ModuleOutcome::Skipped;
-  std::string note;
-};
-
 class ConsolePort : public UiPort {
  public:
   explicit ConsolePort(const ConsoleBehaviour& behaviour);  // installs itself
@@ -46,17 +39,14 @@ class ConsolePort : public UiPort {
   ConsolePort(const ConsolePort&) = delete;
   ConsolePort& operator=(const ConsolePort&) = delete;
 
-  // The modules a command acts on: highlighted in the upper list, and the
-  // source of the answers to their file and serial-number dialogs.
+  // The modules a command acts on: the source of the answers to their file
+  // and serial-number dialogs, and what messages are said to concern.
   void SetTargets(std::vector<TargetModule> targets);
   const std::vector<TargetModule>& Targets() const { return targets_; }
   // The access code that answers the password dialog; null: Cancel.
   void SetPasswordAnswer(const SecretText* code) { password_ = code; }
   // The build-lod options that answer the build and option-strings dialogs.
   void SetBuildAnswers(const BuildLodRequest* request) { build_ = request; }
-
-  // What the core reported for a target (by its index in Targets()).
-  const ModuleResult& ResultOf(std::size_t target) const { return results_[target]; }
 
   // The lines the core last put into the lists.
   const InstrumentLines& Lines() const { return lines_; }
@@ -97,9 +87,6 @@ class ConsolePort : public UiPort {
   void ShowHelpTopic(int /*topic*/) override {}
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
-  int SupportedListCount() override;
-  bool IsSupportedListSelected(int position) override;
-  int SupportedListDeviceIndex(int position) override;
   void ShowInstrumentLists(const InstrumentLines& lines) override;
   void ClearUnsupportedList() override { lines_.unsupported.clear(); }
   bool RunSerialOptionDialog(SerialOptionForm& form) override;
@@ -127,11 +114,9 @@ class ConsolePort : public UiPort {
   std::string progressActivity_;
   std::chrono::steady_clock::time_point loadStarted_;
   std::vector<TargetModule> targets_;
-  std::vector<ModuleResult> results_;
   int current_ = -1;  // target that messages concern now
   std::string currentElsewhere_;  // the module they concern when it is no target
   InstrumentLines lines_;
-  std::set<int> highlighted_;
   const SecretText* password_ = nullptr;
   const BuildLodRequest* build_ = nullptr;
   std::vector<ShownMessage> shown_;

@@ -1,6 +1,6 @@
 #include <cstdio>
 #include <iostream>
-#include <map>
+#include <optional>
 
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
@@ -17,7 +17,8 @@
 #include "operations/TransferEstimate.h"
 #include "operations/VerifyJson.h"
 #include "operations/VerifyResult.h"
-#include "operations/WriteChecks.h"
+#include "operations/BatchReport.h"
+#include "operations/RunOptions.h"
 #include "platform/Settings.h"
 
 namespace tavrel::cli {
@@ -46,29 +47,6 @@ const FirmwareCommand& Find(Command command) {
   return kCommands[0];
 }
 
-// Complete only when every module named on the command line completed.
-bool EveryModuleCompleted(const ConsolePort& port) {
-  for (std::size_t i = 0; i < port.Targets().size(); ++i) {
-    const ModuleResult& r = port.ResultOf(i);
-    if (!r.reported || r.outcome != ModuleOutcome::Complete) return false;
-  }
-  return !port.Targets().empty();
-}
-
-bool AnyModuleWorkedOn(const ConsolePort& port) {
-  for (std::size_t i = 0; i < port.Targets().size(); ++i)
-    if (port.ResultOf(i).reported && port.ResultOf(i).outcome != ModuleOutcome::Skipped) return true;
-  return false;
-}
-
-const ShownMessage* LastResult(const ConsolePort& port, std::size_t from) {
-  for (std::size_t i = port.Shown().size(); i > from; --i) {
-    const ShownMessage& m = port.Shown()[i - 1];
-    if (m.kind == "result" && m.title == "Tavrel") return &m;
-  }
-  return nullptr;
-}
-
 // --options for a module whose record says it has no option word: the
 // dialog would hide the field, so it is a usage error before any module is
 // touched.
@@ -82,8 +60,6 @@ bool OptionsFitModules(const std::vector<TargetModule>& targets, std::string& er
   }
   return true;
 }
-
-using VerifyResults = std::map<int, VerifyResult>;  // by device index, the last one
 
 // Before a load starts: how long each module's send takes at least.
 void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
@@ -107,25 +83,24 @@ void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
             << std::flush;
 }
 
-nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verified) {
+nlohmann::json ModulesJson(const BatchReport& report, const std::vector<TargetModule>& targets,
+                           const ConsolePort& port) {
   nlohmann::json modules = nlohmann::json::array();
-  for (std::size_t i = 0; i < port.Targets().size(); ++i) {
-    const TargetModule& t = port.Targets()[i];
-    const ModuleResult& result = port.ResultOf(i);
+  for (const TargetModule& t : targets) {
+    const ModuleReport* result = report.Find(t.deviceIndex);
     nlohmann::json m = {{"position", t.position},
                         {"device", t.deviceIndex},
-                        {"result", ModuleOutcomeName(result.outcome)}};
-    if (!result.note.empty()) m["note"] = result.note;
+                        {"result", ModuleOutcomeName(result != nullptr ? result->outcome : ModuleOutcome::Skipped)}};
+    if (result != nullptr && !result->note.empty()) m["note"] = result->note;
     const ModuleRequest& r = *t.request;
     if (r.file) m["file"] = *r.file;
     if (r.archive) m["archive"] = *r.archive;
     if (r.serial) m["serial"] = *r.serial;
     if (r.options) m["options"] = *r.options;
-    if (const auto v = verified.find(t.deviceIndex); v != verified.end())
-      m["verify"] = VerifyJson<nlohmann::json>(v->second);
+    if (result != nullptr && result->verify) m["verify"] = VerifyJson<nlohmann::json>(*result->verify);
     std::vector<ShownMessage> own;
     for (const ShownMessage& shown : port.Shown())
-      if (shown.module == t.position) own.push_back(shown);
+      if (shown.device == t.deviceIndex) own.push_back(shown);
     m["messages"] = MessagesJson(own);
     modules.push_back(std::move(m));
   }
@@ -136,18 +111,16 @@ nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verifie
 
 int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   const FirmwareCommand& command = Find(o.command);
-  VerifyResults verified;
-  VerifyObserver verifyObserver(
-      [&verified](int device, const VerifyResult& result) { verified[device] = result; });
   InstrumentSession session(o, port);
   if (const int status = session.Start(); status != 0) return status;
   // Start-up read the settings: what the window's Options menu holds is the
   // default, the command line decides for this run.
   const Settings& settings = CurrentSettings();
-  WriteChecks& checks = CurrentWriteChecks();
-  checks.verify = o.verify.value_or(settings.verifyAfterWrite);
-  checks.restoreOnFailure = o.restoreOnFailure.value_or(settings.restoreOnFailure);
-  checks.dryRun = o.dryRun;
+  RunOptions options;
+  options.verify = o.verify.value_or(settings.verifyAfterWrite);
+  options.restoreOnFailure = o.restoreOnFailure.value_or(settings.restoreOnFailure);
+  options.dryRun = o.dryRun;
+  options.withoutHistory = o.withoutHistory;
 
   std::vector<TargetModule> targets;
   std::string error;
@@ -156,33 +129,35 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
     port.Say(error, true);
     return kExitUsage;
   }
-  port.SetTargets(std::move(targets));
+  port.SetTargets(targets);
+  std::vector<int> devices;
+  for (const TargetModule& t : targets) devices.push_back(t.deviceIndex);
 
   SayExpectedDuration(o, port);
 
-  const std::size_t from = port.Shown().size();
-  if (!RunCommand(session.App(), command.id)) {
+  const std::optional<BatchReport> ran = RunCommand(session.App(), command.id, devices, options);
+  if (!ran) {
     port.Say(std::string(CommandName(o.command)) + " is not enabled for these modules", true);
     return kExitNotComplete;
   }
-  const bool complete = EveryModuleCompleted(port);
-  const ShownMessage* result = LastResult(port, from);
-  std::string resultText = result != nullptr ? result->text : std::string();
-  if (o.dryRun && result == nullptr) {
+  const BatchReport& done = *ran;
+  const bool complete = done.AllComplete();
+  std::string resultText = done.completionText;
+  if (o.dryRun && resultText.empty()) {
     resultText = complete ? "Dry run: nothing was erased, burnt or written."
                           : "Dry run: not every module would be worked on.";
     port.SayResult(resultText);
-  } else if (command.title != nullptr && result == nullptr) {
+  } else if (command.title != nullptr && resultText.empty()) {
     // The command ended early without its message (a firmware file that
     // could not be made into the module's copy, every module left out): the
     // run must still end with what it was.
-    if (!AnyModuleWorkedOn(port))
+    if (!done.AnyWorkedOn())
       port.Say(std::string(CommandName(o.command)) + ": no module was worked on", true);
     resultText = CompletionText(command.title, false, session.App().m_bIsVilk != 0);
     port.SayResult(resultText);
   }
 
-  report["modules"] = ModulesJson(port, verified);
+  report["modules"] = ModulesJson(done, targets, port);
   report["result"] = resultText.empty() ? nlohmann::json() : nlohmann::json(resultText);
   return complete ? kExitComplete : kExitNotComplete;
 }

@@ -99,7 +99,9 @@ std::string HistoryPathOfSettings(ConsolePort& port) {
 }
 
 std::string InterruptedWriteText(const HistoryRecord& r) {
-  std::string text = r.command + " interrupted during the write";
+  std::string text = r.command + (r.result == kHistoryInterrupted
+                                      ? " interrupted during the write"
+                                      : " ended with the module possibly holding part of an image");
   if (r.kept) return text + ", restore from " + r.kept->path;
   return text + ", no kept image is known";
 }
@@ -132,9 +134,9 @@ int RunHistory(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
     report["skipped_lines"] = reading.badLines;
   } else if (!shown.empty()) {
     std::cout << Table(shown);
-    // The one thing to do about an interrupted write, said in full.
+    // The one thing to do about an interrupted or broken write, said in full.
     for (const HistoryRecord& r : shown)
-      if (r.result == kHistoryInterrupted)
+      if (r.result == kHistoryInterrupted || r.partial)
         std::cout << r.time << " " << r.position << ": " << InterruptedWriteText(r) << '\n';
     std::cout << std::flush;
   }

@@ -11,7 +11,7 @@ namespace tavrel::cli {
 bool EnterAccessCode(CTavrelApp& app, ConsolePort& port, const SecretText& code) {
   port.SetPasswordAnswer(&code);
   const unsigned command = app.m_nAccessLevel == 3 ? ID_ENGINEERING_PASSWORD : ID_PASSWORD;
-  RunCommand(app, command);
+  (void)RunCommand(app, command, {}, {});
   port.SetPasswordAnswer(nullptr);
   if (app.m_bPasswordAccepted) return true;
   port.Say(std::string("the access code of level ") + LevelName(app.m_nAccessLevel) +

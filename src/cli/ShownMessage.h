@@ -19,6 +19,7 @@ struct ShownMessage {
   std::string detail;  // VISA text or the text beside an error
   std::string answer;  // "Yes" or "No" for questions, "OK" or "Cancel" for dialogs
   std::string module;  // position of the module it concerns, when that is known
+  int device = -1;     // device index of the command's module it concerns; -1: none
 };
 
 }  // namespace tavrel::cli

@@ -16,11 +16,12 @@ std::string OrDash(const std::string& text) { return text.empty() ? "-" : text; 
 
 }  // namespace
 
-void ApplyUpdateChoices(const CliOptions& o) {
-  UpdateChoices& choices = CurrentUpdateChoices();
+UpdateChoices UpdateChoicesOf(const CliOptions& o) {
+  UpdateChoices choices;
   choices.imageDir = o.update.imageDir;
   choices.archiveDir = o.update.archiveDir;
   choices.allowDowngrade = o.update.allowDowngrade;
+  return choices;
 }
 
 nlohmann::json CandidateJson(const UpdateCandidate& c) {

@@ -8,11 +8,12 @@
 
 #include "cli/CliOptions.h"
 #include "operations/UpdateCandidates.h"
+#include "operations/UpdateChoices.h"
 
 namespace tavrel::cli {
 
 // The command line's folders and downgrade choice, for the core.
-void ApplyUpdateChoices(const CliOptions& options);
+UpdateChoices UpdateChoicesOf(const CliOptions& options);
 
 nlohmann::json CandidateJson(const UpdateCandidate& candidate);
 

@@ -19,16 +19,12 @@
 #include "operations/TransferEstimate.h"
 #include "operations/UpdateChoices.h"
 #include "operations/UpdateCommand.h"
-#include "operations/WriteChecks.h"
+#include "operations/BatchReport.h"
+#include "operations/RunOptions.h"
 
 namespace tavrel::cli {
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return !path.empty() && ::lstat(path.c_str(), &st) == 0;
-}
 
 // The version a module runs now (after the rescan), found by its place.
 std::string VersionNow(int frame, int slot) {
@@ -83,7 +79,7 @@ nlohmann::json ChosenJson(const Chosen& c, const ConsolePort& port) {
   m["archive"] = c.archive.empty() ? nlohmann::json() : nlohmann::json(c.archive);
   std::vector<ShownMessage> own;
   for (const ShownMessage& shown : port.Shown())
-    if (shown.module == c.target.position) own.push_back(shown);
+    if (shown.device == c.target.deviceIndex) own.push_back(shown);
   m["messages"] = MessagesJson(own);
   return m;
 }
@@ -93,12 +89,9 @@ nlohmann::json ChosenJson(const Chosen& c, const ConsolePort& port) {
 int RunUpdate(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   InstrumentSession session(o, port);
   if (const int status = session.Start(); status != 0) return status;
-  WriteChecks& checks = CurrentWriteChecks();
-  checks.verify = o.verify.value_or(true);
-  checks.restoreOnFailure = true;  // a module whose load fails gets its archive back at once
-  checks.dryRun = o.dryRun;
-  ApplyUpdateChoices(o);
-  const std::vector<UpdateCandidate> rows = UpdateCandidates(session.App(), CurrentUpdateChoices());
+  RunOptions options = UpdateRunOptions(o.verify, o.dryRun, UpdateChoicesOf(o));
+  options.withoutHistory = o.withoutHistory;
+  const std::vector<UpdateCandidate> rows = UpdateCandidates(session.App(), options.update);
 
   // --all names every module of the upper list.
   std::vector<ModuleRequest> requests = o.modules;
@@ -130,12 +123,13 @@ int RunUpdate(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   }
   report["dry_run"] = o.dryRun;
 
-  std::map<int, std::string> archives;
-  bool ran = false;
+  std::optional<BatchReport> ran;
   if (!toWrite.empty()) {
     port.SetTargets(toWrite);
+    std::vector<int> devices;
+    for (const TargetModule& t : toWrite) devices.push_back(t.deviceIndex);
     SayExpectedDuration(o, chosen);
-    ran = RunUpdateFirmware(session.App(), archives);
+    ran = RunUpdateFirmware(session.App(), devices, options);
     if (!ran) {
       port.Say("update is not enabled for these modules", true);
       return kExitNotComplete;
@@ -146,13 +140,12 @@ int RunUpdate(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   bool complete = !refused;
   for (Chosen& c : chosen) {
     if (UpdateWrites(c.row.action)) {
-      std::size_t i = 0;
-      while (i < port.Targets().size() && port.Targets()[i].deviceIndex != c.target.deviceIndex) ++i;
-      const ModuleResult* r = i < port.Targets().size() ? &port.ResultOf(i) : nullptr;
-      c.result = r != nullptr && r->reported ? ModuleOutcomeName(r->outcome) : "skipped";
-      if (r != nullptr) c.note = r->note;
-      if (const auto a = archives.find(c.target.deviceIndex); a != archives.end())
-        if (o.dryRun || Exists(a->second)) c.archive = a->second;
+      const ModuleReport* r = ran ? ran->Find(c.target.deviceIndex) : nullptr;
+      c.result = ModuleOutcomeName(r != nullptr ? r->outcome : ModuleOutcome::Skipped);
+      if (r != nullptr) {
+        c.note = r->note;
+        c.archive = r->archive;
+      }
       c.versionAfter = o.dryRun ? c.row.version : VersionNow(c.target.frame, c.target.slot);
       if (c.result != "complete") complete = false;
       if (!o.dryRun && c.result != "skipped") changed = true;
@@ -176,9 +169,7 @@ int RunUpdate(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   }
   if (!result.empty()) port.SayResult(result);
   // Else what the command ended with ("Update of firmware complete.").
-  for (std::size_t i = port.Shown().size(); result.empty() && i > 0; --i)
-    if (port.Shown()[i - 1].kind == "result" && port.Shown()[i - 1].title == "Tavrel")
-      result = port.Shown()[i - 1].text;
+  if (result.empty() && ran) result = ran->completionText;
   report["result"] = result.empty() ? nlohmann::json() : nlohmann::json(result);
 
   nlohmann::json modules = nlohmann::json::array();

@@ -15,8 +15,7 @@ namespace tavrel::cli {
 int RunUpdates(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   InstrumentSession session(o, port);
   if (const int status = session.Start(); status != 0) return status;
-  ApplyUpdateChoices(o);
-  const std::vector<UpdateCandidate> rows = UpdateCandidates(session.App(), CurrentUpdateChoices());
+  const std::vector<UpdateCandidate> rows = UpdateCandidates(session.App(), UpdateChoicesOf(o));
   const auto writes = std::count_if(rows.begin(), rows.end(), [](const UpdateCandidate& c) {
     return UpdateWrites(c.action);
   });

@@ -84,8 +84,10 @@ class BurnScope {
 
 }  // namespace
 
-TransferResult FirmwareSender::ArchiveFileToInst(const std::string& path, int mode, int accessLevel) {
+TransferResult FirmwareSender::ArchiveFileToInst(const std::string& path, int mode, int accessLevel,
+                                                 bool* erased) {
   constexpr TransferResult kFailed = TransferResult::Failed;
+  if (erased != nullptr) *erased = false;
   const ViSession session = module_.session;
   try {
     BurnScope burn;
@@ -94,9 +96,12 @@ TransferResult FirmwareSender::ArchiveFileToInst(const std::string& path, int mo
     file = OpenFileForSend(module_, path, mode, accessLevel, checked);
     if (!file) return kFailed;
 
+    // Once a stop was asked for, nothing more is erased.
+    if (InterruptionRequested()) return TransferResult::Interrupted;
     burn.BeginWait();
     ModuleCommands commands(module_);
     std::int32_t eraseLength = 0;
+    if (erased != nullptr) *erased = true;
     if (!commands.EraseFlash(eraseLength, file.get())) return kFailed;
 
     // The erase read into the body: start again after the header.

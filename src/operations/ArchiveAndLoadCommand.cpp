@@ -5,9 +5,10 @@
 #include "app/TavrelApp.h"
 #include "operations/BatchResult.h"
 #include "operations/BatchRunner.h"
-#include "operations/CommandPlan.h"
+#include "operations/CommandSpec.h"
 #include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
+#include "operations/MenuTable.h"
 #include "operations/ModuleNotes.h"
 
 namespace tavrel {
@@ -34,11 +35,14 @@ PlanAnswer AskArchiveAndLoad(FirstPass& pass, const SelectedModule& module) {
 
 }  // namespace
 
-const CommandPlan& ArchiveAndLoadPlan() {
-  static const CommandPlan plan{
+const CommandSpec& ArchiveAndLoadSpec() {
+  static const CommandSpec plan{
+      .id = ID_ARCHIVE_AND_LOAD,
+      .cliName = "archive-load",
       .history = "archive-load",
       .title = kArchiveAndLoadTitle,
       .dryRunVerb = "load",
+      .writes = true,
       .ask = AskArchiveAndLoad,
       .beforeWork = BeforeWork::Pause,
       // A module whose archive or copy fails is untouched; so is every module
@@ -55,6 +59,5 @@ const CommandPlan& ArchiveAndLoadPlan() {
   return plan;
 }
 
-void OnArchiveAndLoad(CTavrelApp& app) { RunBatch(app, ArchiveAndLoadPlan()); }
 
 }  // namespace tavrel

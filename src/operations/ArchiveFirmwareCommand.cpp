@@ -2,9 +2,10 @@
 // archive file of the user's choice. The modules are left as they were.
 #include "app/TavrelApp.h"
 #include "operations/BatchRunner.h"
-#include "operations/CommandPlan.h"
+#include "operations/CommandSpec.h"
 #include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
+#include "operations/MenuTable.h"
 #include "operations/ModuleNotes.h"
 
 namespace tavrel {
@@ -23,11 +24,14 @@ PlanAnswer AskArchive(FirstPass& pass, const SelectedModule& module) {
 
 }  // namespace
 
-const CommandPlan& ArchiveFirmwarePlan() {
-  static const CommandPlan plan{
+const CommandSpec& ArchiveFirmwareSpec() {
+  static const CommandSpec plan{
+      .id = ID_ARCHIVE_FIRMWARE,
+      .cliName = "archive",
       .history = "archive",
       .title = kArchiveTitle,
       .dryRunVerb = "archive",
+      .writes = false,
       .ask = AskArchive,
       .beforeWork = BeforeWork::FlushKeyboard,
       .steps = {{Step::Archive}},
@@ -36,6 +40,5 @@ const CommandPlan& ArchiveFirmwarePlan() {
   return plan;
 }
 
-void OnArchiveFirmware(CTavrelApp& app) { RunBatch(app, ArchiveFirmwarePlan()); }
 
 }  // namespace tavrel

@@ -1,45 +1,95 @@
 #include "operations/BatchResult.h"
 
-#include <algorithm>
+#include "operations/CommandSpec.h"
+#include "operations/RunOptions.h"
 
 namespace tavrel {
 
-BatchResult::BatchResult(const std::vector<SelectedModule>& modules, const std::string& command)
-    : history_(command, modules),
-      verifyToHistory_([this](int deviceIndex, const VerifyResult& verify) {
+BatchResult::BatchResult(const std::vector<SelectedModule>& modules, const CommandSpec& spec,
+                         const RunOptions& options)
+    : history_(spec.history, spec.writes, options.dryRun, options.withoutHistory, modules),
+      verifyObserver_([this](int deviceIndex, const VerifyResult& verify) {
+        if (ModuleReport* m = Find(deviceIndex)) m->verify = verify;
         history_.Verified(deviceIndex, verify);
       }) {
-  entries_.reserve(modules.size());
-  for (const SelectedModule& m : modules) entries_.push_back({m.deviceIndex});
+  report_.command = spec.history;
+  report_.dryRun = options.dryRun;
+  report_.modules.reserve(modules.size());
+  for (const SelectedModule& m : modules) {
+    ModuleReport r;
+    r.deviceIndex = m.deviceIndex;
+    r.position = m.PositionText();
+    // Titles name a single frame's module by its slot alone.
+    r.where = m.multiFrame ? r.position : "Slot " + r.position;
+    r.versionBefore = history_.VersionBefore(m.deviceIndex);
+    report_.modules.push_back(std::move(r));
+  }
+  // The codes of the messages shown while a module is in hand are its own.
+  previousListener_ = SetShownCodeListener([this](unsigned code) {
+    if (ModuleReport* m = Find(current_)) m->codes.push_back(code);
+    history_.Message(current_, code);
+    if (previousListener_) previousListener_(code);
+  });
 }
 
 BatchResult::~BatchResult() {
-  for (Entry& e : entries_)
-    if (!e.settled) {
-      Ui().ReportModuleOutcome(e.deviceIndex, ModuleOutcome::Skipped, {});
-      history_.Settle(e.deviceIndex, ModuleOutcome::Skipped, {});
+  Finish();
+  SetShownCodeListener(std::move(previousListener_));
+}
+
+void BatchResult::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  for (ModuleReport& m : report_.modules)
+    if (!m.reached) {
+      m.reached = true;
+      m.outcome = ModuleOutcome::Skipped;
+      Ui().ReportModuleOutcome(m.deviceIndex, ModuleOutcome::Skipped, {});
+      history_.Settle(m.deviceIndex, ModuleOutcome::Skipped, {});
     }
+  current_ = -1;
   Ui().SetCurrentModule({});
 }
 
+BatchReport BatchResult::TakeReport() {
+  Finish();
+  return std::move(report_);
+}
+
 void BatchResult::Concern(const SelectedModule& module) {
-  // Titles name a single frame's module by its slot alone.
-  const std::string where = module.PositionText();
-  Ui().SetCurrentModule({module.deviceIndex, module.multiFrame ? where : "Slot " + where});
-  history_.Concern(module.deviceIndex);
+  const ModuleReport* m = Find(module.deviceIndex);
+  if (m == nullptr) return;
+  current_ = module.deviceIndex;
+  Ui().SetCurrentModule({module.deviceIndex, m->where});
 }
 
 void BatchResult::UseFile(const SelectedModule& module, const std::string& path) {
+  if (ModuleReport* m = Find(module.deviceIndex)) m->file = path;
   history_.UseFile(module.deviceIndex, path);
 }
 
 void BatchResult::ArchiveWritten(const SelectedModule& module, const std::string& path) {
+  if (ModuleReport* m = Find(module.deviceIndex)) m->archive = path;
   history_.ArchiveWritten(module.deviceIndex, path);
 }
 
-void BatchResult::Writing(const SelectedModule& module, std::uint32_t serialNumber,
-                          const std::string& kept) {
-  history_.Writing(module.deviceIndex, serialNumber, kept);
+bool BatchResult::Writing(const SelectedModule& module, std::uint32_t serialNumber,
+                          const std::string& kept, const std::string& reason) {
+  if (ModuleReport* m = Find(module.deviceIndex)) m->kept = kept;
+  return history_.Writing(module.deviceIndex, serialNumber, kept, reason);
+}
+
+void BatchResult::Checksummed(const SelectedModule& module, const ChecksumReading& reading) {
+  if (ModuleReport* m = Find(module.deviceIndex)) m->checksum = reading;
+}
+
+void BatchResult::KeptFor(const SelectedModule& module, const std::string& kept) {
+  if (ModuleReport* m = Find(module.deviceIndex)) m->kept = kept;
+  history_.KeptFor(module.deviceIndex, kept);
+}
+
+void BatchResult::MayHoldPartImage(const SelectedModule& module) {
+  history_.Partial(module.deviceIndex);
 }
 
 void BatchResult::Complete(const SelectedModule& module, const std::string& note) {
@@ -56,23 +106,24 @@ void BatchResult::Skip(const SelectedModule& module, const std::string& note) {
 
 void BatchResult::Settle(const SelectedModule& module, ModuleOutcome outcome,
                          const std::string& note) {
-  Entry* e = Find(module);
-  if (e == nullptr || e->settled) return;
-  e->settled = true;
-  e->outcome = outcome;
-  Ui().ReportModuleOutcome(e->deviceIndex, outcome, note);
-  history_.Settle(e->deviceIndex, outcome, note);
+  ModuleReport* m = Find(module.deviceIndex);
+  if (m == nullptr || m->reached) return;
+  m->reached = true;
+  m->outcome = outcome;
+  m->note = note;
+  if (outcome == ModuleOutcome::Complete) m->kept.clear();  // a completed write keeps no image
+  // What is shown after a module's end (the rescan, the run's result) is
+  // not about it.
+  if (current_ == module.deviceIndex) current_ = -1;
+  Ui().ReportModuleOutcome(m->deviceIndex, outcome, note);
+  const HistoryRecord& record = history_.Settle(m->deviceIndex, outcome, note);
+  m->versionAfter = record.versionAfter;
 }
 
-bool BatchResult::AllComplete() const {
-  return std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) {
-    return e.settled && e.outcome == ModuleOutcome::Complete;
-  });
-}
-
-BatchResult::Entry* BatchResult::Find(const SelectedModule& module) {
-  for (Entry& e : entries_)
-    if (e.deviceIndex == module.deviceIndex) return &e;
+ModuleReport* BatchResult::Find(int deviceIndex) {
+  if (deviceIndex < 0) return nullptr;
+  for (ModuleReport& m : report_.modules)
+    if (m.deviceIndex == deviceIndex) return &m;
   return nullptr;
 }
 

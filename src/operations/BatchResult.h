@@ -1,26 +1,32 @@
-// What became of each highlighted module of a firmware command. A command
-// over several modules is complete only when every one of them is: a
-// module that failed, or one the user asked for that was left out, makes
-// the whole run "did not complete". Each module's end is also kept in the
-// history file.
+// What became of each module of a firmware command, kept as the run goes:
+// the report the command returns, the outcomes the front end is told of as
+// they happen, and each module's record in the history file. A command over
+// several modules is complete only when every one of them is: a module that
+// failed, or one the user asked for that was left out, makes the whole run
+// "did not complete".
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "operations/BatchReport.h"
 #include "operations/HistoryRecorder.h"
 #include "operations/SelectedModules.h"
 #include "operations/VerifyResult.h"
 #include "port/UiPort.h"
+#include "report/ShownCodes.h"
 
 namespace tavrel {
 
+struct CommandSpec;
+struct RunOptions;
+
 class BatchResult {
  public:
-  // command: the command's name in the history ("load", "archive", ...).
-  BatchResult(const std::vector<SelectedModule>& modules, const std::string& command);
-  // Modules still open are reported as skipped: the run ended before them.
+  BatchResult(const std::vector<SelectedModule>& modules, const CommandSpec& spec,
+              const RunOptions& options);
+  // Settles what is still open (see Finish).
   ~BatchResult();
   BatchResult(const BatchResult&) = delete;
   BatchResult& operator=(const BatchResult&) = delete;
@@ -39,25 +45,43 @@ class BatchResult {
   void UseFile(const SelectedModule& module, const std::string& path);
   void ArchiveWritten(const SelectedModule& module, const std::string& path);
   // kept: the file the module can be restored from until the write
-  // completes; the history says so before the module is erased.
-  void Writing(const SelectedModule& module, std::uint32_t serialNumber, const std::string& kept);
+  // completes; the history says so before the module is erased. False when
+  // that could not be recorded.
+  bool Writing(const SelectedModule& module, std::uint32_t serialNumber, const std::string& kept,
+               const std::string& reason = {});
+  // The module's own checksum as it answered.
+  void Checksummed(const SelectedModule& module, const ChecksumReading& reading);
+  // Where the module is to be restored from after its write failed.
+  void KeptFor(const SelectedModule& module, const std::string& kept);
+  // Its write ended with the module possibly holding part of an image: the
+  // history keeps warning of it until a later write of it completes.
+  void MayHoldPartImage(const SelectedModule& module);
+  // A module was read or written for real.
+  void Worked() { report_.worked = true; }
 
   // Every module completed.
-  bool AllComplete() const;
+  bool AllComplete() const { return report_.AllComplete(); }
+
+  // Modules still open are settled as skipped (the run ended before them)
+  // and nothing more concerns any module: called before a rescan renumbers
+  // the modules or the end message shows.
+  void Finish();
+  const BatchReport& Report() const { return report_; }
+  // The message the run ended with.
+  void Ended(const std::string& completionText) { report_.completionText = completionText; }
+  BatchReport TakeReport();
 
  private:
-  struct Entry {
-    int deviceIndex;
-    bool settled = false;
-    ModuleOutcome outcome = ModuleOutcome::Skipped;
-  };
   void Settle(const SelectedModule& module, ModuleOutcome outcome, const std::string& note);
-  Entry* Find(const SelectedModule& module);
+  ModuleReport* Find(int deviceIndex);
 
-  std::vector<Entry> entries_;
+  BatchReport report_;
   HistoryRecorder history_;
-  // Read-back results of this run's modules go into their history records.
-  VerifyObserver verifyToHistory_;
+  int current_ = -1;  // the module messages concern now
+  bool finished_ = false;
+  ShownCodeListener previousListener_;
+  // Read-back results of this run's modules go into the report and the history.
+  VerifyObserver verifyObserver_;
 };
 
 }  // namespace tavrel

@@ -5,9 +5,8 @@
 
 #include "operations/BatchResult.h"
 #include "operations/CommandPause.h"
-#include "operations/CommandPlan.h"
+#include "operations/CommandSpec.h"
 #include "operations/CompletionMessage.h"
-#include "operations/DryRun.h"
 #include "operations/InstrumentListRefresh.h"
 #include "operations/ModuleTurn.h"
 #include "operations/SelectedModules.h"
@@ -32,7 +31,7 @@ void BeforeSecondPass(BeforeWork what) {
 }
 
 // The first pass; false when the command ends before any work.
-bool AskEveryModule(FirstPass& pass, const CommandPlan& command,
+bool AskEveryModule(FirstPass& pass, const CommandSpec& command,
                     const std::vector<SelectedModule>& modules, std::vector<PlannedModule>& planned) {
   for (const SelectedModule& module : modules) {
     pass.batch.Concern(module);
@@ -48,39 +47,47 @@ bool AskEveryModule(FirstPass& pass, const CommandPlan& command,
   return true;
 }
 
+// The message the run ends with, said once the report is settled.
+void EndWith(BatchResult& batch, const std::string& title) {
+  batch.Finish();
+  const BatchReport& report = batch.Report();
+  batch.Ended(ReportCompletion(title, report.AllComplete(), ModuleEndLines(ModuleEnds(report))));
+}
+
 }  // namespace
 
-void RunBatch(CTavrelApp& app, const CommandPlan& command) {
-  const std::vector<SelectedModule> modules = HighlightedModules();
-  BatchResult batch(modules, command.history);
-  FirstPass pass{app, batch, {}, {}};
+BatchReport RunBatch(CTavrelApp& app, const CommandSpec& command, const std::vector<int>& targets,
+                     const RunOptions& options) {
+  const std::vector<SelectedModule> modules = ModulesOf(targets);
+  BatchResult batch(modules, command, options);
+  FirstPass pass{app, batch, options, {}, {}};
   std::vector<PlannedModule> planned;
-  if (!AskEveryModule(pass, command, modules, planned)) return;
+  if (!AskEveryModule(pass, command, modules, planned)) return batch.TakeReport();
 
   BeforeSecondPass(command.beforeWork);
 
   bool started = false;
-  bool worked = false;
   for (const PlannedModule& entry : planned) {
     if (InterruptionRequested()) break;
     started = true;
     batch.Concern(*entry.module);
-    const TurnEnd end = RunModuleTurn(app, command, batch, *entry.module, entry.plan);
-    worked = worked || end.worked;
-    if (end.kind == TurnEnd::Kind::EndCommand) return;  // reported; no rescan
+    const TurnEnd end = RunModuleTurn(app, command, options, batch, *entry.module, entry.plan);
+    if (end.kind == TurnEnd::Kind::EndCommand) return batch.TakeReport();  // reported; no rescan
     if (end.kind == TurnEnd::Kind::EndWithCompletion) {
-      ReportCompletion(end.completionTitle, false);
-      return;
+      EndWith(batch, end.completionTitle);
+      return batch.TakeReport();
     }
   }
 
-  const bool dryRun = DryRunRequested();
-  const bool rescan = !dryRun && ((command.rescan == Rescan::AfterWork && started) ||
-                                  (command.rescan == Rescan::AfterAnswer && pass.answered));
+  // The report is settled before a rescan renumbers the modules.
+  batch.Finish();
+  const bool rescan = !options.dryRun && ((command.rescan == Rescan::AfterWork && started) ||
+                                          (command.rescan == Rescan::AfterAnswer && pass.answered));
   if (rescan && command.rescanBeforeEnable) RefreshInstrumentLists();
   Ui().EnableMainWindow(true);
   if (rescan && !command.rescanBeforeEnable) RefreshInstrumentLists();
-  if (worked && !dryRun) ReportCompletion(command.title, batch.AllComplete());
+  if (batch.Report().worked && !options.dryRun && command.endMessage) EndWith(batch, command.title);
+  return batch.TakeReport();
 }
 
 }  // namespace tavrel

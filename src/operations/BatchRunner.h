@@ -1,15 +1,23 @@
 // The one shape of every firmware command: the first pass asks about each
-// highlighted module, the second works on each module that got a plan. The
+// module it is given, the second works on each module that got a plan. The
 // runner owns what all commands share: the per-module outcome and history,
 // the interruption check, the dry run, the rescan, re-enabling the window
-// and the completion message.
+// and the completion message; it returns what happened, settled before the
+// rescan and the completion message.
 #pragma once
+
+#include <vector>
+
+#include "operations/BatchReport.h"
+#include "operations/RunOptions.h"
 
 namespace tavrel {
 
 class CTavrelApp;
-struct CommandPlan;
+struct CommandSpec;
 
-void RunBatch(CTavrelApp& app, const CommandPlan& plan);
+// targets: device indices, in the order the modules are worked on.
+BatchReport RunBatch(CTavrelApp& app, const CommandSpec& spec, const std::vector<int>& targets,
+                     const RunOptions& options);
 
 }  // namespace tavrel

@@ -10,9 +10,10 @@
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
 #include "operations/BatchRunner.h"
-#include "operations/CommandPlan.h"
+#include "operations/CommandSpec.h"
 #include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
+#include "operations/MenuTable.h"
 #include "operations/ModuleNotes.h"
 #include "operations/ModuleValues.h"
 #include "operations/SelectedModules.h"
@@ -53,11 +54,14 @@ PlanAnswer AskSerialAndOptions(FirstPass& pass, const SelectedModule& module) {
 
 }  // namespace
 
-const CommandPlan& ChangeSerialPlan() {
-  static const CommandPlan plan{
+const CommandSpec& ChangeSerialSpec() {
+  static const CommandSpec plan{
+      .id = ID_CHANGE_SERIAL,
+      .cliName = "set-serial",
       .history = "set-serial",
       .title = kEditSerialTitle,
       .dryRunVerb = "write",
+      .writes = true,
       .ask = AskSerialAndOptions,
       .beforeWork = BeforeWork::Nothing,
       .steps = {{Step::ArchiveToTemporary},
@@ -72,6 +76,5 @@ const CommandPlan& ChangeSerialPlan() {
   return plan;
 }
 
-void OnChangeSerialNumber(CTavrelApp& app) { RunBatch(app, ChangeSerialPlan()); }
 
 }  // namespace tavrel

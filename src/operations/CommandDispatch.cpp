@@ -1,29 +1,36 @@
 #include "operations/CommandDispatch.h"
 
 #include "app/TavrelApp.h"
+#include "operations/BatchRunner.h"
 #include "operations/CommandEnabling.h"
+#include "operations/CommandSpec.h"
 #include "operations/Commands.h"
 #include "operations/MenuTable.h"
 
 namespace tavrel {
 
-bool RunCommand(CTavrelApp& app, unsigned command) {
+const CommandSpec* FirmwareCommandSpec(unsigned command) {
+  for (const CommandSpec* spec : {&ArchiveAndLoadSpec(), &LoadFirmwareSpec(), &ArchiveFirmwareSpec(),
+                                  &RestoreFirmwareSpec(), &ChecksumSpec(), &ChangeSerialSpec()})
+    if (spec->id == command) return spec;
+  return nullptr;
+}
+
+std::optional<BatchReport> RunCommand(CTavrelApp& app, unsigned command,
+                                      const std::vector<int>& targets, const RunOptions& options) {
+  const CommandSpec* spec = FirmwareCommandSpec(command);
   void (*handler)(CTavrelApp&) = nullptr;
   switch (command) {
-    case ID_ARCHIVE_AND_LOAD: handler = &OnArchiveAndLoad; break;
-    case ID_LOAD_FIRMWARE: handler = &OnLoadFirmware; break;
-    case ID_ARCHIVE_FIRMWARE: handler = &OnArchiveFirmware; break;
-    case ID_RESTORE_FIRMWARE: handler = &OnRestoreFirmware; break;
-    case ID_CHECKSUM: handler = &OnChecksum; break;
     case ID_PASSWORD:
     case ID_ENGINEERING_PASSWORD: handler = &OnPassword; break;
     case ID_BUILD_LOD_FILE: handler = &OnBuildLodFile; break;
-    case ID_CHANGE_SERIAL: handler = &OnChangeSerialNumber; break;
-    default: return false;
+    default:
+      if (spec == nullptr) return std::nullopt;
   }
-  if (!IsCommandEnabled(app, command)) return false;
+  if (!IsCommandEnabled(app, command, targets)) return std::nullopt;
+  if (spec != nullptr) return RunBatch(app, *spec, targets, options);
   handler(app);
-  return true;
+  return BatchReport{};
 }
 
 }  // namespace tavrel

@@ -15,7 +15,7 @@ bool LevelMenuHasCommand(const CTavrelApp& app, unsigned command) {
   return false;
 }
 
-bool IsCommandEnabled(const CTavrelApp& app, unsigned command) {
+bool IsCommandEnabled(const CTavrelApp& app, unsigned command, const std::vector<int>& targets) {
   if (!LevelMenuHasCommand(app, command)) return false;
   switch (command) {
     case ID_ARCHIVE_AND_LOAD:
@@ -23,11 +23,11 @@ bool IsCommandEnabled(const CTavrelApp& app, unsigned command) {
     case ID_ARCHIVE_FIRMWARE:
     case ID_RESTORE_FIRMWARE:
     case ID_CHECKSUM:
-      return AnyHighlightedInDebugMode();
+      return AnyInDebugMode(targets);
     case ID_BUILD_LOD_FILE:
       return app.m_bPasswordAccepted != 0;
     case ID_CHANGE_SERIAL:
-      return app.m_bPasswordAccepted != 0 && AnyHighlightedInDebugMode();
+      return app.m_bPasswordAccepted != 0 && AnyInDebugMode(targets);
     default:
       return true;
   }

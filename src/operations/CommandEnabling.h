@@ -4,17 +4,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tavrel {
 
 class CTavrelApp;
 
 // False for a command that the menu of the application's access level does
-// not hold. Otherwise: the five Execute commands while a highlighted module
-// of the upper list runs its debugger; Build LOD file once the password was
-// accepted; Change Serial number & Options when both hold; every other item
-// of the menu always.
-bool IsCommandEnabled(const CTavrelApp& app, unsigned command);
+// not hold. Otherwise: the five Execute commands while one of the targets
+// (device indices: the modules a front end has chosen) runs its debugger;
+// Build LOD file once the password was accepted; Change Serial number &
+// Options when both hold; every other item of the menu always.
+bool IsCommandEnabled(const CTavrelApp& app, unsigned command, const std::vector<int>& targets);
 
 // Whether the menu of the application's access level holds the command.
 bool LevelMenuHasCommand(const CTavrelApp& app, unsigned command);

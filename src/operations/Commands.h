@@ -1,26 +1,24 @@
-// The commands of the Execute and Edit menus and the password command. Each
-// acts on the highlighted modules of the upper list and reports everything
-// itself. The firmware commands are plans for the batch runner.
+// The commands of the Execute and Edit menus and the password command. The
+// firmware commands are specs for the batch runner (BatchRunner.h), which
+// runs them on the modules a front end names; the others act on their own.
 #pragma once
 
 namespace tavrel {
 
 class CTavrelApp;
-struct CommandPlan;
+struct CommandSpec;
 
-void OnArchiveAndLoad(CTavrelApp& app);      // 32778
-void OnLoadFirmware(CTavrelApp& app);        // 32779
-void OnArchiveFirmware(CTavrelApp& app);     // 32780
-void OnRestoreFirmware(CTavrelApp& app);     // 32781
-void OnChecksum(CTavrelApp& app);            // 32782
 void OnPassword(CTavrelApp& app);            // 32784 and 32786
 void OnBuildLodFile(CTavrelApp& app);        // 32788
-void OnChangeSerialNumber(CTavrelApp& app);  // 32792
 
-const CommandPlan& ArchiveAndLoadPlan();
-const CommandPlan& LoadFirmwarePlan();
-const CommandPlan& ArchiveFirmwarePlan();
-const CommandPlan& RestoreFirmwarePlan();
-const CommandPlan& ChangeSerialPlan();
+const CommandSpec& ArchiveAndLoadSpec();
+const CommandSpec& LoadFirmwareSpec();
+const CommandSpec& ArchiveFirmwareSpec();
+const CommandSpec& RestoreFirmwareSpec();
+const CommandSpec& ChangeSerialSpec();
+const CommandSpec& ChecksumSpec();
+
+// The firmware command of a menu identifier; null for any other.
+const CommandSpec* FirmwareCommandSpec(unsigned command);
 
 }  // namespace tavrel

@@ -13,7 +13,8 @@ std::string CompletionText(const std::string& title, bool succeeded, bool onVilk
   return title + (succeeded ? " complete." : " did not complete.");
 }
 
-void ReportCompletion(const std::string& title, bool succeeded) {
+std::string ReportCompletion(const std::string& title, bool succeeded,
+                             const std::vector<std::string>& moduleLines) {
   Ui().SetCurrentModule({});  // the end of a command concerns no one module
   Ui().Beep();
   MessageBoxContent box;
@@ -22,7 +23,9 @@ void ReportCompletion(const std::string& title, bool succeeded) {
   box.buttons = MessageButtons::Ok;
   box.ownedByMainWindow = true;
   box.endsCommand = true;
+  box.moduleLines = moduleLines;
   Ui().ShowMessageBox(box);
+  return box.text;
 }
 
 std::vector<std::string> ModuleEndLines(const std::vector<ModuleEnd>& ends) {

@@ -21,8 +21,11 @@ inline constexpr char kEditSerialTitle[] = "Edit of serial numbers and options";
 std::string CompletionText(const std::string& title, bool succeeded, bool onVilk);
 
 // The information beep, then the text in a box owned by the main window,
-// caption "Tavrel", OK only.
-void ReportCompletion(const std::string& title, bool succeeded);
+// caption "Tavrel", OK only, with what became of each module below it
+// (moduleLines, see ModuleEndLines) where the front end shows that. The
+// text as said.
+std::string ReportCompletion(const std::string& title, bool succeeded,
+                             const std::vector<std::string>& moduleLines = {});
 
 // How one module of a command ended, as a front end heard of it.
 struct ModuleEnd {

@@ -3,12 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "instrument/Instrument.h"
-#include "instrument/SendFileCheck.h"
-#include "operations/BatchResult.h"
-#include "operations/SelectedModules.h"
+#include "lodfile/FileHeader.h"
 #include "operations/TransferEstimate.h"
-#include "operations/WriteChecks.h"
+#include "platform/StdioFile.h"
 #include "platform/ReplacingFile.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
@@ -25,16 +22,10 @@ std::string VersionOf(const CFileHeader& header) {
 
 }  // namespace
 
-bool DryRunRequested() { return CurrentWriteChecks().dryRun; }
-
-void RehearseSend(BatchResult& batch, const SelectedModule& module, const std::string& verb,
-                  const std::string& shownFile, const std::string& sentFile, int mode,
-                  int accessLevel, std::uint32_t serial, std::uint16_t optionWord) {
+std::string RehearsalText(const std::string& verb, const std::string& shownFile,
+                          const std::string& sentFile, std::uint32_t serial, std::uint16_t optionWord) {
   CFileHeader header;
-  if (!OpenFileForSend(*module.device, sentFile, mode, accessLevel, header)) {
-    batch.Fail(module);
-    return;
-  }
+  if (const UniqueFile file = OpenFile(sentFile, "rb")) header.ReadHeader(file.get());
   std::string text = "would " + verb + " " + std::filesystem::path(shownFile).filename().string() + " " + VersionOf(header);
   if (serial != 0) {
     char options[8];
@@ -44,7 +35,7 @@ void RehearseSend(BatchResult& batch, const SelectedModule& module, const std::s
   const std::uint64_t bytes = SendFileBytes(sentFile);
   text += ", " + std::to_string(bytes) + " bytes, " + AboutSeconds(EstimatedSendSeconds(bytes)) +
           ", then its checksum asked";
-  batch.Complete(module, text);
+  return text;
 }
 
 bool ArchiveTargetUsable(const std::string& path) {

@@ -89,6 +89,8 @@ J RecordJson(const HistoryRecord& r) {
   out["verify"] = VerifyOrNull<J>(r.verify);
   out["kept"] = FileJson<J>(r.kept);
   if (!r.writeId.empty()) out["write_id"] = r.writeId;
+  if (!r.reason.empty()) out["reason"] = r.reason;
+  if (r.partial) out["partial"] = true;
   return out;
 }
 
@@ -131,6 +133,8 @@ std::optional<HistoryRecord> ParseHistoryLine(const std::string& line) {
   r.verify = VerifyField(doc);
   r.kept = FileField(doc, "kept");
   r.writeId = TextField(doc, "write_id");
+  r.reason = TextField(doc, "reason");
+  if (const auto it = doc.find("partial"); it != doc.end() && it->is_boolean()) r.partial = it->get<bool>();
   return r;
 }
 

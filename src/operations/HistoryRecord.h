@@ -45,12 +45,20 @@ struct HistoryRecord {
   // began to the one written at its end.
   std::optional<HistoryFileUse> kept;
   std::string writeId;
+  // Why this write, beside its command: "rollback" (the run's archive going
+  // back after a failed load); empty: the command's own write.
+  std::string reason;
+  // A write that ended with the module possibly holding part of an image:
+  // warned of at every start until a later write of the module completes.
+  bool partial = false;
 };
 
 // The result of the record written as a module's write begins, and what
 // such a record without its end is read back as.
 inline constexpr char kHistoryWriting[] = "writing";
 inline constexpr char kHistoryInterrupted[] = "interrupted";
+// The reason of a write that sends a run's archive back after its load failed.
+inline constexpr char kHistoryRollback[] = "rollback";
 
 // The line as written (no line end) and back. A line that is not a record
 // (not JSON, or without time, command, position or result) gives nothing.

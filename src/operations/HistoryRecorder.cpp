@@ -6,7 +6,6 @@
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
 #include "modules/ModuleRecord.h"
-#include "operations/DryRun.h"
 #include "operations/InstrumentLists.h"
 #include "operations/SelectedModules.h"
 #include "platform/FileDigest.h"
@@ -50,9 +49,9 @@ std::optional<CFileHeader> HeaderOf(const std::string& path) {
 
 }  // namespace
 
-HistoryRecorder::HistoryRecorder(std::string command, const std::vector<SelectedModule>& modules)
-    : command_(std::move(command)),
-      writesModules_(command_ != "archive" && command_ != "checksum") {
+HistoryRecorder::HistoryRecorder(std::string command, bool writes, bool dryRun, bool withoutHistory,
+                                 const std::vector<SelectedModule>& modules)
+    : command_(std::move(command)), writesModules_(writes), dryRun_(dryRun), withoutHistory_(withoutHistory) {
   const std::string user = LoginName();
   const std::string host = HostName();
   modules_.reserve(modules.size());
@@ -73,21 +72,22 @@ HistoryRecorder::HistoryRecorder(std::string command, const std::vector<Selected
     r.versionBefore = KnownVersion(m.device->fwmajor_ver, m.device->fwminor_ver);
     modules_.push_back(std::move(entry));
   }
-  previousListener_ = SetShownCodeListener([this](unsigned code) {
-    if (Module* m = Find(current_)) m->record.messages.push_back(code);
-    if (previousListener_) previousListener_(code);
-  });
 }
 
-HistoryRecorder::~HistoryRecorder() { SetShownCodeListener(std::move(previousListener_)); }
+void HistoryRecorder::Message(int deviceIndex, unsigned code) {
+  if (Module* m = Find(deviceIndex)) m->record.messages.push_back(code);
+}
+
+std::string HistoryRecorder::VersionBefore(int deviceIndex) {
+  const Module* m = Find(deviceIndex);
+  return m != nullptr ? m->record.versionBefore : std::string();
+}
 
 HistoryRecorder::Module* HistoryRecorder::Find(int deviceIndex) {
   for (Module& m : modules_)
     if (m.deviceIndex == deviceIndex) return &m;
   return nullptr;
 }
-
-void HistoryRecorder::Concern(int deviceIndex) { current_ = deviceIndex; }
 
 void HistoryRecorder::UseFile(int deviceIndex, const std::string& path) {
   if (Module* m = Find(deviceIndex)) m->filePath = path;
@@ -99,32 +99,52 @@ void HistoryRecorder::ArchiveWritten(int deviceIndex, const std::string& path) {
   if (Module* m = Find(deviceIndex)) m->record.archive = FileUse(path);
 }
 
-void HistoryRecorder::Writing(int deviceIndex, std::uint32_t serialNumber, const std::string& kept) {
+bool HistoryRecorder::Writing(int deviceIndex, std::uint32_t serialNumber, const std::string& kept,
+                              const std::string& reason) {
   Module* m = Find(deviceIndex);
-  if (m == nullptr) return;
-  m->writing = true;
+  if (m == nullptr) return true;
   HistoryRecord& r = m->record;
+  // A rollback is a write of its own: its start is on record before its
+  // erase, and the start-up warning names its source, the run's archive.
+  if (m->writing && !r.writeId.empty()) {
+    HistoryRecord ended = r;
+    ended.time = HistoryTimeNow();
+    ended.result = ModuleOutcomeName(ModuleOutcome::Failed);
+    ended.versionAfter.clear();
+    ended.serialNumberAfter.clear();
+    if (!m->filePath.empty()) ended.file = FileUse(m->filePath);
+    Append(ended);
+  }
+  m->writing = true;
   r.serialNumberAfter = SerialNumberToText(serialNumber);
   r.writeId = NewHistoryWriteId(deviceIndex);
   r.kept = FileUse(kept);
+  r.reason = reason;
   HistoryRecord started = r;
   started.time = HistoryTimeNow();
   started.result = kHistoryWriting;
-  if (!m->filePath.empty()) started.file = FileUse(m->filePath);
-  Append(started);
+  if (!reason.empty()) started.file = FileUse(kept);
+  else if (!m->filePath.empty()) started.file = FileUse(m->filePath);
+  return Append(started) || withoutHistory_;
+}
+
+void HistoryRecorder::Partial(int deviceIndex) {
+  if (Module* m = Find(deviceIndex)) m->record.partial = m->writing;
+}
+
+void HistoryRecorder::KeptFor(int deviceIndex, const std::string& kept) {
+  if (Module* m = Find(deviceIndex)) m->record.kept = FileUse(kept);
 }
 
 void HistoryRecorder::Verified(int deviceIndex, const VerifyResult& verify) {
   if (Module* m = Find(deviceIndex)) m->record.verify = verify;
 }
 
-void HistoryRecorder::Settle(int deviceIndex, ModuleOutcome outcome, const std::string& note) {
+const HistoryRecord& HistoryRecorder::Settle(int deviceIndex, ModuleOutcome outcome,
+                                            const std::string& note) {
   Module* m = Find(deviceIndex);
-  if (m == nullptr || m->settled) return;
+  if (m == nullptr || m->settled) return m != nullptr ? m->record : none_;
   m->settled = true;
-  // What is shown after a module's end (the rescan, the run's result) is
-  // not about it.
-  if (current_ == deviceIndex) current_ = -1;
   HistoryRecord& r = m->record;
   r.time = HistoryTimeNow();
   r.result = ModuleOutcomeName(outcome);
@@ -152,22 +172,27 @@ void HistoryRecorder::Settle(int deviceIndex, ModuleOutcome outcome, const std::
     }
   }
   Append(r);
+  return r;
 }
 
-void HistoryRecorder::Append(const HistoryRecord& record) {
+bool HistoryRecorder::Append(const HistoryRecord& record) {
   // A rehearsal changed nothing: the history tells only what was done.
-  if (DryRunRequested()) return;
+  if (dryRun_) return true;
   const std::string path = HistoryFilePath(CurrentSettings());
   std::string error;
-  if (AppendHistoryLine(path, HistoryLine(record), error) || warned_) return;
+  if (AppendHistoryLine(path, HistoryLine(record), error)) return true;
+  if (warned_) return false;
   warned_ = true;
   MessageBoxContent box;
   box.text = "The history file could not be written (" + error +
-             "); the command goes on without it.";
+             (writesModules_ && !withoutHistory_
+                  ? "); no module is written without a record of it (--without-history goes on without one)."
+                  : "); the command goes on without it.");
   box.caption = "Tavrel - Warning";
   box.buttons = MessageButtons::Ok;
   box.icon = MessageIcon::Exclamation;
   Ui().ShowMessageBox(box);
+  return false;
 }
 
 }  // namespace tavrel

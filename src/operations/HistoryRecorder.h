@@ -2,7 +2,8 @@
 // module, appended to the history file as soon as the module's part is
 // settled, so a run cut short still leaves the records of what it did. A
 // history file that cannot be written is said once per run, as a warning;
-// the command goes on as if nothing had happened.
+// a write whose start it cannot record does not begin unless the run was
+// told to go on without a history.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 
 #include "operations/HistoryRecord.h"
 #include "port/UiPort.h"
-#include "report/ShownCodes.h"
 
 namespace tavrel {
 
@@ -19,15 +19,20 @@ struct SelectedModule;
 
 class HistoryRecorder {
  public:
-  // command: the name tavrel-cli gives it ("load", "archive-load", ...).
-  // What the modules are is taken now, before a rescan replaces them.
-  HistoryRecorder(std::string command, const std::vector<SelectedModule>& modules);
-  ~HistoryRecorder();
+  // command: the name tavrel-cli gives it ("load", "archive-load", ...);
+  // writes: the command may write modules; dryRun: nothing is recorded;
+  // withoutHistory: a write whose start cannot be recorded goes ahead all
+  // the same (the user said so). What the modules are is taken now, before
+  // a rescan replaces them.
+  HistoryRecorder(std::string command, bool writes, bool dryRun, bool withoutHistory,
+                  const std::vector<SelectedModule>& modules);
   HistoryRecorder(const HistoryRecorder&) = delete;
   HistoryRecorder& operator=(const HistoryRecorder&) = delete;
 
-  // The error messages shown from now on concern this module (-1: none).
-  void Concern(int deviceIndex);
+  // An error message with this code was shown for the module.
+  void Message(int deviceIndex, unsigned code);
+  // The module's firmware version as found ("2.4"; empty: unknown).
+  std::string VersionBefore(int deviceIndex);
   // The firmware or archive file the command sends into the module.
   void UseFile(int deviceIndex, const std::string& path);
   // The archive of the module was written whole to path.
@@ -36,12 +41,19 @@ class HistoryRecorder {
   // parameter block (0: the one the file carries); kept: the file to
   // restore it from until the write completes. A record saying so goes to
   // the history file at once: a run killed during the write leaves it
-  // without its end.
-  void Writing(int deviceIndex, std::uint32_t serialNumber, const std::string& kept);
+  // without its end. reason: why this write ("rollback": the archive going
+  // back after a failed load). False when the record could not be written.
+  bool Writing(int deviceIndex, std::uint32_t serialNumber, const std::string& kept,
+               const std::string& reason = {});
+  // After a failed write: the file to restore the module from.
+  void KeptFor(int deviceIndex, const std::string& kept);
+  // The write ended with the module possibly holding part of an image.
+  void Partial(int deviceIndex);
   // What the read-back after writing found.
   void Verified(int deviceIndex, const VerifyResult& verify);
-  // The module's part ended: its record goes to the history file.
-  void Settle(int deviceIndex, ModuleOutcome outcome, const std::string& note);
+  // The module's part ended: its record goes to the history file. The
+  // record as written (versions after filled in).
+  const HistoryRecord& Settle(int deviceIndex, ModuleOutcome outcome, const std::string& note);
 
  private:
   struct Module {
@@ -52,14 +64,15 @@ class HistoryRecorder {
     bool settled = false;
   };
   Module* Find(int deviceIndex);
-  void Append(const HistoryRecord& record);
+  bool Append(const HistoryRecord& record);
 
   std::string command_;
   bool writesModules_ = false;
+  bool dryRun_ = false;
+  bool withoutHistory_ = false;
   std::vector<Module> modules_;
-  int current_ = -1;
   bool warned_ = false;
-  ShownCodeListener previousListener_;
+  HistoryRecord none_;
 };
 
 }  // namespace tavrel

@@ -4,9 +4,10 @@
 #include "app/TavrelApp.h"
 #include "operations/BatchResult.h"
 #include "operations/BatchRunner.h"
-#include "operations/CommandPlan.h"
+#include "operations/CommandSpec.h"
 #include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
+#include "operations/MenuTable.h"
 #include "operations/ModuleNotes.h"
 
 namespace tavrel {
@@ -27,11 +28,14 @@ PlanAnswer AskLoad(FirstPass& pass, const SelectedModule& module) {
 
 }  // namespace
 
-const CommandPlan& LoadFirmwarePlan() {
-  static const CommandPlan plan{
+const CommandSpec& LoadFirmwareSpec() {
+  static const CommandSpec plan{
+      .id = ID_LOAD_FIRMWARE,
+      .cliName = "load",
       .history = "load",
       .title = kLoadTitle,
       .dryRunVerb = "load",
+      .writes = true,
       .ask = AskLoad,
       .beforeWork = BeforeWork::Pause,
       // A file that cannot be personalised ends the command: the modules
@@ -44,6 +48,5 @@ const CommandPlan& LoadFirmwarePlan() {
   return plan;
 }
 
-void OnLoadFirmware(CTavrelApp& app) { RunBatch(app, LoadFirmwarePlan()); }
 
 }  // namespace tavrel

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "operations/CommandPlan.h"
+#include "operations/CommandSpec.h"
 #include "operations/ModuleValues.h"
 
 namespace tavrel {

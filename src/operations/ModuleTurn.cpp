@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "app/TavrelApp.h"
@@ -15,12 +16,15 @@
 #include "modules/ModuleRecord.h"
 #include "operations/BatchResult.h"
 #include "operations/CommandPause.h"
-#include "operations/CommandPlan.h"
+#include "operations/CommandSpec.h"
 #include "operations/DryRun.h"
+#include "operations/HistoryRecord.h"
 #include "operations/KeptImage.h"
 #include "operations/ModuleNotes.h"
 #include "operations/SelectedModules.h"
+#include "operations/RunOptions.h"
 #include "operations/WriteFollowUp.h"
+#include "operations/WritePipeline.h"
 #include "platform/Interruption.h"
 #include "platform/StdioFile.h"
 #include "platform/TempFiles.h"
@@ -34,13 +38,22 @@ namespace tavrel {
 
 namespace {
 
+// The box shows at most this much of the module's checksum text.
+constexpr std::size_t kShownChecksumLength = 19;
+
 // One module's turn: the files it makes live as long as the turn, so they
 // go however it ends.
 class Turn {
  public:
-  Turn(CTavrelApp& app, const CommandPlan& command, BatchResult& batch,
+  Turn(CTavrelApp& app, const CommandSpec& command, const RunOptions& options, BatchResult& batch,
        const SelectedModule& module, const ModulePlan& plan)
-      : app_(app), command_(command), batch_(batch), module_(module), plan_(plan) {}
+      : app_(app),
+        command_(command),
+        options_(options),
+        batch_(batch),
+        module_(module),
+        plan_(plan),
+        write_(batch, module, options) {}
 
   TurnEnd Run() {
     for (const StepRule& rule : command_.steps) {
@@ -64,6 +77,7 @@ class Turn {
       case Step::UpdateWindow: Ui().UpdateMainWindow(); return true;
       case Step::Pause: PauseBeforeTransfers(); return true;
       case Step::Send: return Send();
+      case Step::Checksum: return Checksum();
     }
     return false;
   }
@@ -92,7 +106,7 @@ class Turn {
 
   bool Archive() {
     archivePath_ = plan_.archivePath;
-    if (!DryRunRequested() && !ArchiveTargetForModule()) return false;
+    if (!options_.dryRun && !ArchiveTargetForModule()) return false;
     if (!ArchiveModule()) {
       if (besideMade_) ::unlink(archivePath_.c_str());  // the name made for it
       if (InterruptionRequested()) failureNote_ = kNoteArchiveInterrupted;
@@ -106,7 +120,7 @@ class Turn {
   // file: its archive goes beside the chosen one, under a new name the user
   // is told. False (said) when no such name can be made.
   bool ArchiveTargetForModule() {
-    end_.worked = true;  // the module is asked from here on
+    batch_.Worked();  // the module is asked from here on
     std::string checksumNote;
     if (CheckModuleChecksum(module_, checksumNote) != ModuleChecksum::Error) return true;
     struct stat st {};
@@ -131,16 +145,23 @@ class Turn {
     return true;
   }
 
+  // The module as titles name it: "MF/Slot-1" in several frames, "Slot 4"
+  // in one.
+  std::string Where() const {
+    const std::string position = module_.PositionText();
+    return module_.multiFrame ? position : "Slot " + position;
+  }
+
   // A dry run only checks that the archive could be written.
   bool ArchiveModule() {
-    if (DryRunRequested()) return ArchiveTargetUsable(archivePath_);
+    if (options_.dryRun) return ArchiveTargetUsable(archivePath_);
     std::optional<ScopedWaitCursor> waitCursor;
     if (command_.waitCursorOnArchive) waitCursor.emplace();
     return ReadModuleInto(archivePath_);
   }
 
   bool ArchiveToTemporary() {
-    end_.worked = true;
+    batch_.Worked();
     if (!ownImage_.Create(GetTempDirectory(), "TI")) {
       ShowError(kErrTempFile);
       return false;
@@ -150,7 +171,7 @@ class Turn {
   }
 
   bool ReadModuleInto(const std::string& path) {
-    end_.worked = true;
+    batch_.Worked();
     return module_.device->Archive().ArchiveInstToFile(path, NomenclatureOf(module_.record)) ==
            TransferResult::Done;
   }
@@ -205,78 +226,107 @@ class Turn {
     return "archive into " + plan_.archivePath + ", then " + command_.dryRunVerb;
   }
 
-  // How a write ended.
-  enum class Written { Good, NotBurned, ReadBackDiffers, ChecksumError };
-
   bool Send() {
-    const std::string& image = ImageToSend();
     settled_ = true;
-    if (DryRunRequested()) {
-      RehearseSend(batch_, module_, DryRunVerb(),
-                   plan_.firmwarePath.empty() ? "the module's image" : plan_.firmwarePath, image,
-                   plan_.mode, app_.m_nAccessLevel, plan_.serialNumber, plan_.optionWord);
-      return true;
-    }
-    // The send's own checks first: a file it refuses is not kept, and the
-    // module is not touched.
-    end_.worked = true;  // the run ends with its completion message from here on
-    CFileHeader header;
-    if (!OpenFileForSend(*module_.device, image, plan_.mode, app_.m_nAccessLevel, header)) {
-      batch_.Fail(module_);
-      return false;
-    }
-    if (!KeepBeforeErase(image, header)) return false;
-    LastErrorCode sendError;
-    batch_.Writing(module_, plan_.serialNumber, kept_);
-    const bool burned = module_.device->Firmware().ArchiveFileToInst(image, plan_.mode,
-                                                                     app_.m_nAccessLevel) ==
-                        TransferResult::Done;
-    std::string note;
-    const Written written = burned ? CheckWritten(image, note) : Written::NotBurned;
-    Ui().ShowStatusLine({});
-    if (written == Written::Good) {
-      batch_.Complete(module_, WithArchiveNote(note));
-      DropKeptImage();  // only once the history says the write completed
-      return true;
-    }
-    batch_.Fail(module_, WithArchiveNote(FailureNote(written, note, sendError.Code())));
-    // A write that went through but did not read back ends only this module.
-    return written != Written::NotBurned;
-  }
-
-  // The exact image about to be written, kept where a restore takes it
-  // from; the user is told where. False (said) when it cannot be kept:
-  // nothing is erased then.
-  bool KeepBeforeErase(const std::string& image, const CFileHeader& header) {
-    const bool blank = HoldsNoValidImage(module_.device->serialnumber, module_.device->modelCode);
-    KeptImageOwner owner;
-    owner.modelCode = blank ? static_cast<std::uint16_t>(header.GetModelID()) : module_.device->modelCode;
-    owner.serialNumber = plan_.serialNumber != 0          ? SerialNumberToText(plan_.serialNumber)
-                         : header.GetSerialNumber()[0] != '\0' ? std::string(header.GetSerialNumber())
-                                                               : SerialNumberToText(module_.device->serialnumber);
-    if (plan_.mode != kSendNewFirmware && header.GetFileType() == ARCHIVE_FILE) {
-      kept_ = image;  // an archive already: the restore's own source
-      keptIsCopy_ = false;
-    } else {
-      std::string error;
-      const std::optional<std::string> kept = KeepImageForRestore(image, owner, error);
-      if (!kept) {
-        batch_.Fail(module_, "the image to be written could not be kept for a restore (" + error +
-                                 "), the instrument was not written");
+    WriteRequest request;
+    request.image = ImageToSend();
+    request.mode = plan_.mode;
+    request.accessLevel = app_.m_nAccessLevel;
+    request.serialNumber = plan_.serialNumber;
+    const WriteOutcome out = write_.Write(request);
+    switch (out.end) {
+      case WriteEnd::Rehearsed:
+        batch_.Complete(module_, RehearsalText(DryRunVerb(), plan_.firmwarePath.empty()
+                                                                 ? "the module's image"
+                                                                 : plan_.firmwarePath,
+                                               request.image, plan_.serialNumber, plan_.optionWord));
+        return true;
+      case WriteEnd::Refused:
+      case WriteEnd::Stopped:
+        batch_.Fail(module_, out.note);
         return false;
-      }
-      kept_ = *kept;
-      keptIsCopy_ = true;
+      case WriteEnd::Good:
+        batch_.Complete(module_, WithArchiveNote(out.note));
+        return true;
+      case WriteEnd::NotBurned:
+      case WriteEnd::ReadBackDiffers:
+      case WriteEnd::ChecksumError:
+        break;
     }
-    Ui().ShowStatusLine(Where() + ": until the write completes, the image is kept in " + kept_);
-    return true;
+    AfterFailedWrite(out);
+    // A write that went through but did not read back ends only this module.
+    return out.end != WriteEnd::NotBurned;
   }
 
-  // The module as titles name it: "MF/Slot-1" in several frames, "Slot 4"
-  // in one.
-  std::string Where() const {
-    const std::string position = module_.PositionText();
-    return module_.multiFrame ? position : "Slot " + position;
+  // What the user is left with after a failed write: where to restore
+  // from, or the run's archive sent back (a write of its own).
+  void AfterFailedWrite(const WriteOutcome& out) {
+    const bool interrupted = InterruptionRequested();
+    if (command_.writeFailure == WriteFailure::RestoreArchive) {
+      // The run's own archive of the module is the one to go back to.
+      batch_.KeptFor(module_, archivePath_);
+      if (interrupted) {
+        batch_.MayHoldPartImage(module_);
+        batch_.Fail(module_, WithArchiveNote(BurnInterruptedRestoreFrom(archivePath_)));
+        return;
+      }
+      batch_.Fail(module_, WithArchiveNote(RollBackOrName(out)));
+      return;
+    }
+    // The image sent stays where it was kept: the module is restored from it.
+    write_.KeepCopy();
+    batch_.MayHoldPartImage(module_);
+    if (command_.writeFailure == WriteFailure::KeepImage && out.end != WriteEnd::ReadBackDiffers)
+      ShowKeptImage(out.kept);
+    std::string note;
+    if (out.end != WriteEnd::NotBurned)
+      note = out.note + ", restore from " + out.kept;
+    else
+      note = interrupted ? BurnInterruptedRestoreFrom(out.kept) : LoadFailedRestoreFrom(out.kept);
+    batch_.Fail(module_, WithArchiveNote(note));
+  }
+
+  // After a failed load with its archive written: with restore on failure
+  // asked for, the archive goes back through the same pipeline ("load
+  // failed [168]; archive ARCHIVE/X.LOD restored, verified"); otherwise the
+  // note says where to restore from.
+  std::string RollBackOrName(const WriteOutcome& failed) {
+    const bool loadFailed = failed.end == WriteEnd::NotBurned;
+    if (!options_.restoreOnFailure) {
+      batch_.MayHoldPartImage(module_);
+      return loadFailed ? LoadFailedRestoreFrom(archivePath_) : failed.note + ", restore from " + archivePath_;
+    }
+    const std::string what = (loadFailed ? WithCode("load failed", failed.transferCode) : failed.note) + "; ";
+    // The archive was read from this module moments ago: it is the module's
+    // own, whatever the failed load left in its flash.
+    WritePipeline rollback(batch_, module_, options_);
+    WriteRequest request;
+    request.image = archivePath_;
+    request.mode = kSendArchive;
+    request.accessLevel = app_.m_nAccessLevel;
+    request.reason = kHistoryRollback;
+    const WriteOutcome back = rollback.Write(request);
+    std::string restored = what + "archive " + archivePath_ + " restored";
+    if (options_.verify && back.end != WriteEnd::ReadBackDiffers) restored += ", verified";
+    switch (back.end) {
+      case WriteEnd::Good:
+        // The restore is a write too: the module's own checksum has the last word.
+        if (back.note.find(kNoteChecksumNotConfirmed) != std::string::npos)
+          restored += std::string(", ") + kNoteChecksumNotConfirmed;
+        return restored;
+      case WriteEnd::ReadBackDiffers:
+      case WriteEnd::ChecksumError:
+        batch_.MayHoldPartImage(module_);
+        return restored + ", " + back.note;
+      default:
+        batch_.MayHoldPartImage(module_);
+        return what + WithCode("archive " + archivePath_ + " could not be restored", back.transferCode) +
+               (back.note.empty() ? "" : " (" + back.note + ")") + ", restore from " + archivePath_;
+    }
+  }
+
+  static std::string WithCode(const std::string& text, unsigned code) {
+    return code == 0 ? text : text + " [" + std::to_string(code) + "]";
   }
 
   std::string WithArchiveNote(const std::string& note) const {
@@ -284,56 +334,43 @@ class Turn {
     return note.empty() ? archiveNote_ : archiveNote_ + "; " + note;
   }
 
-  void DropKeptImage() {
-    if (keptIsCopy_) ::unlink(kept_.c_str());
-    keptIsCopy_ = false;
-  }
-
-  // After a burn that went through: the read-back when asked, then the
-  // module's own checksum. note: what to say beside the outcome.
-  Written CheckWritten(const std::string& image, std::string& note) {
-    std::string verifyNote;
-    if (!VerifyIfAsked(module_, image, verifyNote)) {
-      note = verifyNote;
-      return Written::ReadBackDiffers;
-    }
-    std::string checksumNote;
-    if (CheckModuleChecksum(module_, checksumNote) == ModuleChecksum::Error) {
-      note = checksumNote;
-      return Written::ChecksumError;
-    }
-    note = verifyNote.empty() || checksumNote.empty() ? verifyNote + checksumNote
-                                                      : verifyNote + "; " + checksumNote;
-    return Written::Good;
-  }
-
-  // What the user is told of a failed write: where to restore from.
-  std::string FailureNote(Written written, const std::string& note, unsigned sendErrorCode) {
-    const bool interrupted = InterruptionRequested();
-    if (command_.writeFailure == WriteFailure::RestoreArchive) {
-      // The run's own archive of the module is the one to go back to.
-      DropKeptImage();
-      if (interrupted) return BurnInterruptedRestoreFrom(archivePath_);
-      return NoteAfterFailedLoad(module_, archivePath_, note, sendErrorCode, app_.m_nAccessLevel);
-    }
-    if (command_.writeFailure == WriteFailure::KeepImage && written != Written::ReadBackDiffers)
-      ShowKeptImage(kept_);
-    if (written != Written::NotBurned) return note + ", restore from " + kept_;
-    return interrupted ? BurnInterruptedRestoreFrom(kept_) : LoadFailedRestoreFrom(kept_);
+  // Checksum: the module checks its own firmware; its answer in a box.
+  bool Checksum() {
+    settled_ = true;
+    batch_.Worked();
+    // The query fills a buffer of its own full size; only the box is short.
+    char text[kChecksumTextSize] = {};
+    const bool good = module_.device->Commands().QueryChecksum(text);
+    const std::string checksum(text, strnlen(text, kShownChecksumLength));
+    MessageBoxContent box;
+    box.text = std::string(good ? "No checksum error detected." : "Checksum Error Detected!") +
+               "\r\nChecksum: " + checksum;
+    box.caption = "Tavrel - Checksum";
+    box.buttons = MessageButtons::Ok;
+    // A warning only where there is something wrong.
+    box.icon = good ? MessageIcon::Information : MessageIcon::Exclamation;
+    box.ownedByMainWindow = true;
+    Ui().ShowMessageBox(box);
+    batch_.Checksummed(module_, {good, text});
+    if (good)
+      batch_.Complete(module_);
+    else
+      batch_.Fail(module_);
+    return true;
   }
 
   CTavrelApp& app_;
-  const CommandPlan& command_;
+  const CommandSpec& command_;
+  const RunOptions& options_;
   BatchResult& batch_;
   const SelectedModule& module_;
   const ModulePlan& plan_;
+  WritePipeline write_;
   TempFile ownImage_;      // the module's own image, when the plan names none
   TempFile personalized_;  // the copy with the plan's values
   std::string archivePath_;  // where the module's archive went
   bool besideMade_ = false;  // archivePath_ is a name made beside the chosen one
   std::string archiveNote_;  // why not where the user chose; empty: it did
-  std::string kept_;         // the image being written, as a restore takes it
-  bool keptIsCopy_ = false;  // kept_ is ours to remove
   std::string failureNote_;
   bool refusedAsSend_ = false;  // the file does not fit the module
   bool settled_ = false;
@@ -342,9 +379,9 @@ class Turn {
 
 }  // namespace
 
-TurnEnd RunModuleTurn(CTavrelApp& app, const CommandPlan& command, BatchResult& batch,
-                      const SelectedModule& module, const ModulePlan& plan) {
-  return Turn(app, command, batch, module, plan).Run();
+TurnEnd RunModuleTurn(CTavrelApp& app, const CommandSpec& command, const RunOptions& options,
+                      BatchResult& batch, const SelectedModule& module, const ModulePlan& plan) {
+  return Turn(app, command, options, batch, module, plan).Run();
 }
 
 }  // namespace tavrel

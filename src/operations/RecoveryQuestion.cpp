@@ -37,6 +37,7 @@ Recovery AskRecovery(const SelectedModule& module, const std::string& archive) {
              header.GetSerialNumber() + ") into " +
              SlotName(device.framenum, device.slotnum) + "?";
   box.caption = kRecoveryCaption;
+  box.question = QuestionKind::Recovery;
   box.buttons = MessageButtons::YesNo;
   box.icon = MessageIcon::Exclamation;
   box.ownedByMainWindow = true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "modules/DevArray.h"
-#include "port/UiPort.h"
 #include "values/Position.h"
 
 namespace tavrel {
@@ -13,23 +12,21 @@ std::string SelectedModule::PositionText() const {
                     : std::to_string(device->slotnum);
 }
 
-std::vector<SelectedModule> HighlightedModules() {
+std::vector<SelectedModule> ModulesOf(const std::vector<int>& targets) {
   std::vector<SelectedModule> out;
-  UiPort& ui = Ui();
-  const int count = std::min(ui.SupportedListCount(), kSupportedListLimit);
-  for (int position = 0; position < count; ++position) {
-    if (!ui.IsSupportedListSelected(position)) continue;
-    const int index = ui.SupportedListDeviceIndex(position);
-    CInstrument* device = g_DevArray.GetDevice(index);
-    if (index < 0 || device == nullptr) continue;
-    out.push_back({position, index, device, g_DevArray.GetRecord(index),
-                   g_DevArray.IsMultiFrame() != 0});
+  for (const int index : targets) {
+    if (out.size() >= static_cast<std::size_t>(kSupportedListLimit)) break;
+    CInstrument* device = index < 0 ? nullptr : g_DevArray.GetDevice(index);
+    if (device == nullptr) continue;
+    if (std::any_of(out.begin(), out.end(), [index](const SelectedModule& m) { return m.deviceIndex == index; }))
+      continue;
+    out.push_back({index, device, g_DevArray.GetRecord(index), g_DevArray.IsMultiFrame() != 0});
   }
   return out;
 }
 
-bool AnyHighlightedInDebugMode() {
-  for (const SelectedModule& m : HighlightedModules())
+bool AnyInDebugMode(const std::vector<int>& targets) {
+  for (const SelectedModule& m : ModulesOf(targets))
     if (m.device->debugMode) return true;
   return false;
 }

@@ -1,5 +1,6 @@
-// The modules a firmware command acts on: the highlighted entries of the
-// upper list, in list order, each with what the command needs to know.
+// The modules a firmware command acts on: the ones a front end names (the
+// window its highlighted rows, tavrel-cli its -m positions), in the order
+// given, each with what the command needs to know.
 #pragma once
 
 #include <string>
@@ -14,7 +15,6 @@ class CModuleRecord;
 inline constexpr int kSupportedListLimit = 64;
 
 struct SelectedModule {
-  int position = -1;      // in the upper list, 0..63
   int deviceIndex = -1;   // in g_DevArray
   CInstrument* device = nullptr;
   const CModuleRecord* record = nullptr;  // supported-module record, may be absent
@@ -24,11 +24,11 @@ struct SelectedModule {
   std::string PositionText() const;
 };
 
-// Positions beyond the limit, and entries that name no found
-// device, are left out.
-std::vector<SelectedModule> HighlightedModules();
+// The modules of these device indices; an index that names no found device,
+// one given twice, and any beyond the list's limit are left out.
+std::vector<SelectedModule> ModulesOf(const std::vector<int>& targets);
 
-// Whether any highlighted entry is a module running its debugger.
-bool AnyHighlightedInDebugMode();
+// Whether any of them is a module running its debugger.
+bool AnyInDebugMode(const std::vector<int>& targets);
 
 }  // namespace tavrel

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "app/StartupWarnings.h"
 #include "app/TavrelApp.h"
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
@@ -14,6 +17,10 @@
 #include "operations/InstrumentLists.h"
 #include "operations/SelectedModules.h"
 #include "operations/UpdateChoices.h"
+#include "operations/WriteFollowUp.h"
+#include "platform/HistoryFile.h"
+#include "platform/Settings.h"
+#include "platform/UserAndHost.h"
 #include "platform/PathLookup.h"
 #include "report/ErrorReporting.h"
 #include "report/StringTable.h"
@@ -74,9 +81,9 @@ const char* UpdateActionName(UpdateAction action) {
 }
 
 UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& module,
-                                  const UpdateChoices& choices) {
+                                  const UpdateChoices& choices,
+                                  const std::vector<UnfinishedWrite>& unfinished) {
   UpdateCandidate c = Described(module);
-  c.listPosition = module.position;
   c.action = UpdateAction::NoImage;
   const std::string folder = UpdateImageFolder(choices);
   if (c.product.empty()) {
@@ -104,10 +111,33 @@ UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& m
   c.imageVersion = header.GetVersion();
   c.imageModel = header.GetModelID();
   c.action = Compare(*module.device, header, choices.allowDowngrade);
+  // What the module says of its version is no proof of a sound image: a
+  // write of it that did not complete, or its own checksum, says otherwise,
+  // and the image goes in again.
+  if (c.action == UpdateAction::Current || c.action == UpdateAction::NewerInstalled) {
+    const std::string host = HostName();
+    const bool broken =
+        std::any_of(unfinished.begin(), unfinished.end(), [&](const UnfinishedWrite& w) {
+          return w.host == host && w.position == c.position;
+        });
+    std::string checksumNote;
+    if (broken) {
+      c.action = UpdateAction::Update;
+      c.reason = "an earlier write of it did not complete";
+    } else if (CheckModuleChecksum(module, checksumNote) == ModuleChecksum::Error) {
+      c.action = UpdateAction::Update;
+      c.reason = checksumNote;
+    }
+  }
   return c;
 }
 
+std::vector<UnfinishedWrite> UnfinishedWritesOfHistory() {
+  return UnfinishedWrites(HistoryFilePath(CurrentSettings()));
+}
+
 std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const UpdateChoices& choices) {
+  const std::vector<UnfinishedWrite> unfinished = UnfinishedWritesOfHistory();
   std::vector<UpdateCandidate> rows;
   const InstrumentLines lines = BuildInstrumentLines(g_DevArray, g_DataBase);
   const bool multiFrame = g_DevArray.IsMultiFrame() != 0;
@@ -115,15 +145,15 @@ std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const Updat
     const int index = lines.supported[i].deviceIndex;
     CInstrument* device = g_DevArray.GetDevice(index);
     if (device == nullptr) continue;
-    const SelectedModule module{static_cast<int>(i), index, device, g_DevArray.GetRecord(index),
-                                multiFrame};
-    rows.push_back(UpdateCandidateOf(app, module, choices));
+    const SelectedModule module{index, device, g_DevArray.GetRecord(index), multiFrame};
+    rows.push_back(UpdateCandidateOf(app, module, choices, unfinished));
+    rows.back().listPosition = static_cast<int>(i);
   }
   for (const ListLine& line : lines.unsupported) {
     CInstrument* device = g_DevArray.GetDevice(line.deviceIndex);
     if (device == nullptr) continue;
     // Not in the upper list: no position there.
-    const SelectedModule module{-1, line.deviceIndex, device, g_DevArray.GetRecord(line.deviceIndex),
+    const SelectedModule module{line.deviceIndex, device, g_DevArray.GetRecord(line.deviceIndex),
                                 multiFrame};
     UpdateCandidate c = Described(module);
     c.action = UpdateAction::NotInDebugMode;

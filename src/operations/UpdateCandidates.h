@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/StartupWarnings.h"
+
 namespace tavrel {
 
 class CTavrelApp;
 struct SelectedModule;
+
 struct UpdateChoices;
 
 enum class UpdateAction {
@@ -48,9 +51,15 @@ struct UpdateCandidate {
 };
 
 // The candidate of one module of the upper list. The image is checked as a
-// load would check it, so a refused image's message is shown.
+// load would check it, so a refused image's message is shown. A module
+// that seems current is not when a write of it did not complete
+// (unfinished: the history's, see UnfinishedWritesOfHistory) or it reports
+// a checksum error: it gets its image again.
 UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& module,
-                                  const UpdateChoices& choices);
+                                  const UpdateChoices& choices,
+                                  const std::vector<UnfinishedWrite>& unfinished);
+// The writes the history shows unfinished now.
+std::vector<UnfinishedWrite> UnfinishedWritesOfHistory();
 
 // Every module of both lists, upper list first, each in list order.
 std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const UpdateChoices& choices);

@@ -5,11 +5,6 @@
 
 namespace tavrel {
 
-UpdateChoices& CurrentUpdateChoices() {
-  static UpdateChoices choices;
-  return choices;
-}
-
 std::string UpdateImageFolder(const UpdateChoices& choices) {
   return choices.imageDir.empty() ? g_szFirmwareDir : choices.imageDir;
 }

@@ -1,7 +1,7 @@
 // What the user asked of a firmware update beyond the modules: where the
 // images and the archives are, and whether a module running a later version
-// than its image may be taken back to the image's. Set by the front end
-// before it asks for the candidates or runs the update; by default the
+// than its image may be taken back to the image's. Given by the front end
+// with the candidates it asks for and the update it runs; by default the
 // firmware folder, the ARCHIVE folder, and never a downgrade.
 #pragma once
 
@@ -14,9 +14,6 @@ struct UpdateChoices {
   std::string archiveDir;  // empty: ARCHIVE below the start directory
   bool allowDowngrade = false;
 };
-
-// Thread: the core's, as CurrentWriteChecks.
-UpdateChoices& CurrentUpdateChoices();
 
 // The folders the choices name, with their defaults filled in.
 std::string UpdateImageFolder(const UpdateChoices& choices);

@@ -6,7 +6,7 @@
 #include "operations/BatchResult.h"
 #include "operations/BatchRunner.h"
 #include "operations/CommandEnabling.h"
-#include "operations/CommandPlan.h"
+#include "operations/CommandSpec.h"
 #include "operations/Commands.h"
 #include "operations/CompletionMessage.h"
 #include "operations/MenuTable.h"
@@ -18,12 +18,10 @@ namespace tavrel {
 
 namespace {
 
-// The run's archive names, for the front end that started it.
-std::map<int, std::string>* plannedArchives = nullptr;
-
 PlanAnswer AskUpdate(FirstPass& pass, const SelectedModule& module) {
-  const UpdateChoices& choices = CurrentUpdateChoices();
-  const UpdateCandidate candidate = UpdateCandidateOf(pass.app, module, choices);
+  const UpdateChoices& choices = pass.options.update;
+  const UpdateCandidate candidate =
+      UpdateCandidateOf(pass.app, module, choices, UnfinishedWritesOfHistory());
   if (!UpdateWrites(candidate.action)) {
     std::string note = UpdateActionName(candidate.action);
     if (!candidate.reason.empty()) note += ", " + candidate.reason;
@@ -36,7 +34,6 @@ PlanAnswer AskUpdate(FirstPass& pass, const SelectedModule& module) {
   ModulePlan plan;
   plan.archivePath = UpdateArchivePath(UpdateArchiveFolder(choices), candidate, std::time(nullptr));
   plan.firmwarePath = candidate.image;
-  if (plannedArchives != nullptr) (*plannedArchives)[module.deviceIndex] = plan.archivePath;
   pass.batch.UseFile(module, candidate.image);
   const ModuleAnswer answer =
       AskModuleValues(pass.app, pass.dialog, module, candidate.image, plan);
@@ -45,10 +42,11 @@ PlanAnswer AskUpdate(FirstPass& pass, const SelectedModule& module) {
 
 }  // namespace
 
-const CommandPlan& UpdateFirmwarePlan() {
+const CommandSpec& UpdateFirmwareSpec() {
   // Archive and load, with the modules and files chosen by their versions.
-  static const CommandPlan plan = [] {
-    CommandPlan update = ArchiveAndLoadPlan();
+  static const CommandSpec plan = [] {
+    CommandSpec update = ArchiveAndLoadSpec();
+    update.cliName = "update";
     update.history = "update";
     update.title = kUpdateTitle;
     update.ask = AskUpdate;
@@ -57,14 +55,19 @@ const CommandPlan& UpdateFirmwarePlan() {
   return plan;
 }
 
-bool RunUpdateFirmware(CTavrelApp& app, std::map<int, std::string>& archives) {
-  if (!IsCommandEnabled(app, ID_ARCHIVE_AND_LOAD)) return false;
-  struct Listening {
-    explicit Listening(std::map<int, std::string>& to) { plannedArchives = &to; }
-    ~Listening() { plannedArchives = nullptr; }
-  } listening(archives);
-  RunBatch(app, UpdateFirmwarePlan());
-  return true;
+RunOptions UpdateRunOptions(std::optional<bool> verify, bool dryRun, const UpdateChoices& choices) {
+  RunOptions options;
+  options.verify = verify.value_or(true);
+  options.restoreOnFailure = true;
+  options.dryRun = dryRun;
+  options.update = choices;
+  return options;
+}
+
+std::optional<BatchReport> RunUpdateFirmware(CTavrelApp& app, const std::vector<int>& targets,
+                                             const RunOptions& options) {
+  if (!IsCommandEnabled(app, ID_ARCHIVE_AND_LOAD, targets)) return std::nullopt;
+  return RunBatch(app, UpdateFirmwareSpec(), targets, options);
 }
 
 }  // namespace tavrel

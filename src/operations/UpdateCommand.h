@@ -5,22 +5,30 @@
 // same modules and leaves the rest to Archive and load.
 #pragma once
 
-#include <map>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "operations/BatchReport.h"
+#include "operations/RunOptions.h"
 
 namespace tavrel {
 
 class CTavrelApp;
-struct CommandPlan;
+struct CommandSpec;
 
 inline constexpr char kUpdateTitle[] = "Update of firmware";
 
-const CommandPlan& UpdateFirmwarePlan();
+const CommandSpec& UpdateFirmwareSpec();
 
-// Runs the update over the highlighted modules when Archive and load could
-// run on them; false (nothing done) when it could not. archives receives,
-// by device index, the archive file each module was given (written only
-// when its archive step ran).
-bool RunUpdateFirmware(CTavrelApp& app, std::map<int, std::string>& archives);
+// What an update asks of a run: each write read back unless told not to,
+// and a module whose load fails gets its archive back at once.
+RunOptions UpdateRunOptions(std::optional<bool> verify, bool dryRun, const UpdateChoices& choices);
+
+// Runs the update over the targets (device indices) when Archive and load
+// could run on them; nothing (nothing done) when it could not. Each
+// module's archive is in its report once its archive step ran.
+std::optional<BatchReport> RunUpdateFirmware(CTavrelApp& app, const std::vector<int>& targets,
+                                             const RunOptions& options);
 
 }  // namespace tavrel

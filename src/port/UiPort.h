@@ -44,6 +44,12 @@ enum class MessageIcon { None, Exclamation, Stop, Information };
 // Results as the platform numbers them.
 enum MessageResult { kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7 };
 
+// What a question box asks, for a front end that answers without a user.
+enum class QuestionKind {
+  Plain,
+  Recovery,  // an archive into a module that holds no valid firmware
+};
+
 struct MessageBoxContent {
   std::string text;
   std::string caption;
@@ -53,9 +59,12 @@ struct MessageBoxContent {
   bool systemModal = false;
   // Shown even where only errors are (a front end told to be quiet).
   bool mustBeSeen = false;
-  // The message that ends a firmware command: a front end may add what
-  // became of each module (see ReportModuleOutcome).
+  // The message that ends a firmware command, and below it what became of
+  // each module ("MF/Slot-2: failed (error 168)"), for a front end that has
+  // not said so as the modules ended.
   bool endsCommand = false;
+  std::vector<std::string> moduleLines;
+  QuestionKind question = QuestionKind::Plain;
 };
 
 enum class FileDialogMode { Open, Save };
@@ -159,13 +168,6 @@ class UiPort {
   virtual bool RunOptionStringsDialog(OptionGridModel& grid) = 0;
 
   // --- the main window's instrument lists --------------------------------
-  // The upper list (modules supported for firmware loading), which the
-  // firmware commands act on: its number of entries, whether the entry at a
-  // position is highlighted, and the device index that entry stands for.
-  // A front end without lists has an empty upper list.
-  virtual int SupportedListCount() = 0;
-  virtual bool IsSupportedListSelected(int position) = 0;
-  virtual int SupportedListDeviceIndex(int position) = 0;
   // Empties both lists and fills them with these lines (nothing selected).
   virtual void ShowInstrumentLists(const InstrumentLines& lines) = 0;
   // Empties only the lower list (first step of a rescan).

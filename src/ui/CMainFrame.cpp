@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 
 #include "app/TavrelApp.h"
@@ -178,7 +179,7 @@ QAction* CMainFrame::CommandAction(unsigned command) const {
 
 bool CMainFrame::IsEnabledNow(unsigned command) const {
   if (FrameHandlerFor(command) != nullptr) return true;
-  return IsCommandEnabled(theApp(), command);
+  return IsCommandEnabled(theApp(), command, HighlightedTargets());
 }
 
 void CMainFrame::UpdateCommandStates() {
@@ -202,8 +203,13 @@ void CMainFrame::RunCommand(unsigned command) {
     (this->*handler)();
     return;
   }
-  // The application's command map runs it while the core's rules enable it.
-  (void)RunCoreJob(command, [command] { tavrel::RunCommand(theApp(), command); });
+  // The application's command map runs it on the highlighted rows, with the
+  // Options menu as it is now, while the core's rules enable it.
+  const std::vector<int> targets = HighlightedTargets();
+  const RunOptions options = WindowRunOptions();
+  (void)RunCoreJob(command, [command, targets, options] {
+    (void)tavrel::RunCommand(theApp(), command, targets, options);
+  });
 }
 
 void CMainFrame::OnRescan() { (void)RunCoreJob(0, [] { RefreshInstrumentLists(); }); }
@@ -237,14 +243,36 @@ bool CMainFrame::RunCoreJob(unsigned command, const std::function<void()>& job) 
   } busyLook{*this};
   ScopedMainWindowInputBlock noInput(this, [this] { OnCloseWhileRunning(); });
   ClearInterruption();
-  if (QtPort* port = QtPort::Instance()) port->StartModuleReport();
   // On the core's worker: this thread goes on painting the windows.
-  const bool ran = RunOnCore(job);
+  bool ran = false;
+  try {
+    ran = RunOnCore(job);
+  } catch (const std::exception& e) {
+    // Whatever the core could not handle ends the command, not the program.
+    ShowJobFailure(e.what());
+  } catch (...) {
+    ShowJobFailure("an unknown error");
+  }
   // Between jobs the core's state may be read here: a password command
   // may have opened or closed the level's commands.
   const CTavrelApp& app = theApp();
   ShowAccess(app.m_nAccessLevel, app.m_bPasswordAccepted != 0);
   return ran;
+}
+
+std::vector<int> CMainFrame::HighlightedTargets() const {
+  std::vector<int> targets;
+  const CDeviceListBox* list = view_->SupportedList();
+  for (int row = 0; row < list->count(); ++row)
+    if (list->item(row)->isSelected()) targets.push_back(list->DeviceIndex(row));
+  return targets;
+}
+
+void CMainFrame::ShowJobFailure(const std::string& what) {
+  QMessageBox::critical(this, QStringLiteral("Tavrel - Error"),
+                        QStringLiteral("The command ended unexpectedly: %1\n\nCheck the modules it was "
+                                       "working on (the history names them) before going on.")
+                            .arg(QString::fromStdString(what)));
 }
 
 void CMainFrame::ShowBusy(bool busy) {

@@ -2,6 +2,9 @@
 // instrument lists, and the status bar with the commands' prompts.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -82,6 +85,11 @@ class CMainFrame : public QMainWindow {
   // Greyed lists and menus, the wait cursor and the command's activity in
   // the status bar, for the whole of a command; or all of it taken back.
   void ShowBusy(bool busy);
+  // The device indices of the upper list's highlighted rows, in list order:
+  // the modules a command started now works on.
+  std::vector<int> HighlightedTargets() const;
+  // A job that ended with an exception: said in a box, the window goes on.
+  void ShowJobFailure(const std::string& what);
   void OnCloseWhileRunning();
   bool InstallMenu(const MenuBar& bar);
   bool IsEnabledNow(unsigned command) const;

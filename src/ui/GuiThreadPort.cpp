@@ -77,15 +77,6 @@ bool GuiThreadPort::RunBuildDialog(BuildLodForm& form) {
 bool GuiThreadPort::RunOptionStringsDialog(OptionGridModel& grid) {
   return CallOnGuiThread([&] { return target_.RunOptionStringsDialog(grid); });
 }
-int GuiThreadPort::SupportedListCount() {
-  return CallOnGuiThread([&] { return target_.SupportedListCount(); });
-}
-bool GuiThreadPort::IsSupportedListSelected(int position) {
-  return CallOnGuiThread([&] { return target_.IsSupportedListSelected(position); });
-}
-int GuiThreadPort::SupportedListDeviceIndex(int position) {
-  return CallOnGuiThread([&] { return target_.SupportedListDeviceIndex(position); });
-}
 void GuiThreadPort::ShowInstrumentLists(const InstrumentLines& lines) {
   CallOnGuiThread([&] { target_.ShowInstrumentLists(lines); });
 }

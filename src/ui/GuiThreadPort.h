@@ -41,9 +41,6 @@ class GuiThreadPort : public UiPort {
   void ShowHelpTopic(int topic) override;
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
-  int SupportedListCount() override;
-  bool IsSupportedListSelected(int position) override;
-  int SupportedListDeviceIndex(int position) override;
   void ShowInstrumentLists(const InstrumentLines& lines) override;
   void ClearUnsupportedList() override;
   void SetCurrentModule(const CurrentModule& module) override;

@@ -7,7 +7,6 @@
 #include <QSignalBlocker>
 #include <string>
 
-#include "operations/WriteChecks.h"
 #include "platform/Settings.h"
 #include "ui/QtPort.h"
 
@@ -45,6 +44,20 @@ QAction* AddSwitch(QMenu* menu, QWidget* parent, const char* text, const char* p
 }
 
 }  // namespace
+
+WriteChecks& CurrentWriteChecks() {
+  static WriteChecks checks;
+  return checks;
+}
+
+RunOptions WindowRunOptions() {
+  const WriteChecks& checks = CurrentWriteChecks();
+  RunOptions options;
+  options.verify = checks.verify;
+  options.restoreOnFailure = checks.restoreOnFailure;
+  options.dryRun = checks.dryRun;
+  return options;
+}
 
 QMenu* AddOptionsMenu(QMenuBar* bar, QWidget* parent) {
   auto* menu = new QMenu(QStringLiteral("&Options"), bar);

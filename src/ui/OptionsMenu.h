@@ -1,8 +1,10 @@
 // The main window's Options menu: "Verify after writing" and "Restore the
 // archive when a load fails", checked as the settings file says and saved
-// there when the user changes them. The core's commands read them from
-// CurrentWriteChecks().
+// there when the user changes them. The window gives them to every command
+// it runs (WindowRunOptions).
 #pragma once
+
+#include "operations/RunOptions.h"
 
 class QMenu;
 class QMenuBar;
@@ -10,6 +12,18 @@ class QAction;
 class QWidget;
 
 namespace tavrel {
+
+// What the Options menu holds now: read back, restore on failure, dry run.
+// Thread: the GUI's; the command in hand got its own copy.
+struct WriteChecks {
+  bool verify = false;
+  bool restoreOnFailure = false;
+  bool dryRun = false;
+};
+WriteChecks& CurrentWriteChecks();
+
+// The options of a command the window starts now.
+RunOptions WindowRunOptions();
 
 // "&" marks the mnemonic, as in the other menus.
 constexpr char kVerifyAfterWritingText[] = "&Verify after writing";

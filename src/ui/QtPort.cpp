@@ -138,7 +138,6 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
   const QString title = ToQt(c.title);
   const QString message = DisplayText(c.message);
   const QString detail = DisplayText(c.detail);
-  lastErrorCode_ = c.code;
   // An error while the load window is up ends the transfer it shows.
   if (load_) load_->ShowStopped();
   QWidget* owner = DialogParent();
@@ -182,9 +181,8 @@ int QtPort::ShowMessageBox(const MessageBoxContent& c) {
   box.setWindowTitle(WithPosition(ToQt(c.caption)));
   QString text = DisplayText(c.text);
   if (c.endsCommand) {
-    const std::vector<std::string> lines = ModuleEndLines(TakeModuleEnds());
-    if (!lines.empty()) text += QStringLiteral("\n");
-    for (const std::string& line : lines) text += QStringLiteral("\n") + ToQt(line);
+    if (!c.moduleLines.empty()) text += QStringLiteral("\n");
+    for (const std::string& line : c.moduleLines) text += QStringLiteral("\n") + ToQt(line);
   }
   box.setText(text);
   switch (c.icon) {
@@ -359,61 +357,11 @@ bool QtPort::RunPasswordDialog(PasswordForm& form) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-namespace {
-
-// A module's position as the titles name it; empty when there is no such
-// device. Read while the core's worker waits or has no job: the device
-// array holds still meanwhile.
-std::string PositionOf(int deviceIndex) {
-  const CInstrument* device = g_DevArray.GetDevice(deviceIndex);
-  if (device == nullptr) return {};
-  return g_DevArray.IsMultiFrame() != 0 ? SlotName(device->framenum, device->slotnum)
-                                        : "Slot " + std::to_string(device->slotnum);
-}
-
-}  // namespace
-
-void QtPort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome, const std::string& note) {
-  const std::string position = PositionOf(deviceIndex);
-  if (position.empty()) return;
-  const bool concerned = ToQt(position) == currentPosition_;
-  moduleEnds_.push_back({deviceIndex, {position, outcome, note, concerned ? lastErrorCode_ : 0u}});
-}
-
-void QtPort::StartModuleReport() {
-  moduleEnds_.clear();
-  commandModules_.clear();
-  lastErrorCode_ = 0;
-  for (int row = 0; row < SupportedListCount(); ++row) {
-    if (!IsSupportedListSelected(row)) continue;
-    const int deviceIndex = SupportedListDeviceIndex(row);
-    const std::string position = PositionOf(deviceIndex);
-    if (!position.empty()) commandModules_.emplace_back(deviceIndex, position);
-  }
-}
-
-std::vector<ModuleEnd> QtPort::TakeModuleEnds() {
-  // Each module of the command in list order; one the command ended before
-  // has no word yet: it was skipped.
-  std::vector<ModuleEnd> ends;
-  for (const auto& [deviceIndex, position] : commandModules_) {
-    const auto said = std::find_if(moduleEnds_.begin(), moduleEnds_.end(),
-                                   [&](const auto& end) { return end.first == deviceIndex; });
-    ends.push_back(said != moduleEnds_.end() ? said->second
-                                             : ModuleEnd{position, ModuleOutcome::Skipped, {}, 0});
-  }
-  for (const auto& [deviceIndex, end] : moduleEnds_) {
-    const bool listed = std::any_of(commandModules_.begin(), commandModules_.end(),
-                                    [&](const auto& m) { return m.first == deviceIndex; });
-    if (!listed) ends.push_back(end);
-  }
-  moduleEnds_.clear();
-  commandModules_.clear();
-  return ends;
+void QtPort::ReportModuleOutcome(int, ModuleOutcome, const std::string&) {
+  // The end box lists each module's end from the command's report.
 }
 
 void QtPort::SetCurrentModule(const CurrentModule& module) {
-  lastErrorCode_ = 0;
   currentPosition_ = module.deviceIndex < 0 ? QString() : ToQt(module.position);
   if (g_pMainFrame != nullptr) g_pMainFrame->ShowCurrentModule(currentPosition_);
 }

@@ -77,22 +77,18 @@ class QtPort : public UiPort {
   void ShowHelpTopic(int topic) override;
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
-  int SupportedListCount() override;
-  bool IsSupportedListSelected(int position) override;
-  int SupportedListDeviceIndex(int position) override;
+  int SupportedListCount();
+  bool IsSupportedListSelected(int position);
+  int SupportedListDeviceIndex(int position);
   void ShowInstrumentLists(const InstrumentLines& lines) override;
   void ClearUnsupportedList() override;
   bool RunSerialOptionDialog(SerialOptionForm& form) override;
   bool RunOptionSelectDialog(OptionSelectForm& form) override;
   bool RunPasswordDialog(PasswordForm& form) override;
   void SetCurrentModule(const CurrentModule& module) override;
-  // Kept for the message that ends the command, which lists them.
+  // The message that ends the command lists them from its report.
   void ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
                            const std::string& note) override;
-  // A command starts (GUI thread, the core idle): the ends of the last one
-  // are forgotten, and the modules highlighted now are those the message
-  // that ends it will name.
-  void StartModuleReport();
   void ShowStatusLine(const std::string& text) override;
 
   // The position of the module the core works on ("MF/Slot-1", "Slot 4");
@@ -114,12 +110,6 @@ class QtPort : public UiPort {
   // Names the module in a title: "Tavrel" becomes "Tavrel - MF/Slot-1".
   QString WithPosition(const QString& title) const;
 
-  // The command's modules, and the ends heard of, by device index.
-  std::vector<std::pair<int, std::string>> commandModules_;
-  std::vector<std::pair<int, ModuleEnd>> moduleEnds_;
-  std::vector<ModuleEnd> TakeModuleEnds();
-  // The last error shown since the core turned to its module.
-  unsigned lastErrorCode_ = 0;
 
   int waitCursorDepth_ = 0;
   QString currentPosition_;

@@ -1,4 +1,6 @@
 // tavrel: the Qt front end.
+#include <cstdio>
+#include <functional>
 #include <QApplication>
 #include <cstdlib>
 #include <iostream>
@@ -67,11 +69,22 @@ int main(int argc, char** argv) {
   // run on the core's worker like the commands, so the windows stay alive.
   int result = 0;
   bool started = false;
-  // Nothing else runs on the core here, so neither job is refused.
-  if (port.RunOnCore([&] { started = tavrelApp.InitInstance(); }) && started)
-    result = QApplication::exec();
+  // Nothing else runs on the core here, so neither job is refused. What the
+  // core could not handle ends the program with a message, never a
+  // terminate without one.
+  const auto onCore = [&port](const std::function<void()>& job) {
+    try {
+      return port.RunOnCore(job);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tavrel: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "tavrel: an unknown error ended the program\n");
+    }
+    return false;
+  };
+  if (onCore([&] { started = tavrelApp.InitInstance(); }) && started) result = QApplication::exec();
   int exitCode = 0;
-  if (!port.RunOnCore([&] { exitCode = tavrelApp.ExitInstance(); })) exitCode = 1;
+  if (!onCore([&] { exitCode = tavrelApp.ExitInstance(); })) exitCode = 1;
   if (const int signalled = tavrel::SignalShutdown::ExitStatus(); signalled != 0) return signalled;
   return result != 0 ? result : exitCode;
 }

@@ -4,7 +4,10 @@
 // a whole archive.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -130,6 +133,53 @@ TEST_F(Interrupt, SigkillDuringAnArchiveLeavesNothingThatPassesForAnArchive) {
   EXPECT_TRUE(!fs::exists(dir_ / "ARCHIVE/X.LOD") || WholeArchive(dir_ / "ARCHIVE/X.LOD"));
   for (const std::string& name : Folder("ARCHIVE"))
     EXPECT_TRUE(name == "X.LOD" || name.find(".LOD") != name.size() - 4) << name;
+}
+
+// A stop asked for while one module answers Checksum ends the run there:
+// the next module is not asked, and the run says so.
+TEST_F(Interrupt, SigintDuringChecksumEndsBeforeTheNextModule) {
+  Prepare(0x1000);
+  mf_ = std::make_unique<SimMainframe>(Mainframe(0x1000) +
+                                       "      - slot: 3\n"
+                                       "        manufacturer_id: 4020\n"
+                                       "        model_code: 0x101\n"
+                                       "        mode: debug\n"
+                                       "        debugger: DEBUGGER 1.6\n"
+                                       "        application: XQV-101 {version}\n"
+                                       "        firmware_version: \"3.4\"\n"
+                                       "        flash_size: 4096\n");
+  mf_->WriteFlash(0, 2, image_);
+  mf_->WriteFlash(0, 3, image_);
+  extraEnv_[0].second = mf_->Dir();
+  // The first module's last write of a whole run is its checksum query.
+  ASSERT_EQ(mf_->Tool({"fault", mf_->Dir(), "0/2", "count-accesses"}), 0);
+  ASSERT_EQ(Run({"checksum", "-m", "2", "-m", "3"}).status, 0);
+  const std::string writes = mf_->ReadFile("frame0-slot2.writes");
+  ASSERT_GT(std::atoi(writes.c_str()), 0);
+  ASSERT_EQ(mf_->Tool({"clear-faults", mf_->Dir(), "0/2"}), 0);
+  ASSERT_EQ(mf_->Tool({"fault", mf_->Dir(), "0/2", "pause-write", std::to_string(std::atoi(writes.c_str()))}), 0);
+  const std::string paused = mf_->Path("frame0-slot2.paused");
+  std::atomic<bool> signalled{false};
+  std::thread release([&] {
+    while (!signalled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The signal is on its way: let the module answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::error_code ec;
+    fs::remove(paused, ec);
+  });
+  const CliResult r = RunCliSignalledWhen(RunOf({"checksum", "-m", "2", "-m", "3"}),
+                                          [&] {
+                                            if (!fs::exists(paused)) return false;
+                                            signalled = true;
+                                            return true;
+                                          },
+                                          SIGINT);
+  signalled = true;
+  release.join();
+  EXPECT_EQ(r.status, 130) << r.out << r.err;
+  EXPECT_NE(r.out.find("2: No checksum error detected."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3: skipped"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("3: No checksum error"), std::string::npos) << r.out;
 }
 
 }  // namespace

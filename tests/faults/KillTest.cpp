@@ -143,5 +143,61 @@ TEST_F(Kill, AtEveryStepOfAnArchiveAndOfEveryWrite) {
                                      << " #" << points[i].step << ": " << problems[i];
 }
 
+// Killed while a failed load's archive goes back (restore on failure): the
+// load's own kept image is gone by then, so the next start must name the
+// run's archive, and that archive must bring the module back.
+TEST_F(Kill, DuringTheRollbackOfAFailedLoad) {
+  const Strings args{"--yes", "archive-load", "--restore-on-failure", "-m", "MF/Slot-1",
+                     "-a", "ARCHIVE/A.LOD", "-f", "FIRMWARE/XQV4051.LOD"};
+  // How many writes the whole run makes when the load's burn fails and the
+  // archive goes back; the last ones are the rollback's.
+  int total = 0;
+  {
+    FaultWorld w(*base_ / "rollback-count", *template_);
+    ASSERT_TRUE(Prepare(w));
+    ASSERT_TRUE(w.Fault({"burn-event", "Burn failed"}));
+    ASSERT_TRUE(w.Fault({"count-accesses"}));
+    const CliResult r = w.Cli(args);
+    ASSERT_NE(r.status, 0) << r.out << r.err;
+    total = std::atoi(FaultWorld::Read(w.InDemo("frame0-slot1.writes")).c_str());
+    ASSERT_GT(total, 4);
+  }
+  const std::vector<int> steps{total - 3, total - 2, total - 1};
+  std::vector<std::string> problems(steps.size());
+  RunAll(steps.size(), [&](std::size_t i, const std::string& folder) {
+    FaultWorld w(folder, *template_);
+    Strings found;
+    if (!Prepare(w) || !w.Fault({"burn-event", "Burn failed"}) ||
+        !w.Fault({"pause-write", std::to_string(steps[i])})) {
+      problems[i] = "no demo mainframe";
+      return;
+    }
+    const std::string paused = w.InDemo("frame0-slot1.paused");
+    const CliResult r = RunCliSignalledWhen(w.CliOf(args), [&] { return fs::exists(paused); }, SIGKILL);
+    if (r.status != 128 + SIGKILL) found.push_back("not killed: " + r.out + r.err);
+    std::error_code ec;
+    fs::remove(paused, ec);
+    if (!w.ClearFaults()) found.push_back("the simulator's mainframe cannot be changed");
+    const std::string archive = w.InDemo("ARCHIVE/A.LOD");
+    const std::string kept = InterruptedKept(w);
+    if (fs::path(kept).lexically_normal() != fs::path(archive).lexically_normal())
+      found.push_back("the history names " + (kept.empty() ? std::string("nothing") : kept) +
+                      " to restore from, not the run's archive");
+    const CliResult list = w.Cli({"list"});
+    if ((list.out + list.err).find("Restore it from " + archive) == std::string::npos)
+      found.push_back("the next start does not name the run's archive: " + list.out + list.err);
+    const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", archive});
+    if (back.status != 0 || w.Flash() != ref_->before)
+      found.push_back("the run's archive did not restore the module: " + back.out + back.err);
+    const CliResult again = w.Cli({"list"});
+    if ((again.out + again.err).find("did not end") != std::string::npos)
+      found.push_back("the warning stays after the module was restored");
+    problems[i] = Join(found, "; ");
+  });
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    EXPECT_TRUE(problems[i].empty()) << "killed before write #" << steps[i] << " of " << total << ": "
+                                     << problems[i];
+}
+
 }  // namespace
 }  // namespace tavrel::test

@@ -16,7 +16,7 @@
 #include "SampleDevices.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
-#include "operations/WriteChecks.h"
+#include "ui/OptionsMenu.h"
 #include "platform/Settings.h"
 #include "ui/CMainFrame.h"
 #include "ui/GuiThreadCall.h"

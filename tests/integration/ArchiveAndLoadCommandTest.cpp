@@ -1,12 +1,12 @@
 // Archive and load on the simulated mainframe: every module's archive is
 // saved before its flash is written, and a failed archive ends the command.
+#include "CommandShortcuts.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "CommandWorld.h"
 #include "operations/Commands.h"
-#include "operations/WriteChecks.h"
 
 namespace tavrel {
 namespace {
@@ -92,12 +92,12 @@ TEST_F(ArchiveAndLoad, AnImageTheModuleFindsBadFailsAndItsArchiveGoesBack) {
   std::vector<std::uint8_t> image = NewImage(0, kFileOptions);
   image[image.size() - 1] ^= 0x5A;
   WriteLod("FIRMWARE/XQV-101.LOD", FirmwareHeader(), image);
-  CurrentWriteChecks().restoreOnFailure = true;
+  TestRunOptions().restoreOnFailure = true;
   Start();
   Select({2});
   AnswerModule(Archive(2));
   OnArchiveAndLoad(app);
-  CurrentWriteChecks() = WriteChecks{};
+  TestRunOptions() = RunOptions{};
   ASSERT_EQ(port.outcomes.size(), 1u) << port.Transcript();
   EXPECT_EQ(port.outcomes[0].rfind("2 failed: the module reports a checksum error (checksum ", 0), 0u)
       << port.outcomes[0];

@@ -1,5 +1,6 @@
 // Archive and Restore on the simulated mainframe: a module's firmware into
 // an archive file and back, and an archive refused by another module.
+#include "CommandShortcuts.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

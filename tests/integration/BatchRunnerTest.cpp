@@ -2,6 +2,7 @@
 // they share comes from the one batch runner (outcomes, interruption,
 // completion), and where they differ (the rescan before or after the window
 // is enabled again, none for Archive) is each command's own plan.
+#include "CommandShortcuts.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ class Runner;
 
 struct Row {
   const char* name;
-  void (*command)(CTavrelApp&);
+  BatchReport (*command)(CTavrelApp&);
   void (*prepare)(Runner&);           // before the answers; may be null
   void (*answer)(Runner&, int slot);  // the first pass's answers for one module
   const char* title;

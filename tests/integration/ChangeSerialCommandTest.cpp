@@ -1,6 +1,7 @@
 // Change Serial number & Options on the simulated mainframe: the module's
 // own firmware comes back with the new values, and no temporary file stays
 // behind, whichever way the command ends.
+#include "CommandShortcuts.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,5 +1,6 @@
 // Checksum on the simulated mainframe: one box per highlighted module with
 // the module's own verdict.
+#include "CommandShortcuts.h"
 #include <gtest/gtest.h>
 
 #include "CommandWorld.h"

@@ -1,5 +1,6 @@
 // Running the application's commands by identifier, as the front ends do:
 // only what the level's menu holds and the enabling rules allow.
+#include "CommandShortcuts.h"
 #include <gtest/gtest.h>
 
 #include "CommandWorld.h"

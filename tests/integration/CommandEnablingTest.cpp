@@ -1,6 +1,7 @@
 // When the commands may run, the password command, and the frame's pieces
 // that need no mainframe: the file dialogs of a multi-frame system, the
 // completion texts and the menu of a level.
+#include "CommandShortcuts.h"
 #include <gtest/gtest.h>
 
 #include "CommandWorld.h"
@@ -121,7 +122,7 @@ TEST(CommandFrame, FileDialogsOfAMultiFrameSystem) {
   device.slotnum = 5;
   CModuleRecord record;
   record.SetNomenclature("XQV-202");
-  SelectedModule module{0, 0, &device, &record, true};
+  SelectedModule module{0, &device, &record, true};
   const auto title = [&](CommandFile use) { return CommandFileRequest(use, module)->title; };
   EXPECT_EQ(title(CommandFile::SaveArchive), "Save frame/slot: Exp-1/Slot-5 as ...");
   EXPECT_EQ(title(CommandFile::OpenFirmware), "Load frame/slot: Exp-1/Slot-5 from ...");

@@ -1,6 +1,7 @@
 // Load firmware on the simulated mainframe: the personalised image in the
 // module's flash, the questions of the first pass, and what ends the
 // command early.
+#include "CommandShortcuts.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,6 +1,7 @@
 // The firmware commands under faults and odd choices on the simulated
 // mainframe: nothing a user relies on is lost, and a run reads complete
 // only when every module it was asked for is.
+#include "CommandShortcuts.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -122,9 +122,9 @@ class ScriptedPort : public UiPort {
   void ShowHelpTopic(int topic) override;
   bool RunBuildDialog(BuildLodForm& form) override;
   bool RunOptionStringsDialog(OptionGridModel& grid) override;
-  int SupportedListCount() override { return static_cast<int>(lists_.supported.size()); }
-  bool IsSupportedListSelected(int position) override { return selected_.count(position) != 0; }
-  int SupportedListDeviceIndex(int position) override;
+  int SupportedListCount() { return static_cast<int>(lists_.supported.size()); }
+  bool IsSupportedListSelected(int position) { return selected_.count(position) != 0; }
+  int SupportedListDeviceIndex(int position);
   void ShowInstrumentLists(const InstrumentLines& lines) override;
   void ClearUnsupportedList() override;
   bool RunSerialOptionDialog(SerialOptionForm& form) override;

@@ -1,7 +1,7 @@
-// A firmware command described as data for the batch runner: how it asks
-// about each module in the first pass, the steps of its second pass, and
-// where it differs from the others (what happens before the work, after a
-// failed write, when the lists are rescanned).
+// A firmware command described as data for the batch runner: its names,
+// how it asks about each module in the first pass, the steps of its second
+// pass, and where it differs from the others (what happens before the work,
+// after a failed write, when the lists are rescanned).
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "operations/ChosenFiles.h"
 #include "operations/ModulePlan.h"
+#include "operations/RunOptions.h"
 #include "operations/SerialOptionForm.h"
 
 namespace tavrel {
@@ -34,6 +35,7 @@ struct PlanAnswer {
 struct FirstPass {
   CTavrelApp& app;
   BatchResult& batch;
+  const RunOptions& options;
   ChosenFiles files;  // no archive of the run may overwrite another chosen file
   SerialOptionForm dialog;
   bool answered = false;  // the user gave an answer that may lead to a write
@@ -48,6 +50,7 @@ enum class Step {
   UpdateWindow,        // repaint the main window
   Pause,               // the pause before a transfer (keystrokes taken out)
   Send,                // the image into the module, then verify when asked
+  Checksum,            // the module's own checksum, said in a box of its own
 };
 
 // What a failed step does to the rest of the command. A write that went
@@ -83,10 +86,13 @@ enum class Rescan {
   AfterAnswer,  // once the first pass got an answer that may lead to a write
 };
 
-struct CommandPlan {
+struct CommandSpec {
+  unsigned id;             // the menu command (MenuTable.h)
+  const char* cliName;     // tavrel-cli's name for it ("load", "set-serial", ...)
   const char* history;     // the command's name in the history ("load", ...)
   const char* title;       // as the completion message names the command
   const char* dryRunVerb;  // "load", "restore", ... as a dry run says it
+  bool writes;             // it may erase a module
   AskModule ask;
   BeforeWork beforeWork = BeforeWork::Nothing;
   std::vector<StepRule> steps;
@@ -94,6 +100,7 @@ struct CommandPlan {
   bool waitCursorOnArchive = false;
   Rescan rescan = Rescan::Never;
   bool rescanBeforeEnable = false;  // else the window is enabled first
+  bool endMessage = true;           // ends with "<title> complete." once a module was worked on
 };
 
 }  // namespace tavrel

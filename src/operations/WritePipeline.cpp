@@ -1,0 +1,172 @@
+#include "operations/WritePipeline.h"
+
+#include <unistd.h>
+
+#include <optional>
+
+#include "instrument/FileMatch.h"
+#include "instrument/Instrument.h"
+#include "instrument/SendFileCheck.h"
+#include "lodfile/FileHeader.h"
+#include "operations/BatchResult.h"
+#include "operations/KeptImage.h"
+#include "operations/RunOptions.h"
+#include "operations/SelectedModules.h"
+#include "operations/WriteFollowUp.h"
+#include "platform/Interruption.h"
+#include "port/UiPort.h"
+#include "report/ErrorReporting.h"
+#include "values/SerialNumber.h"
+
+namespace tavrel {
+
+namespace {
+
+inline constexpr char kNoteStoppedBeforeErase[] =
+    "stopped before the erase, the instrument is unchanged";
+inline constexpr char kNoteHistoryNotWritten[] =
+    "the history file could not record the start of the write, the instrument was not written";
+
+// The module as titles name it: "MF/Slot-1" in several frames, "Slot 4"
+// in one.
+std::string Where(const SelectedModule& module) {
+  const std::string position = module.PositionText();
+  return module.multiFrame ? position : "Slot " + position;
+}
+
+}  // namespace
+
+WritePipeline::WritePipeline(BatchResult& batch, const SelectedModule& module,
+                             const RunOptions& options)
+    : batch_(batch), module_(module), options_(options) {}
+
+WritePipeline::~WritePipeline() { DropKeptCopy(); }
+
+void WritePipeline::DropKeptCopy() {
+  if (keptIsCopy_) ::unlink(keptCopy_.c_str());
+  keptIsCopy_ = false;
+}
+
+WriteOutcome WritePipeline::Write(const WriteRequest& request) {
+  WriteOutcome out;
+  // The guards, in order; the first that says no ends the write.
+  using Guard = bool (WritePipeline::*)(const WriteRequest&, WriteOutcome&);
+  static constexpr Guard kGuardsBeforeRehearsal[] = {&WritePipeline::FitsModule};
+  static constexpr Guard kGuardsBeforeErase[] = {
+      &WritePipeline::NoStopAsked,
+      &WritePipeline::KeepBeforeErase,
+      &WritePipeline::HistorySaysWriting,
+  };
+  for (const Guard guard : kGuardsBeforeRehearsal)
+    if (!(this->*guard)(request, out)) return out;
+  if (options_.dryRun) {
+    out.end = WriteEnd::Rehearsed;
+    return out;
+  }
+  batch_.Worked();
+  for (const Guard guard : kGuardsBeforeErase)
+    if (!(this->*guard)(request, out)) return out;
+  Transfer(request, out);
+  if (out.end == WriteEnd::Good) CheckWritten(request, out);
+  Ui().ShowStatusLine({});
+  if (out.end == WriteEnd::Good) DropKeptCopy();
+  return out;
+}
+
+// The send's own checks of the whole file against the module: a file it
+// refuses is not kept, and the module is not touched.
+bool WritePipeline::FitsModule(const WriteRequest& request, WriteOutcome& out) {
+  CFileHeader header;
+  if (!OpenFileForSend(*module_.device, request.image, request.mode, request.accessLevel, header)) {
+    out.end = WriteEnd::Refused;  // the check's message was shown
+    return false;
+  }
+  fileModel_ = static_cast<std::uint16_t>(header.GetModelID());
+  fileSerial_ = header.GetSerialNumber();
+  fileIsArchive_ = header.GetFileType() == ARCHIVE_FILE;
+  return true;
+}
+
+// Once a stop was asked for, nothing more is erased.
+bool WritePipeline::NoStopAsked(const WriteRequest&, WriteOutcome& out) {
+  if (!InterruptionRequested()) return true;
+  out.end = WriteEnd::Stopped;
+  out.note = kNoteStoppedBeforeErase;
+  return false;
+}
+
+// The exact image about to be written, kept where a restore takes it
+// from; the user is told where. Nothing is erased when it cannot be kept.
+bool WritePipeline::KeepBeforeErase(const WriteRequest& request, WriteOutcome& out) {
+  const bool blank = HoldsNoValidImage(module_.device->serialnumber, module_.device->modelCode);
+  KeptImageOwner owner;
+  owner.modelCode = blank ? fileModel_ : module_.device->modelCode;
+  owner.serialNumber = request.serialNumber != 0 ? SerialNumberToText(request.serialNumber)
+                       : !fileSerial_.empty()    ? fileSerial_
+                                                 : SerialNumberToText(module_.device->serialnumber);
+  if (request.mode != kSendNewFirmware && fileIsArchive_) {
+    out.kept = request.image;  // an archive already: the restore's own source
+  } else {
+    std::string error;
+    const std::optional<std::string> kept = KeepImageForRestore(request.image, owner, error);
+    if (!kept) {
+      out.end = WriteEnd::Refused;
+      out.note = "the image to be written could not be kept for a restore (" + error +
+                 "), the instrument was not written";
+      return false;
+    }
+    out.kept = keptCopy_ = *kept;
+    keptIsCopy_ = true;
+  }
+  // A stop asked for while the image was being kept still erases nothing.
+  if (!NoStopAsked(request, out)) return false;
+  Ui().ShowStatusLine(Where(module_) + ": until the write completes, the image is kept in " + out.kept);
+  return true;
+}
+
+bool WritePipeline::HistorySaysWriting(const WriteRequest& request, WriteOutcome& out) {
+  if (batch_.Writing(module_, request.serialNumber, out.kept, request.reason)) return true;
+  out.end = WriteEnd::Refused;
+  out.note = kNoteHistoryNotWritten;
+  return false;
+}
+
+void WritePipeline::Transfer(const WriteRequest& request, WriteOutcome& out) {
+  LastErrorCode shown;
+  bool erased = false;
+  const TransferResult sent =
+      module_.device->Firmware().ArchiveFileToInst(request.image, request.mode, request.accessLevel, &erased);
+  out.transferCode = shown.Code();
+  if (sent == TransferResult::Done) {
+    out.end = WriteEnd::Good;
+  } else if (!erased) {
+    out.end = WriteEnd::Stopped;
+    out.note = InterruptionRequested() ? kNoteStoppedBeforeErase : "";
+  } else {
+    out.end = WriteEnd::NotBurned;
+  }
+}
+
+// After a burn that went through: the read-back when asked, then the
+// module's own checksum.
+void WritePipeline::CheckWritten(const WriteRequest& request, WriteOutcome& out) {
+  std::string verifyNote;
+  if (!VerifyIfAsked(options_.verify, module_, request.image, verifyNote)) {
+    out.end = WriteEnd::ReadBackDiffers;
+    out.note = verifyNote;
+    return;
+  }
+  std::string checksumNote;
+  std::string checksum;
+  const ModuleChecksum answer = CheckModuleChecksum(module_, checksumNote, &checksum);
+  if (!checksum.empty()) batch_.Checksummed(module_, {answer != ModuleChecksum::Error, checksum});
+  if (answer == ModuleChecksum::Error) {
+    out.end = WriteEnd::ChecksumError;
+    out.note = checksumNote;
+    return;
+  }
+  out.note = verifyNote.empty() || checksumNote.empty() ? verifyNote + checksumNote
+                                                        : verifyNote + "; " + checksumNote;
+}
+
+}  // namespace tavrel
