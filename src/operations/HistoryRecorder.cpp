@@ -7,6 +7,7 @@
 #include "lodfile/FileHeader.h"
 #include "modules/ModuleRecord.h"
 #include "operations/DryRun.h"
+#include "operations/HistoryJournal.h"
 #include "operations/InstrumentLists.h"
 #include "operations/SelectedModules.h"
 #include "platform/FileDigest.h"
@@ -157,6 +158,7 @@ void HistoryRecorder::Settle(int deviceIndex, ModuleOutcome outcome, const std::
 void HistoryRecorder::Append(const HistoryRecord& record) {
   // A rehearsal changed nothing: the history tells only what was done.
   if (DryRunRequested()) return;
+  JournalHistoryRecord(record);
   const std::string path = HistoryFilePath(CurrentSettings());
   std::string error;
   if (AppendHistoryLine(path, HistoryLine(record), error) || warned_) return;
