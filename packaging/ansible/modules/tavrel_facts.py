@@ -43,9 +43,9 @@ EXAMPLES = r"""
   tavrel_facts:
     start_dir: "{{ tavrel_start_dir }}"
 
-- name: Modules that do not run their debugger
+- name: The positions found
   ansible.builtin.debug:
-    msg: "{{ tavrel.modules | rejectattr('debug_mode') | map(attribute='position') | list }}"
+    msg: "{{ tavrel.modules | map(attribute='position') | list }}"
 """
 
 RETURN = r"""
