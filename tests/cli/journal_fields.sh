@@ -19,8 +19,10 @@ if [ "${JOURNAL_FIELDS_INSIDE:-}" != 1 ]; then
 else
   # A journal of this test alone: /run (and the persistent folder) hidden
   # behind empty ones, so nothing reaches the machine's own journal.
-  mount -t tmpfs tmpfs /run || exit 1
-  [ -d /var/log/journal ] && { mount -t tmpfs tmpfs /var/log/journal || exit 1; }
+  mount -t tmpfs tmpfs /run || { echo "SKIP: no private /run in the namespace"; exit 77; }
+  if [ -d /var/log/journal ]; then
+    mount -t tmpfs tmpfs /var/log/journal || { echo "SKIP: no private journal folder in the namespace"; exit 77; }
+  fi
   mkdir -p /run/systemd/journal
   "$JOURNALD" 2>/dev/null &
   journald=$!
