@@ -127,7 +127,9 @@ def main():
     result = dict(changed=False, exit_status=reply.rc, cmd=reply.argv)
     if reply.document is None:
         module.fail_json(msg=reply.no_document(), **result)
-    if reply.rc != 0:
+    # An inventory may end with 1 to say that something needs attention;
+    # its rows are still the facts. Anything else is a run that failed.
+    if reply.rc not in ((0, 1) if source == "inventory" else (0,)):
         module.fail_json(msg="; ".join(reply.messages()) or "tavrel-cli ended with exit status %d" % reply.rc,
                          **result)
     rows = reply.rows() if source == "inventory" else list_rows(reply)
