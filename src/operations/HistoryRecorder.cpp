@@ -6,6 +6,7 @@
 #include "instrument/Instrument.h"
 #include "lodfile/FileHeader.h"
 #include "modules/ModuleRecord.h"
+#include "operations/HistoryJournal.h"
 #include "operations/InstrumentLists.h"
 #include "operations/SelectedModules.h"
 #include "platform/FileDigest.h"
@@ -178,6 +179,7 @@ const HistoryRecord& HistoryRecorder::Settle(int deviceIndex, ModuleOutcome outc
 bool HistoryRecorder::Append(const HistoryRecord& record) {
   // A rehearsal changed nothing: the history tells only what was done.
   if (dryRun_) return true;
+  JournalHistoryRecord(record);
   const std::string path = HistoryFilePath(CurrentSettings());
   std::string error;
   if (AppendHistoryLine(path, HistoryLine(record), error)) return true;
