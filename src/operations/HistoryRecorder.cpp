@@ -118,7 +118,9 @@ bool HistoryRecorder::Writing(int deviceIndex, std::uint32_t serialNumber, const
   }
   m->writing = true;
   r.serialNumberAfter = SerialNumberToText(serialNumber);
-  r.writeId = NewHistoryWriteId(deviceIndex);
+  // The reason keeps a rollback's id apart from the failed write's, begun
+  // in the same second.
+  r.writeId = NewHistoryWriteId(deviceIndex) + (reason.empty() ? "" : "-" + reason);
   r.kept = FileUse(kept);
   r.reason = reason;
   HistoryRecord started = r;

@@ -114,7 +114,7 @@ UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& m
   // What the module says of its version is no proof of a sound image: a
   // write of it that did not complete, or its own checksum, says otherwise,
   // and the image goes in again.
-  if (c.action == UpdateAction::Current || c.action == UpdateAction::NewerInstalled) {
+  if (c.action == UpdateAction::Current) {
     const std::string host = HostName();
     const bool broken =
         std::any_of(unfinished.begin(), unfinished.end(), [&](const UnfinishedWrite& w) {

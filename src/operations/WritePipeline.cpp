@@ -57,13 +57,14 @@ WriteOutcome WritePipeline::Write(const WriteRequest& request) {
       &WritePipeline::KeepBeforeErase,
       &WritePipeline::HistorySaysWriting,
   };
+  // From here on the run ends with its completion message, a refusal too.
+  if (!options_.dryRun) batch_.Worked();
   for (const Guard guard : kGuardsBeforeRehearsal)
     if (!(this->*guard)(request, out)) return out;
   if (options_.dryRun) {
     out.end = WriteEnd::Rehearsed;
     return out;
   }
-  batch_.Worked();
   for (const Guard guard : kGuardsBeforeErase)
     if (!(this->*guard)(request, out)) return out;
   Transfer(request, out);

@@ -25,11 +25,13 @@ TEST_F(QuietCliTest, OnlyWhatWentWrongIsSaid) {
       << r.out;
   EXPECT_EQ(r.out.find("MF/Slot-2"), std::string::npos) << r.out;
 
-  // A list is what was asked for.
+  // A list is what was asked for, and the module the failed write left
+  // broken is named: a warning is no chatter.
   r = Run({"list", "-q"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("MF/Slot-2"), std::string::npos) << r.out;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err.rfind("Tavrel - Warning: The load of MF/Slot-1", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("failed during the write"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -143,14 +143,14 @@ TEST_F(Kill, AtEveryStepOfAnArchiveAndOfEveryWrite) {
                                      << " #" << points[i].step << ": " << problems[i];
 }
 
-// Killed while a failed load's archive goes back (restore on failure): the
-// load's own kept image is gone by then, so the next start must name the
-// run's archive, and that archive must bring the module back.
+// Killed while a failed load's archive goes back (restore on failure), or
+// just after: the load's own kept image is gone by then, so the next start
+// must name the run's archive, and that archive must bring the module back.
 TEST_F(Kill, DuringTheRollbackOfAFailedLoad) {
   const Strings args{"--yes", "archive-load", "--restore-on-failure", "-m", "MF/Slot-1",
                      "-a", "ARCHIVE/A.LOD", "-f", "FIRMWARE/XQV4051.LOD"};
-  // How many writes the whole run makes when the load's burn fails and the
-  // archive goes back; the last ones are the rollback's.
+  // How many writes the whole run makes when every burn fails (the load's
+  // and the rollback's); the rollback's and the rescan's come last.
   int total = 0;
   {
     FaultWorld w(*base_ / "rollback-count", *template_);
@@ -160,10 +160,12 @@ TEST_F(Kill, DuringTheRollbackOfAFailedLoad) {
     const CliResult r = w.Cli(args);
     ASSERT_NE(r.status, 0) << r.out << r.err;
     total = std::atoi(FaultWorld::Read(w.InDemo("frame0-slot1.writes")).c_str());
-    ASSERT_GT(total, 4);
+    ASSERT_GT(total, 12);
   }
-  const std::vector<int> steps{total - 3, total - 2, total - 1};
+  std::vector<int> steps;
+  for (int n = total - 12; n < total; ++n) steps.push_back(n);
   std::vector<std::string> problems(steps.size());
+  std::atomic<int> duringRollback{0};
   RunAll(steps.size(), [&](std::size_t i, const std::string& folder) {
     FaultWorld w(folder, *template_);
     Strings found;
@@ -179,21 +181,35 @@ TEST_F(Kill, DuringTheRollbackOfAFailedLoad) {
     fs::remove(paused, ec);
     if (!w.ClearFaults()) found.push_back("the simulator's mainframe cannot be changed");
     const std::string archive = w.InDemo("ARCHIVE/A.LOD");
-    const std::string kept = InterruptedKept(w);
-    if (fs::path(kept).lexically_normal() != fs::path(archive).lexically_normal())
-      found.push_back("the history names " + (kept.empty() ? std::string("nothing") : kept) +
-                      " to restore from, not the run's archive");
-    const CliResult list = w.Cli({"list"});
-    if ((list.out + list.err).find("Restore it from " + archive) == std::string::npos)
-      found.push_back("the next start does not name the run's archive: " + list.out + list.err);
-    const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", archive});
-    if (back.status != 0 || w.Flash() != ref_->before)
-      found.push_back("the run's archive did not restore the module: " + back.out + back.err);
-    const CliResult again = w.Cli({"list"});
-    if ((again.out + again.err).find("did not end") != std::string::npos)
-      found.push_back("the warning stays after the module was restored");
+    // What the history names: an open write's kept image, else the restore
+    // line of a write that ended with part of an image.
+    const std::string open = InterruptedKept(w);
+    const std::string history = w.Cli({"history"}).out;
+    const std::string kept = open.empty() ? RestoreFrom(history) : open;
+    if (fs::path(open).lexically_normal() == fs::path(archive).lexically_normal()) ++duringRollback;
+    const std::string& sent = ref_->sent["archive-load"];
+    if (kept.empty()) {
+      if (w.Flash() != ref_->before && w.Flash() != sent)
+        found.push_back("the module is changed, but the history names no file to restore from: " + history);
+    } else {
+      // The next start names it, and it brings the module back.
+      const CliResult list = w.Cli({"list"});
+      if ((list.out + list.err).find("Restore it from " + kept) == std::string::npos)
+        found.push_back("the next start does not name " + kept + ": " + list.out + list.err);
+      const CliResult back = w.Cli({"--yes", "restore", "--recover", "-m", "MF/Slot-1", "-f", kept});
+      if (back.status != 0 || (w.Flash() != ref_->before && w.Flash() != sent))
+        found.push_back(kept + " did not restore the module: " + back.out + back.err);
+      const CliResult again = w.Cli({"list"});
+      if ((again.out + again.err).find("Restore it from") != std::string::npos)
+        found.push_back("a warning stays after the module was restored: " + again.out + again.err);
+    }
+    const CliResult sum = w.Cli({"checksum", "-m", "MF/Slot-1"});
+    if (sum.status != 0) found.push_back("the module's checksum is not good: " + sum.out + sum.err);
     problems[i] = Join(found, "; ");
   });
+  // Some kill must have cut the rollback itself short, and the history
+  // then named the run's archive.
+  EXPECT_GT(duringRollback.load(), 0);
   for (std::size_t i = 0; i < steps.size(); ++i)
     EXPECT_TRUE(problems[i].empty()) << "killed before write #" << steps[i] << " of " << total << ": "
                                      << problems[i];
