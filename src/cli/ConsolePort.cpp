@@ -13,6 +13,7 @@
 #include "operations/PasswordForm.h"
 #include "operations/RecoveryQuestion.h"
 #include "operations/SerialOptionForm.h"
+#include "values/EscapedText.h"
 #include "values/Position.h"
 
 namespace tavrel::cli {
@@ -33,6 +34,10 @@ bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
 }
+
+// What is printed: no control character from a name in it reaches the
+// terminal, only the text's own line breaks.
+std::string ForTerminal(const std::string& text) { return EscapedText(text, LineBreaks::Kept); }
 
 // Each line of text after a prefix.
 std::string Prefixed(const std::string& prefix, const std::string& text) {
@@ -105,7 +110,7 @@ void ConsolePort::ToStderr(const std::string& text) {
   // A progress line in the way is taken down first; the next update draws
   // it again.
   progress_->Clear();
-  std::cerr << text << '\n' << std::flush;
+  std::cerr << ForTerminal(text) << '\n' << std::flush;
 }
 
 void ConsolePort::Say(const std::string& text, bool isError) {
@@ -124,7 +129,7 @@ void ConsolePort::ShowStatusLine(const std::string& text) {
 void ConsolePort::SayResult(const std::string& text) {
   if (!behaviour_.quiet && !behaviour_.json) {
     progress_->Clear();
-    std::cout << text << '\n' << std::flush;
+    std::cout << ForTerminal(text) << '\n' << std::flush;
   }
   shown_.push_back({"cli", "tavrel-cli", 0, text, {}, {}, {}});
 }
@@ -152,7 +157,7 @@ bool ConsolePort::Answer(const std::string& caption, const std::string& text) {
     if (!behaviour_.quiet) ToStderr(question + " Yes");
   } else if (behaviour_.canAsk) {
     progress_->Clear();
-    const auto reply = ReadAnswerLine(question + " [y/N] ");
+    const auto reply = ReadAnswerLine(ForTerminal(question) + " [y/N] ");
     yes = reply && (*reply == "y" || *reply == "Y" || *reply == "yes" || *reply == "Yes");
   } else {
     // Said even when quiet: it decides what happens next.
@@ -186,8 +191,8 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
     if (turn) m.module = targets_[static_cast<std::size_t>(current_)].position;
     if (!behaviour_.quiet && !behaviour_.json) {
       progress_->Clear();
-      std::cout << (m.module.empty() ? m.text : Prefixed(m.module + ": ", m.text)) << '\n'
-                << std::flush;
+      std::cout << ForTerminal(m.module.empty() ? m.text : Prefixed(m.module + ": ", m.text))
+                << '\n' << std::flush;
     }
     shown_.push_back(m);  // a command's own result concerns no single module
   } else {
@@ -280,7 +285,7 @@ void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
   else
     text += note.empty() ? "skipped" : "skipped, " + note;
   progress_->Clear();
-  std::cout << text << '\n' << std::flush;
+  std::cout << ForTerminal(text) << '\n' << std::flush;
 }
 
 // --- the lists ----------------------------------------------------------------
@@ -329,7 +334,7 @@ std::optional<std::string> ConsolePort::ChooseFile(const FileDialogRequest& requ
     return std::nullopt;
   }
   if (request.fileMustExist && !Exists(*path)) {
-    Say(*path + ": no such file; left out", true);
+    Say(EscapedText(*path) + ": no such file; left out", true);
     return std::nullopt;
   }
   if (request.overwritePrompt && Exists(*path) &&

@@ -49,7 +49,7 @@ void RehearseSend(BatchResult& batch, const SelectedModule& module, const std::s
 
 bool ArchiveTargetUsable(const std::string& path) {
   if (KindOfTarget(path) != TargetKind::Other) return true;
-  ShowErrorWithText(kErrNotRegularFile, path.c_str());
+  ShowFileError(kErrNotRegularFile, path, 0);
   return false;
 }
 

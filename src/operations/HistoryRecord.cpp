@@ -89,6 +89,8 @@ J RecordJson(const HistoryRecord& r) {
   out["verify"] = VerifyOrNull<J>(r.verify);
   out["kept"] = FileJson<J>(r.kept);
   if (!r.writeId.empty()) out["write_id"] = r.writeId;
+  if (!r.bootId.empty()) out["boot_id"] = r.bootId;
+  if (r.processStart) out["process_start"] = *r.processStart;
   return out;
 }
 
@@ -131,6 +133,8 @@ std::optional<HistoryRecord> ParseHistoryLine(const std::string& line) {
   r.verify = VerifyField(doc);
   r.kept = FileField(doc, "kept");
   r.writeId = TextField(doc, "write_id");
+  r.bootId = TextField(doc, "boot_id");
+  r.processStart = NumberField<std::uint64_t>(doc, "process_start");
   return r;
 }
 

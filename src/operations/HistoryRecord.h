@@ -45,6 +45,11 @@ struct HistoryRecord {
   // began to the one written at its end.
   std::optional<HistoryFileUse> kept;
   std::string writeId;
+  // Of a write's first record: the boot and the start of the process that
+  // wrote it, which tell a write still in hand from one cut short by a
+  // kill or a power cut whose process id now names another process.
+  std::string bootId;
+  std::optional<std::uint64_t> processStart;
 };
 
 // The result of the record written as a module's write begins, and what

@@ -110,6 +110,9 @@ void HistoryRecorder::Writing(int deviceIndex, std::uint32_t serialNumber, const
   HistoryRecord started = r;
   started.time = HistoryTimeNow();
   started.result = kHistoryWriting;
+  const HistoryWriter writer = ThisHistoryWriter(r.host, r.writeId);
+  started.bootId = writer.bootId;
+  started.processStart = writer.processStart;
   if (!m->filePath.empty()) started.file = FileUse(m->filePath);
   Append(started);
 }
