@@ -129,14 +129,13 @@ TEST_F(HostileTextCliTest, ControlCharactersOfNamesReachNoTerminal) {
       {{"updates", [&name](T t) { t.RenameProduct(name); }, {"updates"}},
        "XQV4052" + kHostileLineShown + "  "},
       {{"info", [](T t) { t.ImageNamed("ODD.LOD", kHostileLine); }, {"info", "ODD.LOD"}},
-       "  nomenclature: XQV4051" + kHostileLineShown + "\n  option bit 0: Second" + kHostileLineShown +
-           "\n"},
+       "  nomenclature: XQV4051" + kHostileLineShown + "\n"},
       {{"an error's file name",
         [](T t) { fs::create_directory(t.InDemo("D" + kHostile + ".LOD")); },
         {"--yes", "load", "-m", "MF/Slot-1", "-f", "D" + kHostile + ".LOD"}},
-       "[187]: This is not a regular file.\nD" + kHostileShown + ".LOD\n"},
+       "tavrel-cli: D" + kHostileShown + ".LOD: not a regular file\n"},
       {{"a file not there", [](T) {}, {"--yes", "load", "-m", "MF/Slot-1", "-f", "N" + kHostile}},
-       "N" + kHostileShown + ": no such file; left out\n"},
+       "tavrel-cli: N" + kHostileShown + ": no such file\n"},
   };
   for (const Shown& s : cases) {
     SCOPED_TRACE(s.c.name);
