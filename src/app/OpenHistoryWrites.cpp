@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <utility>
 
@@ -80,8 +81,9 @@ std::string ReadSmallFile(const std::string& path) {
 KeptScan LoadKept(const std::string& path) {
   KeptScan kept;
   const json doc = json::parse(ReadSmallFile(path), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || doc.value("format", 0) != kFormat) return kept;
+  if (doc.is_discarded() || !doc.is_object()) return kept;
   try {
+    if (doc.at("format").get<int>() != kFormat) return kept;
     KeptScan read;
     read.place.device = doc.at("device").get<std::uint64_t>();
     read.place.inode = doc.at("inode").get<std::uint64_t>();
