@@ -123,7 +123,9 @@ void ConsolePort::Say(const std::string& text, bool isError) {
 void ConsolePort::ShowStatusLine(const std::string& text) {
   if (text.empty()) return;
   progress_->Clear();
-  Say(text, false);
+  // One line, whatever a file name in it holds.
+  if (!behaviour_.quiet) ToStderr("tavrel-cli: " + EscapedText(text));
+  shown_.push_back({"cli", "tavrel-cli", 0, text, {}, {}, {}});
 }
 
 void ConsolePort::SayResult(const std::string& text) {
@@ -278,12 +280,13 @@ void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
       (outcome == ModuleOutcome::Complete && behaviour_.quiet))
     return;
   std::string text = targets_[static_cast<std::size_t>(target)].position + ": ";
+  const std::string said = EscapedText(note);  // one line, whatever names it holds
   if (outcome == ModuleOutcome::Complete)
-    text += note.empty() ? "complete" : note;
+    text += note.empty() ? "complete" : said;
   else if (outcome == ModuleOutcome::Failed)
-    text += note.empty() ? "failed" : note;
+    text += note.empty() ? "failed" : said;
   else
-    text += note.empty() ? "skipped" : "skipped, " + note;
+    text += note.empty() ? "skipped" : "skipped, " + said;
   progress_->Clear();
   std::cout << ForTerminal(text) << '\n' << std::flush;
 }
