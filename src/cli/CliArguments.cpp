@@ -79,7 +79,8 @@ void CheckFileToRead(const std::string& path) {
 void CheckFileToWrite(const std::string& path) {
   if (path.empty() || path.back() == '/' || IsDirectory(path))
     Fail(EscapedText(path) + ": not a file name");
-  if (!IsDirectory(DirectoryOf(path))) Fail(EscapedText(path) + ": no such folder " + EscapedText(DirectoryOf(path)));
+  if (!IsDirectory(DirectoryOf(path)))
+    Fail(EscapedText(path) + ": no such folder " + EscapedText(DirectoryOf(path)));
 }
 
 // The answers that follow each -m, in command-line order.

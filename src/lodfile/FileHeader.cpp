@@ -291,9 +291,9 @@ bool CFileHeader::StoreLine(const std::string& line, const std::string& where, b
     iVersionMajor = ReadDecimalInt(text.c_str());
     iVersionMinor = ReadDecimalInt(text.c_str() + point + 1);
   } else if (KeyIs(key, "SERIAL_NUM")) {
-    if (value.size() > 2 * (szSerialNumber.size() - 1))
-      return SyntaxError(where, "SERIAL_NUM is longer than " + std::to_string(2 * (szSerialNumber.size() - 1)) +
-                                     " digits");
+    const std::size_t digits = 2 * (szSerialNumber.size() - 1);
+    if (value.size() > digits)
+      return SyntaxError(where, "SERIAL_NUM is longer than " + std::to_string(digits) + " digits");
     const auto text = UnscrambleSerialNumber(value);
     if (!text) return SyntaxError(where, "SERIAL_NUM is not pairs of hexadecimal digits");
     CopyBounded(szSerialNumber, text->c_str());

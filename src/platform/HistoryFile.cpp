@@ -197,8 +197,8 @@ bool HistoryWriteInHand(const HistoryWriter& writer) {
   // An older record: a process that started after the write began is
   // another program with the same id.
   if (began && booted && process.startTicks) {
-    const std::int64_t started =
-        *booted + static_cast<std::int64_t>(*process.startTicks / static_cast<std::uint64_t>(ClockTicksPerSecond()));
+    const auto ticks = static_cast<std::uint64_t>(ClockTicksPerSecond());
+    const std::int64_t started = *booted + static_cast<std::int64_t>(*process.startTicks / ticks);
     if (started > *began + 2) return false;
   }
   return true;

@@ -23,7 +23,8 @@ TEST(EscapedText, ControlsAndBytesThatAreNoUtf8BecomeEscapes) {
       {"C1 control", "a\xc2\x9b" "2Jb", "a\\xC2\\x9B2Jb", "a\\xC2\\x9B2Jb"},
       {"U+00A0 is no control", "a\xc2\xa0" "b", "a\xc2\xa0" "b", "a\xc2\xa0" "b"},
       {"stray and cut-short bytes", "\xff\x80x\xe2\x82", "\\xFF\\x80x\\xE2\\x82", "\\xFF\\x80x\\xE2\\x82"},
-      {"overlong and surrogate", "\xc0\xaf\xed\xa0\x80", "\\xC0\\xAF\\xED\\xA0\\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},
+      {"overlong and surrogate", "\xc0\xaf\xed\xa0\x80", "\\xC0\\xAF\\xED\\xA0\\x80",
+       "\\xC0\\xAF\\xED\\xA0\\x80"},
       {"escaped twice is escaped once", "\\x1B\\n", "\\x1B\\n", "\\x1B\\n"},
   };
   for (const Case& c : cases) {

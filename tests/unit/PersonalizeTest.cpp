@@ -257,7 +257,9 @@ TEST_F(PersonalizeTest, FailuresShowTheirMessageAndLeaveNoTemporaryFile) {
       {"header without its end", kHeader.substr(0, kHeader.size() - 13), {184}},
       // Read as it stands, but a NUL cannot be written back into a header.
       {"option description with a NUL",
-       std::string("MODEL_ID:4660\r\nNOMENCLATURE:A\r\nFILE_TYPE:LOAD\r\nOPTION_BIT0:A\0B\r\nEND_HEADER:\r\n", 77) +
+       std::string("MODEL_ID:4660\r\nNOMENCLATURE:A\r\nFILE_TYPE:LOAD\r\nOPTION_BIT0:A\0B\r\n"
+                   "END_HEADER:\r\n",
+                   77) +
            body,
        {190}},
       // A name cut short at its NUL would be another name: not even read.
