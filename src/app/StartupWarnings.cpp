@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/OpenHistoryWrites.h"
 #include "platform/HistoryFile.h"
+#include "values/EscapedText.h"
 
 namespace tavrel {
 
@@ -50,27 +51,22 @@ std::string InstanceMarkerQuestion(const std::string& problem) {
 
 namespace {
 
-// What a write's first record says, as far as the warning needs it.
-struct BegunWrite {
-  std::string id;
-  std::string module;  // host and position: the same module later
-  std::string text;
-  std::string host;
-  std::string position;
-  std::string kept;
-};
-
-
 std::string Field(const nlohmann::json& record, const char* key) {
   const auto it = record.find(key);
   return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::string KeptPath(const nlohmann::json& record) {
-  const auto kept = record.find("kept");
-  return kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
+// Who began the write, as its first record names them.
+HistoryWriter WriterOf(const nlohmann::json& record) {
+  HistoryWriter writer{Field(record, "host"), Field(record, "write_id"), Field(record, "boot_id"),
+                       std::nullopt};
+  if (const auto it = record.find("process_start"); it != record.end() && it->is_number_unsigned())
+    writer.processStart = it->get<std::uint64_t>();
+  return writer;
 }
 
+// Every part comes from the history file: escaped, so that a name in it
+// can neither forge a line of the warning nor command a terminal.
 std::string BegunWriteText(const nlohmann::json& record) {
   std::string serial = Field(record, "serial_number_after");
   if (serial.empty()) serial = Field(record, "serial_number");
@@ -79,61 +75,46 @@ std::string BegunWriteText(const nlohmann::json& record) {
                      Field(record, "time") + " did not end; the module may hold part of an image.";
   const auto kept = record.find("kept");
   const std::string from = kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
-  if (from.empty()) return text + " Restore it from its latest archive.";
-  return text + " Restore it from " + from +
-         " with Restore Archived Firmware (tavrel-cli restore, or restore --recover when it holds no "
-         "valid firmware).";
+  if (from.empty()) return EscapedText(text + " Restore it from its latest archive.");
+  return EscapedText(text + " Restore it from " + from +
+                     " with Restore Archived Firmware (tavrel-cli restore, or restore --recover when it "
+                     "holds no valid firmware).");
 }
 
+// A write that ended with the module possibly holding part of an image.
 std::string BrokenWriteText(const nlohmann::json& record) {
-  std::string serial = Field(record, "serial_number");
+  const std::string serial = Field(record, "serial_number");
   std::string text = "The " + Field(record, "command") + " of " + Field(record, "position") +
                      (serial.empty() ? "" : " (serial " + serial + ")") + " at " + Field(record, "time") +
                      " failed during the write; the module may hold part of an image.";
   const auto kept = record.find("kept");
   const std::string from = kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
-  if (from.empty()) return text + " Restore it from its latest archive.";
-  return text + " Restore it from " + from +
-         " with Restore Archived Firmware (tavrel-cli restore, or restore --recover when it holds no "
-         "valid firmware).";
+  if (from.empty()) return EscapedText(text + " Restore it from its latest archive.");
+  return EscapedText(text + " Restore it from " + from +
+                     " with Restore Archived Firmware (tavrel-cli restore, or restore --recover when it "
+                     "holds no valid firmware).");
+}
+
+std::string KeptPath(const nlohmann::json& record) {
+  const auto kept = record.find("kept");
+  return kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
 }
 
 }  // namespace
 
 std::vector<UnfinishedWrite> UnfinishedWrites(const std::string& historyPath) {
-  std::vector<BegunWrite> open;
-  bool missing = false;
   // A history that cannot be read warns of nothing here; the command that
   // writes it says so.
-  ReadHistoryLines(
-      historyPath,
-      [&open](const std::string& line) {
-        const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-        if (record.is_discarded() || !record.is_object()) return;
-        const std::string id = Field(record, "write_id");
-        const std::string result = Field(record, "result");
-        const std::string module = Field(record, "host") + "\n" + Field(record, "position");
-        if (result == "writing" && !id.empty()) {
-          if (!HistoryWriteInHand(Field(record, "host"), id))
-            open.push_back({id, module, BegunWriteText(record), Field(record, "host"), Field(record, "position"),
-                          KeptPath(record)});
-          return;
-        }
-        // Its own end, or any later write of the module that completed.
-        const bool completedWrite = result == "complete" && !id.empty();
-        std::erase_if(open, [&](const BegunWrite& w) {
-          return (!id.empty() && w.id == id) || (completedWrite && w.module == module);
-        });
-        // An end that left the module possibly holding part of an image
-        // (a stopped burn, a failed one) stays to be warned of.
-        const auto partial = record.find("partial");
-        if (!id.empty() && partial != record.end() && partial->is_boolean() && partial->get<bool>())
-          open.push_back({id, module, BrokenWriteText(record), Field(record, "host"), Field(record, "position"),
-                          KeptPath(record)});
-      },
-      missing);
   std::vector<UnfinishedWrite> out;
-  for (const BegunWrite& w : open) out.push_back({w.host, w.position, w.text, w.kept});
+  for (const std::string& line : OpenHistoryWrites(historyPath)) {
+    const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+    if (record.is_discarded() || !record.is_object()) continue;
+    const bool begun = Field(record, "result") == "writing";
+    // A run still at it is writing; any other was cut short.
+    if (begun && HistoryWriteInHand(WriterOf(record))) continue;
+    out.push_back({Field(record, "host"), Field(record, "position"),
+                   begun ? BegunWriteText(record) : BrokenWriteText(record), KeptPath(record)});
+  }
   return out;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/Settings.h"
 #include "report/MessageCode.h"
 #include "report/StringTable.h"
+#include "values/EscapedText.h"
 
 namespace tavrel::cli {
 
@@ -69,16 +70,17 @@ std::string DirectoryOf(const std::string& path) {
 // Files that an open dialog would accept: they must exist.
 void CheckFileToRead(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) Fail(path + ": no such file");
+  if (::stat(path.c_str(), &st) != 0) Fail(EscapedText(path) + ": no such file");
   // A FIFO or a device would never end, a folder is no firmware.
-  if (!S_ISREG(st.st_mode)) Fail(path + ": not a regular file");
+  if (!S_ISREG(st.st_mode)) Fail(EscapedText(path) + ": not a regular file");
 }
 
 // Files that a save dialog would accept: the folder must exist.
 void CheckFileToWrite(const std::string& path) {
   if (path.empty() || path.back() == '/' || IsDirectory(path))
-    Fail(path + ": not a file name");
-  if (!IsDirectory(DirectoryOf(path))) Fail(path + ": no such folder " + DirectoryOf(path));
+    Fail(EscapedText(path) + ": not a file name");
+  if (!IsDirectory(DirectoryOf(path)))
+    Fail(EscapedText(path) + ": no such folder " + EscapedText(DirectoryOf(path)));
 }
 
 // The answers that follow each -m, in command-line order.
@@ -582,7 +584,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
     // A caller that asked for JSON gets it for this too, wherever the
     // parse stopped.
     for (int i = 1; i < argc && !o.json; ++i) o.json = std::string(argv[i]) == "--json";
-    std::cerr << "tavrel-cli: " << e.text << "\nRun with --help for more information.\n";
+    // The text may quote an argument: a file name's control characters
+    // are shown escaped.
+    std::cerr << "tavrel-cli: " << EscapedText(e.text, LineBreaks::Kept)
+              << "\nRun with --help for more information.\n";
     return kExitUsage;
   }
   return std::nullopt;

@@ -13,6 +13,7 @@
 #include "operations/PasswordForm.h"
 #include "operations/RecoveryQuestion.h"
 #include "operations/SerialOptionForm.h"
+#include "values/EscapedText.h"
 #include "values/Position.h"
 
 namespace tavrel::cli {
@@ -33,6 +34,10 @@ bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
 }
+
+// What is printed: no control character from a name in it reaches the
+// terminal, only the text's own line breaks.
+std::string ForTerminal(const std::string& text) { return EscapedText(text, LineBreaks::Kept); }
 
 // Each line of text after a prefix.
 std::string Prefixed(const std::string& prefix, const std::string& text) {
@@ -104,7 +109,7 @@ void ConsolePort::ToStderr(const std::string& text) {
   // A progress line in the way is taken down first; the next update draws
   // it again.
   progress_->Clear();
-  std::cerr << text << '\n' << std::flush;
+  std::cerr << ForTerminal(text) << '\n' << std::flush;
 }
 
 void ConsolePort::Say(const std::string& text, bool isError) {
@@ -117,13 +122,15 @@ void ConsolePort::Say(const std::string& text, bool isError) {
 void ConsolePort::ShowStatusLine(const std::string& text) {
   if (text.empty()) return;
   progress_->Clear();
-  Say(text, false);
+  // One line, whatever a file name in it holds.
+  if (!behaviour_.quiet) ToStderr("tavrel-cli: " + EscapedText(text));
+  shown_.push_back({"cli", "tavrel-cli", 0, text, {}, {}, {}});
 }
 
 void ConsolePort::SayResult(const std::string& text) {
   if (!behaviour_.quiet && !behaviour_.json) {
     progress_->Clear();
-    std::cout << text << '\n' << std::flush;
+    std::cout << ForTerminal(text) << '\n' << std::flush;
   }
   shown_.push_back({"cli", "tavrel-cli", 0, text, {}, {}, {}});
 }
@@ -154,7 +161,7 @@ bool ConsolePort::Answer(const std::string& caption, const std::string& text) {
     if (!behaviour_.quiet) ToStderr(question + " Yes");
   } else if (behaviour_.canAsk) {
     progress_->Clear();
-    const auto reply = ReadAnswerLine(question + " [y/N] ");
+    const auto reply = ReadAnswerLine(ForTerminal(question) + " [y/N] ");
     yes = reply && (*reply == "y" || *reply == "Y" || *reply == "yes" || *reply == "Yes");
   } else {
     // Said even when quiet: it decides what happens next.
@@ -191,8 +198,8 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
     }
     if (!behaviour_.quiet && !behaviour_.json) {
       progress_->Clear();
-      std::cout << (m.module.empty() ? m.text : Prefixed(m.module + ": ", m.text)) << '\n'
-                << std::flush;
+      std::cout << ForTerminal(m.module.empty() ? m.text : Prefixed(m.module + ": ", m.text))
+                << '\n' << std::flush;
     }
     shown_.push_back(m);  // a command's own result concerns no single module
   } else {
@@ -276,14 +283,15 @@ void ConsolePort::ReportModuleOutcome(int deviceIndex, ModuleOutcome outcome,
       (outcome == ModuleOutcome::Complete && behaviour_.quiet))
     return;
   std::string text = targets_[static_cast<std::size_t>(target)].position + ": ";
+  const std::string said = EscapedText(note);  // one line, whatever names it holds
   if (outcome == ModuleOutcome::Complete)
-    text += note.empty() ? "complete" : note;
+    text += note.empty() ? "complete" : said;
   else if (outcome == ModuleOutcome::Failed)
-    text += note.empty() ? "failed" : note;
+    text += note.empty() ? "failed" : said;
   else
-    text += note.empty() ? "skipped" : "skipped, " + note;
+    text += note.empty() ? "skipped" : "skipped, " + said;
   progress_->Clear();
-  std::cout << text << '\n' << std::flush;
+  std::cout << ForTerminal(text) << '\n' << std::flush;
 }
 
 // --- the lists ----------------------------------------------------------------
@@ -320,7 +328,7 @@ std::optional<std::string> ConsolePort::ChooseFile(const FileDialogRequest& requ
     return std::nullopt;
   }
   if (request.fileMustExist && !Exists(*path)) {
-    Say(*path + ": no such file; left out", true);
+    Say(EscapedText(*path) + ": no such file; left out", true);
     return std::nullopt;
   }
   if (request.overwritePrompt && Exists(*path) &&

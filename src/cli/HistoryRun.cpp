@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 
@@ -10,6 +9,7 @@
 #include "operations/HistoryLog.h"
 #include "platform/HistoryFile.h"
 #include "platform/Settings.h"
+#include "values/EscapedText.h"
 
 namespace tavrel::cli {
 
@@ -21,29 +21,6 @@ std::string MessagesText(const std::vector<unsigned>& codes) {
   std::string text;
   for (unsigned code : codes) text += (text.empty() ? "" : ",") + std::to_string(code);
   return OrDash(text);
-}
-
-// A control character (a line break in a file name) as an escape, so that a
-// record stays on its line of the table.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-          out += hex;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out;
 }
 
 std::vector<std::string> Columns(const HistoryRecord& r) {
@@ -60,8 +37,8 @@ std::vector<std::string> Columns(const HistoryRecord& r) {
           r.result,
           MessagesText(r.messages),
           r.verify ? (r.verify->ok ? "ok" : "failed") : "-",
-          r.file ? Escaped(r.file->path) : "-",
-          r.archive ? Escaped(r.archive->path) : "-"};
+          r.file ? r.file->path : "-",
+          r.archive ? r.archive->path : "-"};
 }
 
 // Columns two blanks apart, each as wide as its widest cell; the last one
@@ -70,7 +47,13 @@ std::string Table(const std::vector<HistoryRecord>& records) {
   std::vector<std::vector<std::string>> rows;
   rows.push_back({"Time", "Command", "Position", "Product", "Serial", "Before", "After", "Result",
                   "Messages", "Verify", "File", "Archive"});
-  for (const HistoryRecord& r : records) rows.push_back(Columns(r));
+  // Every cell as escaped text: a line break in a file name or an ESC in a
+  // product name stays inside its cell.
+  for (const HistoryRecord& r : records) {
+    std::vector<std::string> row = Columns(r);
+    for (std::string& cell : row) cell = EscapedText(cell);
+    rows.push_back(std::move(row));
+  }
   std::vector<std::size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows)
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
@@ -99,11 +82,11 @@ std::string HistoryPathOfSettings(ConsolePort& port) {
 }
 
 std::string InterruptedWriteText(const HistoryRecord& r) {
-  std::string text = r.command + (r.result == kHistoryInterrupted
-                                      ? " interrupted during the write"
-                                      : " ended with the module possibly holding part of an image");
-  if (r.kept) return text + ", restore from " + r.kept->path;
-  return text + ", no kept image is known";
+  std::string text = r.time + " " + r.position + ": " + r.command +
+                     (r.result == kHistoryInterrupted ? " interrupted during the write"
+                                                      : " ended with the module possibly holding part of an image");
+  text += r.kept ? ", restore from " + r.kept->path : std::string(", no kept image is known");
+  return EscapedText(text);
 }
 
 }  // namespace
@@ -137,7 +120,7 @@ int RunHistory(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
     // The one thing to do about an interrupted or broken write, said in full.
     for (const HistoryRecord& r : shown)
       if (r.result == kHistoryInterrupted || r.partial)
-        std::cout << r.time << " " << r.position << ": " << InterruptedWriteText(r) << '\n';
+        std::cout << InterruptedWriteText(r) << '\n';
     std::cout << std::flush;
   }
   return kExitComplete;

@@ -15,4 +15,8 @@ nlohmann::json MessagesJson(const std::vector<ShownMessage>& shown) {
   return list;
 }
 
+std::string JsonDocumentText(const nlohmann::json& document) {
+  return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace tavrel::cli

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "values/EscapedText.h"
+
 namespace tavrel::cli {
 
 namespace {
@@ -17,9 +19,11 @@ std::vector<std::string> HeadingColumns(const InstrumentLines& lines) {
   return heading;
 }
 
+// Each column escaped: a product name from TAVREL.DAT with an ESC or a line
+// break in it stays one harmless cell.
 std::vector<std::string> RowOf(const ListLine& line) {
   std::vector<std::string> row = {std::to_string(line.deviceIndex)};
-  for (std::string& column : LineColumns(line.text)) row.push_back(std::move(column));
+  for (const std::string& column : LineColumns(line.text)) row.push_back(EscapedText(column));
   return row;
 }
 

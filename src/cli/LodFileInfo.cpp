@@ -13,6 +13,7 @@
 #include "report/MessageCode.h"
 #include "report/StringTable.h"
 #include "values/ParameterBlock.h"
+#include "values/EscapedText.h"
 #include "values/SerialNumber.h"
 
 namespace tavrel::cli {
@@ -62,7 +63,7 @@ LodFileInfo InspectLodFile(const std::string& path, ConsolePort& port) {
   if (!file) {
     if (why == FileOpenError::NotRegular) {
       info.code = kErrNotRegularFile;
-      ShowErrorWithText(info.code, path.c_str());
+      ShowFileError(info.code, path, 0);
     } else {
       info.code = kErrOpenFile;
       ShowFileError(info.code, path, errno);
@@ -74,7 +75,8 @@ LodFileInfo InspectLodFile(const std::string& path, ConsolePort& port) {
     case CFileHeader::ReadResult::Valid: break;
     case CFileHeader::ReadResult::Invalid:
       info.code = kErrHeaderSyntax;
-      ShowError(info.code);
+      info.fault = info.header.InvalidReason();
+      ShowErrorWithText(info.code, info.fault.c_str());
       return info;
     case CFileHeader::ReadResult::Reported:
       info.code = LastShownCode(port, shownBefore, kErrReadFile);
@@ -94,14 +96,21 @@ LodFileInfo InspectLodFile(const std::string& path, ConsolePort& port) {
     return info;
   }
   info.bodyRead = true;
-  if (std::string versions = ImageVersionDisagreement(info.header, info.body); !versions.empty())
-    info.warnings.push_back(std::move(versions));
+  // A load refuses a load image whose header's version is not its block's;
+  // of an archive, which restore takes as it is, it is said only.
+  ImageVersionVerdict version = ImageVersionFault(info.header, info.body);
+  if (version.code == 0)
+    if (std::string versions = ImageVersionDisagreement(info.header, info.body); !versions.empty())
+      info.warnings.push_back(std::move(versions));
   // Then what personalisation refuses, in its order, taking the first S3
   // address as the module's image base.
   const auto& order = info.body.LeadingFault();
   if (std::string model = ImageModelFault(info.header, info.body, std::nullopt); !model.empty()) {
     info.code = kErrNoMatch;
     info.fault = std::move(model);
+  } else if (version.code != 0) {
+    info.code = version.code;
+    info.fault = std::move(version.reason);
   } else if (order) {
     info.code = order->code;
     info.line = order->line;
@@ -145,11 +154,13 @@ std::vector<Span> Spans(const BodySummary& body) {
 }  // namespace
 
 std::string LodFileInfoText(const LodFileInfo& info) {
-  std::string text = info.path + ": ";
+  // What the file says is shown escaped: a line break or an ESC in a
+  // header field cannot forge a line or command the terminal.
+  std::string text = EscapedText(info.path) + ": ";
   text += info.code == 0 ? "sound" : "message " + std::to_string(info.code);
   text += "\n";
   auto line = [&text](const std::string& key, const std::string& value) {
-    text += "  " + key + ": " + value + "\n";
+    text += "  " + key + ": " + EscapedText(value) + "\n";
   };
   if (!info.fault.empty()) line("fault", info.fault);
   for (const std::string& warning : info.warnings) line("warning", warning);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "operations/UpdateChoices.h"
+#include "values/EscapedText.h"
 
 namespace tavrel::cli {
 
@@ -42,9 +43,10 @@ nlohmann::json CandidateJson(const UpdateCandidate& c) {
 std::string CandidatesText(const std::vector<UpdateCandidate>& rows) {
   std::vector<std::vector<std::string>> table = {
       {"Position", "Product", "Serial #", "FW Rev", "Image", "Image Rev", "Model", "Action"}};
+  // Names from TAVREL.DAT and the folders escaped, each in its cell.
   for (const UpdateCandidate& c : rows)
-    table.push_back({c.position, OrDash(c.product), OrDash(c.serial), OrDash(c.version),
-                     OrDash(c.image), OrDash(c.imageVersion),
+    table.push_back({c.position, EscapedText(OrDash(c.product)), OrDash(c.serial), OrDash(c.version),
+                     EscapedText(OrDash(c.image)), OrDash(c.imageVersion),
                      c.imageVersion.empty() ? "-" : std::to_string(c.imageModel),
                      UpdateActionName(c.action)});
   std::vector<std::size_t> widths(table.front().size());
@@ -57,7 +59,7 @@ std::string CandidatesText(const std::vector<UpdateCandidate>& rows) {
       if (i + 1 < table[r].size()) text.append(widths[i] - table[r][i].size() + 2, ' ');
     }
     text += "\n";
-    if (r > 0 && !rows[r - 1].reason.empty()) text += "    " + rows[r - 1].reason + "\n";
+    if (r > 0 && !rows[r - 1].reason.empty()) text += "    " + EscapedText(rows[r - 1].reason) + "\n";
   }
   return text;
 }

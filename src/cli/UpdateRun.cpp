@@ -21,6 +21,7 @@
 #include "operations/UpdateCommand.h"
 #include "operations/BatchReport.h"
 #include "operations/RunOptions.h"
+#include "values/EscapedText.h"
 
 namespace tavrel::cli {
 
@@ -151,9 +152,9 @@ int RunUpdate(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
       if (!o.dryRun && c.result != "skipped") changed = true;
     } else if (!o.json && !o.quiet) {
       std::cout << c.target.position << ": " << UpdateActionName(c.row.action)
-                << (c.row.reason.empty() ? "" : ", " + c.row.reason) << "\n";
+                << (c.row.reason.empty() ? "" : ", " + EscapedText(c.row.reason)) << "\n";
     } else if (c.result == "failed") {
-      std::cerr << "tavrel-cli: " << c.target.position << ": " << c.note << "\n";
+      std::cerr << "tavrel-cli: " << c.target.position << ": " << EscapedText(c.note) << "\n";
     }
   }
   if (!o.json && !o.quiet) std::cout << std::flush;

@@ -36,7 +36,7 @@ void PrintUsageErrorJson(const CliOptions& o, const std::string& error) {
                                  {"exit_status", kExitUsage},
                                  {"complete", false},
                                  {"messages", MessagesJson({said})}};
-  std::cout << report.dump(2) << '\n';
+  std::cout << JsonDocumentText(report) << '\n';
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     report["exit_status"] = status;
     report["complete"] = status == kExitComplete;
     report["messages"] = MessagesJson(port.Shown());
-    std::cout << report.dump(2) << '\n';
+    std::cout << JsonDocumentText(report) << '\n';
   }
   return status;
 }

@@ -89,7 +89,7 @@ TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const c
     // A folder, a FIFO or a device is never written into; a link is
     // replaced by the archive, not followed.
     if (KindOfTarget(path) == TargetKind::Other) {
-      ShowErrorWithText(kErrNotRegularFile, path.c_str());
+      ShowFileError(kErrNotRegularFile, path, 0);
       return kFailed;
     }
     ReplacingFile archive;

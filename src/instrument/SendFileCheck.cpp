@@ -17,13 +17,13 @@
 namespace tavrel {
 
 UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path, int mode, int accessLevel,
-                           CFileHeader& header) {
+                           CFileHeader& header, BodySummary* body) {
   FileOpenError openError = FileOpenError::None;
   UniqueFile file = OpenRegularFile(path, &openError);
   if (!file) {
     // A FIFO or a device would never end: it is refused, never read.
     if (openError == FileOpenError::NotRegular)
-      ShowErrorWithText(kErrNotRegularFile, path.c_str());
+      ShowFileError(kErrNotRegularFile, path, 0);
     else
       ShowFileError(kErrOpenFile, path, errno);
     return {};
@@ -39,11 +39,11 @@ UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path
   // header's must (a blank module to be recovered names none).
   const bool moduleModelCounts =
       mode != kSendRecovery && (mode != kSendNewFirmware || accessLevel == 0);
-  BodySummary body;
+  BodySummary summary;
   if (!CheckWholeImage(file.get(), header,
                        moduleModelCounts ? std::optional<std::uint16_t>(device.modelCode)
                                          : std::nullopt,
-                       body))
+                       summary))
     return {};
   if (::fseeko(file.get(), bodyStart, SEEK_SET) != 0) {
     ShowError(kErrReadFile);
@@ -54,6 +54,7 @@ UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path
     ShowError(code);
     return {};
   }
+  if (body != nullptr) *body = std::move(summary);
   return file;
 }
 

@@ -12,6 +12,7 @@
 
 namespace tavrel {
 
+class BodySummary;
 struct ModuleIdentity;
 
 // Block size and pause of the send: a file goes out in blocks of this many
@@ -20,8 +21,9 @@ constexpr std::size_t kSendBlockSize = 32767;
 constexpr std::uint32_t kBlockPauseMs = 100;
 
 // The file, standing at its first body byte, when every check passed; none
-// after the check's message. header receives the file's header.
+// after the check's message. header receives the file's header, and body,
+// when given, what its records hold.
 UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path, int mode, int accessLevel,
-                           CFileHeader& header);
+                           CFileHeader& header, BodySummary* body = nullptr);
 
 }  // namespace tavrel

@@ -15,6 +15,7 @@
 #include "platform/StdioFile.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
+#include "values/EscapedText.h"
 
 namespace tavrel {
 
@@ -41,11 +42,11 @@ int ReadDecimalInt(const char* text) {
   return static_cast<int>(value);
 }
 
-enum class LineRead { Line, End, Error };
+enum class LineRead { Line, Cut, End, Error };
 
 // Bytes up to a LF (not kept), at most kHeaderLineLimit of them; the rest of
-// a longer line is the next line. One byte at a time so that the file
-// stands just after the LF.
+// a longer line is the next line (Cut says so). One byte at a time so that
+// the file stands just after the LF.
 LineRead ReadHeaderLine(std::FILE* file, std::string& line) {
   line.clear();
   while (line.size() < kHeaderLineLimit) {
@@ -57,6 +58,7 @@ LineRead ReadHeaderLine(std::FILE* file, std::string& line) {
     if (c == '\n') return LineRead::Line;
     line += static_cast<char>(c);
   }
+  if (line.size() == kHeaderLineLimit) return LineRead::Cut;
   return line.empty() ? LineRead::End : LineRead::Line;
 }
 
@@ -71,9 +73,18 @@ bool KeyIs(const std::string& key, const char* name) {
   return ::strcasecmp(key.c_str(), name) == 0;
 }
 
-bool SyntaxError() {
-  ShowError(kErrHeaderSyntax);
+// 184 with where and why beside it; values from the file are quoted
+// escaped, so that a control character in them cannot garble the message.
+bool SyntaxError(const std::string& where, const std::string& reason) {
+  const std::string text = where + ": " + reason;
+  ShowErrorWithText(kErrHeaderSyntax, text.c_str());
   return false;
+}
+
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kShown = 40;  // of the rest of a long line, a beginning says enough
+  const std::string shown = EscapedText(text.substr(0, kShown));
+  return "\"" + shown + (text.size() > kShown ? "...\"" : "\"");
 }
 
 // A file that starts with a record where its header should be is the tool
@@ -209,23 +220,41 @@ bool CFileHeader::IsValid() const {
   return true;
 }
 
-bool CFileHeader::StoreLine(const std::string& line, bool& done, bool& valid) {
+std::string CFileHeader::MissingContent() const {
+  if (uiModelID == 0) return "no MODEL_ID, or MODEL_ID 0";
+  if (!pszNomenclature) return "no NOMENCLATURE";
+  if (theFileType == UNKNOWN_FILE) return "no FILE_TYPE";
+  if (theFileType == ARCHIVE_FILE && szSerialNumber[0] == '\0') return "an ARCHIVE without SERIAL_NUM";
+  return {};
+}
+
+bool CFileHeader::StoreLine(const std::string& line, const std::string& where, bool& done,
+                            bool& valid) {
   const std::size_t colon = line.find(':');
   const std::string key = line.substr(0, colon);
   if (key.empty() || KeyIs(key, "END_HEADER")) {
     done = true;
     valid = IsValid();
+    if (!valid) invalidReason_ = "the header ends with " + MissingContent();
     return true;
   }
-  const std::string value = colon == std::string::npos ? std::string() : Trim(line.substr(colon + 1));
-  if (value.empty()) return SyntaxError();
+  // A NUL byte: a binary file, or a text that would end early where it is
+  // kept as a C string.
+  if (key.find('\0') != std::string::npos) return SyntaxError(where, "a NUL byte: this is no text header");
+  if (colon == std::string::npos) return SyntaxError(where, Quoted(key) + " has no colon");
+  const std::string value = Trim(line.substr(colon + 1));
+  if (value.empty()) return SyntaxError(where, key + " has no value");
 
   if (KeyIs(key, "MODEL_ID")) {
     uiModelID = static_cast<std::uint32_t>(ReadDecimal(value.c_str()));
-  } else if (KeyIs(key, "NOMENCLATURE")) {
-    pszNomenclature = value;
-  } else if (KeyIs(key, "BURN_FILE")) {
-    if (KeyIs(value, "NONE"))
+  } else if (KeyIs(key, "NOMENCLATURE") || KeyIs(key, "BURN_FILE")) {
+    // Kept as C texts, they would end at a NUL: the rest would be lost
+    // without a word.
+    if (value.find('\0') != std::string::npos)
+      return SyntaxError(where, key + " holds a NUL byte");
+    if (KeyIs(key, "NOMENCLATURE"))
+      pszNomenclature = value;
+    else if (KeyIs(value, "NONE"))
       pszBurnFile.reset();
     else
       pszBurnFile = value;
@@ -237,12 +266,16 @@ bool CFileHeader::StoreLine(const std::string& line, bool& done, bool& valid) {
     else if (KeyIs(value, "BURN"))
       theFileType = BURN_FILE;
     else
-      return SyntaxError();
+      return SyntaxError(where, "FILE_TYPE " + Quoted(value) + " is none of LOAD, ARCHIVE and BURN");
   } else if (KeyIs(key, "CREATE_DATE")) {
-    if (value.size() > szCreateDate.size() - 1) return SyntaxError();
+    if (value.size() > szCreateDate.size() - 1)
+      return SyntaxError(where, "CREATE_DATE is longer than " + std::to_string(szCreateDate.size() - 1) +
+                                     " characters");
     CopyBounded(szCreateDate, value.c_str());
   } else if (KeyIs(key, "CREATE_TIME")) {
-    if (value.size() > szCreateTime.size() - 1) return SyntaxError();
+    if (value.size() > szCreateTime.size() - 1)
+      return SyntaxError(where, "CREATE_TIME is longer than " + std::to_string(szCreateTime.size() - 1) +
+                                     " characters");
     CopyBounded(szCreateTime, value.c_str());
   } else if (KeyIs(key, "FW_VERSION")) {
     // The version is kept as text up to a NUL, so the point must lie in
@@ -250,40 +283,55 @@ bool CFileHeader::StoreLine(const std::string& line, bool& done, bool& valid) {
     // else the header written from it would read back otherwise.
     const std::string text = Trim(value.substr(0, value.find('\0')));
     const std::size_t point = text.find('.');
-    if (value.size() > szVersion.size() - 1 || point == std::string::npos) return SyntaxError();
+    if (value.size() > szVersion.size() - 1)
+      return SyntaxError(where, "FW_VERSION is longer than " + std::to_string(szVersion.size() - 1) +
+                                     " characters");
+    if (point == std::string::npos) return SyntaxError(where, "FW_VERSION " + Quoted(text) + " has no point");
     CopyBounded(szVersion, text.c_str());
     iVersionMajor = ReadDecimalInt(text.c_str());
     iVersionMinor = ReadDecimalInt(text.c_str() + point + 1);
   } else if (KeyIs(key, "SERIAL_NUM")) {
-    if (value.size() > 2 * (szSerialNumber.size() - 1)) return SyntaxError();
+    const std::size_t digits = 2 * (szSerialNumber.size() - 1);
+    if (value.size() > digits)
+      return SyntaxError(where, "SERIAL_NUM is longer than " + std::to_string(digits) + " digits");
     const auto text = UnscrambleSerialNumber(value);
-    if (!text) return SyntaxError();
+    if (!text) return SyntaxError(where, "SERIAL_NUM is not pairs of hexadecimal digits");
     CopyBounded(szSerialNumber, text->c_str());
   } else if (::strncasecmp(key.c_str(), "OPTION_BIT", 10) == 0) {
     const long n = ReadDecimal(key.c_str() + 10);
-    if (n < 0 || n >= kOptionCount) return SyntaxError();
+    if (n < 0 || n >= kOptionCount)
+      return SyntaxError(where, key + " names no bit from 0 to " + std::to_string(kOptionCount - 1));
     strOptionBits[static_cast<std::size_t>(n)] = value;
   } else {
-    return SyntaxError();
+    return SyntaxError(where, "unknown key " + Quoted(key));
   }
   return true;
 }
 
 CFileHeader::ReadResult CFileHeader::Read(std::FILE* file) {
   try {
+    invalidReason_.clear();
     std::string line;
     line.reserve(kHeaderLineLimit);
     bool first = true;
-    for (;;) {
+    int number = 1;         // of the line in the file
+    bool continued = false;  // the line's first kHeaderLineLimit bytes were taken before
+    const std::string tooLong =
+        " holds more than " + std::to_string(kHeaderLineLimit - 1) + " characters";
+    for (;; first = false) {
       const LineRead got = ReadHeaderLine(file, line);
       if (got == LineRead::Error) {
         ShowError(kErrReadFile);
         return ReadResult::Reported;
       }
-      if (got == LineRead::End) return ReadResult::Invalid;
-      if (line.empty()) return ReadResult::Invalid;  // an empty line inside the header
+      const std::string where = "Line " + std::to_string(number);
+      if (got == LineRead::End || line.empty()) {
+        invalidReason_ = continued                ? where + tooLong
+                         : got == LineRead::End   ? "the file ends before END_HEADER"
+                                                  : where + " is empty";
+        return ReadResult::Invalid;
+      }
       if (first) {
-        first = false;
         if (const std::string why = RecordFileExplanation(line); !why.empty()) {
           ShowErrorWithText(kErrHeaderSyntax, why.c_str());
           return ReadResult::Reported;
@@ -291,8 +339,11 @@ CFileHeader::ReadResult CFileHeader::Read(std::FILE* file) {
       }
       bool done = false;
       bool valid = false;
-      if (!StoreLine(line, done, valid)) return ReadResult::Reported;
+      if (!StoreLine(line, continued ? where + tooLong + ", and the rest" : where, done, valid))
+        return ReadResult::Reported;
       if (done) return valid ? ReadResult::Valid : ReadResult::Invalid;
+      continued = got == LineRead::Cut;
+      if (!continued) ++number;
     }
   } catch (const std::bad_alloc&) {
     ShowError(kErrOutOfMemory);

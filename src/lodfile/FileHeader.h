@@ -46,7 +46,8 @@ class CFileHeader {
   // Reads a header from a file opened for binary reading at its start, one
   // byte at a time, so that on success the file stands at the first body
   // byte. Returns IsValid() when the header ends; false on end of file, an
-  // empty line or an error (syntax 184, read 163, both shown here).
+  // empty line or an error (syntax 184 with the line and the reason beside
+  // it, read 163, both shown here).
   bool ReadHeader(std::FILE* file);
   // The same, telling a header refused without a message (Invalid: end of
   // file or an empty line before its end, or a complete header that is not
@@ -54,6 +55,9 @@ class CFileHeader {
   enum class ReadResult { Valid, Invalid, Reported };
   ReadResult Read(std::FILE* file);
   bool IsValid() const;
+  // After Read gave Invalid: why, in words ("Line 3 is empty", "no
+  // MODEL_ID"), for whoever shows 184 for it.
+  const std::string& InvalidReason() const { return invalidReason_; }
   // Writes every header line, each ending in CR LF; message 135 and false
   // when a line cannot be written. A line that would not read back as
   // written (HeaderLineProblem) is refused with its message before anything
@@ -92,7 +96,10 @@ class CFileHeader {
  private:
   // One KEY:value line; false after its message (or silently when the
   // header is over: then done is set and the result is in valid).
-  bool StoreLine(const std::string& line, bool& done, bool& valid);
+  // where: "Line N", for the reason beside a message.
+  bool StoreLine(const std::string& line, const std::string& where, bool& done, bool& valid);
+  // What IsValid() finds missing; empty when nothing is.
+  std::string MissingContent() const;
 
   std::uint32_t uiModelID = 0;
   std::optional<std::string> pszNomenclature;
@@ -105,6 +112,7 @@ class CFileHeader {
   int iVersionMajor = 0;
   int iVersionMinor = 0;
   std::array<std::string, kOptionCount> strOptionBits;
+  std::string invalidReason_;
 };
 
 }  // namespace tavrel

@@ -28,7 +28,7 @@ namespace tavrel {
 namespace {
 
 bool FailWithPath(unsigned code, const std::string& path) {
-  ShowErrorWithText(code, path.c_str());
+  ShowFileError(code, path, 0);
   return false;
 }
 

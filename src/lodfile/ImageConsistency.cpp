@@ -5,8 +5,10 @@
 #include "lodfile/BodySummary.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/ImageBlockFields.h"
+#include "lodfile/VersionText.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
+#include "values/EscapedText.h"
 
 namespace tavrel {
 
@@ -54,7 +56,37 @@ std::string ImageVersionDisagreement(const CFileHeader& header, const BodySummar
   if (block->major == header.GetVersionMajor() && block->minor == header.GetVersionMinor())
     return {};
   return "the image's parameter block gives version " + block->Version() +
-         ", its header FW_VERSION " + header.GetVersion();
+         ", its header FW_VERSION " + EscapedText(header.GetVersion());
+}
+
+ImageVersionVerdict ImageVersionFault(const CFileHeader& header, const BodySummary& body) {
+  if (header.GetFileType() == ARCHIVE_FILE || *header.GetVersion() == '\0') return {};
+  int major = 0;
+  int minor = 0;
+  if (ReadVersion(header.GetVersion(), major, minor) != 0)
+    return {kErrHeaderSyntax, "FW_VERSION \"" + EscapedText(header.GetVersion()) +
+                                  "\" is no version: two numbers from 0 to 255 around a point"};
+  const auto block = BlockOf(body);
+  if (block && (block->major != major || block->minor != minor))
+    return {kErrNoMatch, "the image's parameter block gives version " + block->Version() +
+                             ", its header FW_VERSION " + header.GetVersion() +
+                             ": the module would report " + block->Version()};
+  return {};
+}
+
+bool CheckImageVersion(const CFileHeader& header, const BodySummary& body) {
+  const ImageVersionVerdict verdict = ImageVersionFault(header, body);
+  if (verdict.code == 0) return true;
+  ShowErrorWithText(verdict.code, verdict.reason.c_str());
+  return false;
+}
+
+std::optional<ImageVersionNumbers> ImageVersionOf(const CFileHeader& header, const BodySummary& body) {
+  if (const auto block = BlockOf(body)) return ImageVersionNumbers{block->major, block->minor};
+  ImageVersionNumbers numbers;
+  if (*header.GetVersion() != '\0' && ReadVersion(header.GetVersion(), numbers.major, numbers.minor) == 0)
+    return numbers;
+  return std::nullopt;
 }
 
 std::string BuildModelDisagreement(std::uint32_t modelId, const BodySummary& body) {
@@ -69,7 +101,8 @@ std::string BuildVersionDisagreement(int major, int minor, const BodySummary& bo
   const auto block = BlockOf(body);
   if (!block || (block->major == major && block->minor == minor)) return {};
   return "the image's parameter block gives version " + block->Version() + ", the header's version is " +
-         std::to_string(major) + "." + std::to_string(minor);
+         std::to_string(major) + "." + std::to_string(minor) +
+         ": a load of the file will be refused (message 153)";
 }
 
 }  // namespace tavrel

@@ -26,7 +26,8 @@ LoadImageVerdict Refuse(unsigned code, std::string reason) {
 
 bool CheckWholeImage(std::FILE* file, const CFileHeader& header,
                      std::optional<std::uint16_t> moduleModel, BodySummary& summary) {
-  return ValidateLodBody(file, summary) && CheckImageModel(header, summary, moduleModel);
+  return ValidateLodBody(file, summary) && CheckImageModel(header, summary, moduleModel) &&
+         CheckImageVersion(header, summary);
 }
 
 LoadImageVerdict CheckLoadImage(const std::string& path, std::uint16_t model) {
@@ -41,7 +42,7 @@ LoadImageVerdict CheckLoadImage(const std::string& path, std::uint16_t model) {
   const auto read = header.Read(file.get());
   SetShownCodeListener(outer);
   if (shown != 0 && outer) outer(shown);
-  if (read == CFileHeader::ReadResult::Invalid) return Refuse(kErrHeaderSyntax, {});
+  if (read == CFileHeader::ReadResult::Invalid) return Refuse(kErrHeaderSyntax, header.InvalidReason());
   if (read == CFileHeader::ReadResult::Reported) return {shown != 0 ? shown : kErrReadFile, {}};
 
   BodySummary body;
@@ -54,6 +55,8 @@ LoadImageVerdict CheckLoadImage(const std::string& path, std::uint16_t model) {
                                    std::to_string(model));
   if (std::string fault = ImageModelFault(header, body, model); !fault.empty())
     return Refuse(kErrNoMatch, std::move(fault));
+  if (ImageVersionVerdict version = ImageVersionFault(header, body); version.code != 0)
+    return Refuse(version.code, std::move(version.reason));
   return {};
 }
 

@@ -16,7 +16,9 @@ class CFileHeader;
 // stands at its first body byte: the body as a module takes it (185 with
 // the line and the reason, 170 when a read fails), then the model its
 // parameter block names, which must be the header's and, when given, the
-// module's (153 with the reason). Each failure shows its message. summary
+// module's (153 with the reason), then the header's FW_VERSION against the
+// block's version (184 or 153 with the reason, load images only). Each
+// failure shows its message. summary
 // receives the body's records; the file is left wherever reading stopped.
 bool CheckWholeImage(std::FILE* file, const CFileHeader& header,
                      std::optional<std::uint16_t> moduleModel, BodySummary& summary);
@@ -31,8 +33,9 @@ struct LoadImageVerdict {
 };
 
 // The file is a regular file with a header that reads, its body passes the
-// load's body checks, and its header and its parameter block both name
-// model. Each message is shown as a load shows it.
+// load's body checks, its header and its parameter block both name model,
+// and its header's version is its block's. Each message is shown as a load
+// shows it.
 LoadImageVerdict CheckLoadImage(const std::string& path, std::uint16_t model);
 
 }  // namespace tavrel

@@ -152,7 +152,7 @@ bool PersonalizeLodFile(std::uint32_t imageBase, int accessLevel, const std::str
     UniqueFile source = OpenRegularFile(sourcePath, &why);
     if (!source) {
       if (why == FileOpenError::NotRegular)
-        ShowErrorWithText(kErrNotRegularFile, sourcePath.c_str());
+        ShowFileError(kErrNotRegularFile, sourcePath, 0);
       else
         ShowFileError(kErrOpenFile, sourcePath, errno);
       return false;

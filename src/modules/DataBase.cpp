@@ -18,18 +18,25 @@ CDataBase::CDataBase() : m_records(kGrowBy) {}
 
 namespace {
 
-enum class LineRead { Line, TooLong, End, Error };
+enum class LineRead { Line, TooLong, HasNul, End, Error };
 
 // One line of at most kDatLineLength characters into `line`, its end taken
 // off. A line that goes on past that with more than blanks is too long: its
-// tail is read up to the line end and dropped, never taken as a record.
+// tail is read up to the line end and dropped, never taken as a record. A
+// line with a NUL byte is no text: read to its end, never taken either (a
+// name cut short at the NUL would name another image).
 LineRead ReadDatLine(std::FILE* file, std::string& line) {
   line.clear();
   bool tooLong = false;
+  bool nul = false;
   bool any = false;
+  const auto result = [&] {
+    return nul ? LineRead::HasNul : tooLong ? LineRead::TooLong : LineRead::Line;
+  };
   for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
     any = true;
-    if (c == '\n') return tooLong ? LineRead::TooLong : LineRead::Line;
+    if (c == '\n') return result();
+    if (c == '\0') nul = true;
     if (line.size() < static_cast<std::size_t>(kDatLineLength)) {
       line.push_back(static_cast<char>(c));
     } else if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') {
@@ -38,7 +45,13 @@ LineRead ReadDatLine(std::FILE* file, std::string& line) {
   }
   if (std::ferror(file)) return LineRead::Error;
   if (!any) return LineRead::End;
-  return tooLong ? LineRead::TooLong : LineRead::Line;
+  return result();
+}
+
+bool SyntaxError(int lineNumber, const std::string& reason) {
+  const std::string text = "Line " + std::to_string(lineNumber) + ": " + reason;
+  ShowErrorWithText(kErrDatSyntax, text.c_str());
+  return false;
 }
 
 }  // namespace
@@ -53,17 +66,21 @@ CDataBase::ReadResult CDataBase::ReadRecord(std::FILE* file, CModuleRecord& reco
     }
     if (read == LineRead::End) return ReadResult::End;
     ++lineNumber;
-    const std::string where = "Line " + std::to_string(lineNumber);
-    if (read == LineRead::TooLong) {
-      ShowErrorWithText(kErrDatSyntax, where.c_str());
+    if (read == LineRead::HasNul) {
+      SyntaxError(lineNumber, "a NUL byte; TAVREL.DAT is a text file");
       return ReadResult::Error;
     }
-    // A NUL byte ends the line, as it ends a C string.
-    const std::string_view text = TrimDatLine(std::string_view(line.c_str()));
+    if (read == LineRead::TooLong) {
+      SyntaxError(lineNumber, "longer than " + std::to_string(kDatLineLength) + " characters");
+      return ReadResult::Error;
+    }
+    const std::string_view text = TrimDatLine(line);
     if (text.empty()) continue;
     try {
       if (!ParseDatRecord(text, record)) {
-        ShowErrorWithText(kErrDatSyntax, where.c_str());
+        SyntaxError(lineNumber,
+                    "fewer than three commas; a line is "
+                    "ManufactureID,ManufactureName,ModelID,Nomenclature[,BurnFile[,Options]]");
         return ReadResult::Error;
       }
     } catch (const std::bad_alloc&) {
@@ -90,7 +107,7 @@ bool CDataBase::Load(const std::string& path) {
   if (!file) {
     // A FIFO, a device or a folder named TAVREL.DAT is never read.
     if (openError == FileOpenError::NotRegular)
-      ShowErrorWithText(kErrNotRegularFile, resolved.c_str());
+      ShowFileError(kErrNotRegularFile, resolved, 0);
     else
       ShowError(kErrDatOpen);
     return false;

@@ -27,7 +27,7 @@ FileChoice ChosenFiles::Ask(CommandFile use, const SelectedModule& module) {
     FileChoice choice = AskForCommandFile(use, module, retry);
     if (choice.outcome != FileChoice::Outcome::Chosen) return choice;
     if (Clashes(use, choice.path)) {
-      ShowErrorWithText(kErrFileInUse, choice.path.c_str());
+      ShowFileError(kErrFileInUse, choice.path, 0);
       continue;
     }
     if (use == CommandFile::SaveArchive) archives_.push_back(choice.path);

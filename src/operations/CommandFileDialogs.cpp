@@ -9,6 +9,7 @@
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
 #include "report/StringTable.h"
+#include "values/EscapedText.h"
 
 namespace tavrel {
 
@@ -58,6 +59,9 @@ std::optional<FileDialogRequest> CommandFileRequest(CommandFile use,
   r.deviceIndex = module.deviceIndex;
   r.defaultName = DefaultFileName(module);
   if (use == CommandFile::SaveArchive) {
+    // A new file's name: a control character of the product's name stays
+    // out of it.
+    r.defaultName = EscapedText(r.defaultName);
     r.mode = FileDialogMode::Save;
     r.initialDir = ResolveCaseInsensitive(g_szStartDir, "ARCHIVE");
     r.overwritePrompt = true;

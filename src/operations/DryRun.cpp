@@ -40,7 +40,7 @@ std::string RehearsalText(const std::string& verb, const std::string& shownFile,
 
 bool ArchiveTargetUsable(const std::string& path) {
   if (KindOfTarget(path) != TargetKind::Other) return true;
-  ShowErrorWithText(kErrNotRegularFile, path.c_str());
+  ShowFileError(kErrNotRegularFile, path, 0);
   return false;
 }
 

@@ -23,7 +23,8 @@ void FoldWrites(std::vector<HistoryRecord>& records) {
     if (r.result == kHistoryWriting) {
       if (ended.count(r.writeId) != 0) continue;
       // A run still at it is writing; any other was cut short.
-      if (!HistoryWriteInHand(r.host, r.writeId)) r.result = kHistoryInterrupted;
+      if (!HistoryWriteInHand({r.host, r.writeId, r.bootId, r.processStart}))
+        r.result = kHistoryInterrupted;
     }
     folded.push_back(std::move(r));
   }

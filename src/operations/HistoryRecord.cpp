@@ -91,6 +91,8 @@ J RecordJson(const HistoryRecord& r) {
   if (!r.writeId.empty()) out["write_id"] = r.writeId;
   if (!r.reason.empty()) out["reason"] = r.reason;
   if (r.partial) out["partial"] = true;
+  if (!r.bootId.empty()) out["boot_id"] = r.bootId;
+  if (r.processStart) out["process_start"] = *r.processStart;
   return out;
 }
 
@@ -135,6 +137,8 @@ std::optional<HistoryRecord> ParseHistoryLine(const std::string& line) {
   r.writeId = TextField(doc, "write_id");
   r.reason = TextField(doc, "reason");
   if (const auto it = doc.find("partial"); it != doc.end() && it->is_boolean()) r.partial = it->get<bool>();
+  r.bootId = TextField(doc, "boot_id");
+  r.processStart = NumberField<std::uint64_t>(doc, "process_start");
   return r;
 }
 

@@ -51,6 +51,11 @@ struct HistoryRecord {
   // A write that ended with the module possibly holding part of an image:
   // warned of at every start until a later write of the module completes.
   bool partial = false;
+  // Of a write's first record: the boot and the start of the process that
+  // wrote it, which tell a write still in hand from one cut short by a
+  // kill or a power cut whose process id now names another process.
+  std::string bootId;
+  std::optional<std::uint64_t> processStart;
 };
 
 // The result of the record written as a module's write begins, and what

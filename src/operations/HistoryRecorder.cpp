@@ -126,6 +126,9 @@ bool HistoryRecorder::Writing(int deviceIndex, std::uint32_t serialNumber, const
   HistoryRecord started = r;
   started.time = HistoryTimeNow();
   started.result = kHistoryWriting;
+  const HistoryWriter writer = ThisHistoryWriter(r.host, r.writeId);
+  started.bootId = writer.bootId;
+  started.processStart = writer.processStart;
   if (!reason.empty()) started.file = FileUse(kept);
   else if (!m->filePath.empty()) started.file = FileUse(m->filePath);
   return Append(started) || withoutHistory_;

@@ -24,7 +24,7 @@ Recovery AskRecovery(const SelectedModule& module, const std::string& archive) {
     UniqueFile file = OpenRegularFile(archive, &openError);
     if (!file) {
       if (openError == FileOpenError::NotRegular)
-        ShowErrorWithText(kErrNotRegularFile, archive.c_str());
+        ShowFileError(kErrNotRegularFile, archive, 0);
       else
         ShowFileError(kErrOpenFile, archive, errno);
       return Recovery::Failed;

@@ -9,7 +9,9 @@
 #include "instrument/FileMatch.h"
 #include "instrument/Instrument.h"
 #include "instrument/SendFileCheck.h"
+#include "lodfile/BodySummary.h"
 #include "lodfile/FileHeader.h"
+#include "lodfile/ImageConsistency.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "modules/ModuleRecord.h"
@@ -24,6 +26,7 @@
 #include "platform/PathLookup.h"
 #include "report/ErrorReporting.h"
 #include "report/StringTable.h"
+#include "values/EscapedText.h"
 #include "values/SerialNumber.h"
 
 namespace tavrel {
@@ -55,12 +58,12 @@ bool NamesAFile(const std::string& product) {
          product.find("..") == std::string::npos;
 }
 
-UpdateAction Compare(const CInstrument& device, const CFileHeader& image, bool allowDowngrade) {
+UpdateAction Compare(const CInstrument& device, const ImageVersionNumbers& image, bool allowDowngrade) {
   // A module whose version could not be read gets the image: it is the
   // only sound firmware known for it.
   if (!KnownVersion(device)) return UpdateAction::Update;
   const int running = device.fwmajor_ver * 256 + device.fwminor_ver;
-  const int offered = image.GetVersionMajor() * 256 + image.GetVersionMinor();
+  const int offered = image.major * 256 + image.minor;
   if (offered > running) return UpdateAction::Update;
   if (offered == running) return UpdateAction::Current;
   return allowDowngrade ? UpdateAction::Downgrade : UpdateAction::NewerInstalled;
@@ -99,18 +102,25 @@ UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& m
   c.image = *image;
   // Every check a load makes before it erases, with its message.
   CFileHeader header;
+  BodySummary body;
   LastErrorCode shown;
   const UniqueFile file =
-      OpenFileForSend(*module.device, c.image, kSendNewFirmware, app.m_nAccessLevel, header);
+      OpenFileForSend(*module.device, c.image, kSendNewFirmware, app.m_nAccessLevel, header, &body);
   if (!file) {
     c.code = shown.Code();
     c.reason = c.image + " is not a sound load image for this module";
     if (c.code != 0) c.reason += ": message " + std::to_string(c.code) + ", " + LoadString(c.code);
     return c;
   }
-  c.imageVersion = header.GetVersion();
+  // Compared is the version the module will report once it runs the image.
+  const std::optional<ImageVersionNumbers> offered = ImageVersionOf(header, body);
+  if (!offered) {
+    c.reason = c.image + " gives no firmware version: neither a parameter block nor FW_VERSION";
+    return c;
+  }
+  c.imageVersion = std::to_string(offered->major) + "." + std::to_string(offered->minor);
   c.imageModel = header.GetModelID();
-  c.action = Compare(*module.device, header, choices.allowDowngrade);
+  c.action = Compare(*module.device, *offered, choices.allowDowngrade);
   // What the module says of its version is no proof of a sound image: a
   // write of it that did not complete, or its own checksum, says otherwise,
   // and the image goes in again.
@@ -168,7 +178,8 @@ std::string UpdateArchivePath(const std::string& folder, const UpdateCandidate& 
   ::gmtime_r(&now, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  const std::string base = candidate.product + "-" +
+  // A control character of the product's name stays out of the file name.
+  const std::string base = EscapedText(candidate.product) + "-" +
                            (candidate.serial.empty() ? "unknown" : candidate.serial) + "-" +
                            (candidate.version.empty() ? "unknown" : candidate.version) + "-" + stamp;
   for (int n = 1;; ++n) {

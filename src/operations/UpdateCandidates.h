@@ -65,7 +65,8 @@ std::vector<UnfinishedWrite> UnfinishedWritesOfHistory();
 std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const UpdateChoices& choices);
 
 // A new archive file for the module's present firmware in folder:
-// "<product>-<serial>-<version>-<YYYYMMDDTHHMMSSZ>.LOD" (UTC), with "-2",
+// "<product>-<serial>-<version>-<YYYYMMDDTHHMMSSZ>.LOD" (UTC; control
+// characters of the product's name escaped), with "-2",
 // "-3" ... before ".LOD" when that name is taken: never an existing file.
 std::string UpdateArchivePath(const std::string& folder, const UpdateCandidate& candidate,
                               std::time_t now);

@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "platform/ProcessIdentity.h"
 #include "platform/Settings.h"
 #include "platform/UniqueFd.h"
 #include "platform/UserAndHost.h"
@@ -150,18 +150,58 @@ std::string NewHistoryWriteId(int n) {
   return std::to_string(::getpid()) + "-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
 }
 
-bool HistoryWriteInHand(const std::string& host, const std::string& writeId) {
-  if (host != HostName()) return false;
+HistoryWriter ThisHistoryWriter(std::string host, std::string writeId) {
+  return {std::move(host), std::move(writeId), CurrentBootId(), OwnStartTicks()};
+}
+
+namespace {
+
+// The process id and the time (seconds since the epoch) at the start of a
+// write id; false when it has no such parts.
+bool WriteIdParts(const std::string& writeId, long& pid, std::optional<std::int64_t>& time) {
   const std::size_t dash = writeId.find('-');
   if (dash == 0 || dash == std::string::npos) return false;
-  long pid = 0;
+  pid = 0;
   for (std::size_t i = 0; i < dash; ++i) {
     if (writeId[i] < '0' || writeId[i] > '9' || pid > 4194304) return false;
     pid = pid * 10 + (writeId[i] - '0');
   }
-  // The process still exists; a process id taken over by another program
-  // only delays the warning to a later start.
-  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+  const std::size_t next = writeId.find('-', dash + 1);
+  std::int64_t seconds = 0;
+  bool digits = next != dash + 1 && dash + 1 < writeId.size();
+  for (std::size_t i = dash + 1; digits && i < next && i < writeId.size(); ++i) {
+    digits = writeId[i] >= '0' && writeId[i] <= '9' && seconds < (std::int64_t{1} << 40);
+    if (digits) seconds = seconds * 10 + (writeId[i] - '0');
+  }
+  if (digits) time = seconds;
+  return pid > 0;
+}
+
+}  // namespace
+
+bool HistoryWriteInHand(const HistoryWriter& writer) {
+  if (writer.host != HostName()) return false;
+  long pid = 0;
+  std::optional<std::int64_t> began;
+  if (!WriteIdParts(writer.writeId, pid, began)) return false;
+  const std::optional<std::int64_t> booted = BootTime();
+  if (!writer.bootId.empty()) {
+    // Of another boot, or of one that cannot be told now: nobody writes it.
+    if (writer.bootId != CurrentBootId()) return false;
+  } else if (began && booted && *began + 2 < *booted) {
+    return false;  // begun before the system last started
+  }
+  const ProcessState process = ProcessStateOf(pid);
+  if (!process.exists || !process.running) return false;
+  if (writer.processStart) return process.startTicks && *process.startTicks == *writer.processStart;
+  // An older record: a process that started after the write began is
+  // another program with the same id.
+  if (began && booted && process.startTicks) {
+    const auto ticks = static_cast<std::uint64_t>(ClockTicksPerSecond());
+    const std::int64_t started = *booted + static_cast<std::int64_t>(*process.startTicks / ticks);
+    if (started > *began + 2) return false;
+  }
+  return true;
 }
 
 }  // namespace tavrel

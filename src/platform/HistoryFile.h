@@ -2,7 +2,9 @@
 // appended and never rewritten.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tavrel {
@@ -32,8 +34,23 @@ std::string ReadHistoryLines(const std::string& path,
 // What ties a write's first record to its last: unique on this host
 // ("<process id>-<time>-<n>").
 std::string NewHistoryWriteId(int n);
-// Whether the run that wrote a write's first record (on host, with this
-// id) is still running, so the write may be in hand rather than cut short.
-bool HistoryWriteInHand(const std::string& host, const std::string& writeId);
+
+// The run that wrote a write's first record, as the record names it.
+struct HistoryWriter {
+  std::string host;
+  std::string writeId;
+  std::string bootId;  // the system's boot then; empty in older records
+  std::optional<std::uint64_t> processStart;  // clock ticks after boot; none in older records
+};
+// The run that is writing now, for a write's first record.
+HistoryWriter ThisHistoryWriter(std::string host, std::string writeId);
+
+// Whether that run is still at it, so the write may be in hand rather than
+// cut short: same host and boot, and its process id names a live process
+// (no zombie) that started when it did. A process id handed out again
+// after a reboot or to a later program does not count. A record without
+// boot and start counts as in hand while its process id lives, unless it
+// was written before the system last booted.
+bool HistoryWriteInHand(const HistoryWriter& writer);
 
 }  // namespace tavrel

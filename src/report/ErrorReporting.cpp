@@ -6,6 +6,7 @@
 #include "port/UiPort.h"
 #include "report/ShownCodes.h"
 #include "report/StringTable.h"
+#include "values/EscapedText.h"
 #include "values/Position.h"
 #include "visa/DefaultResourceManager.h"
 #include "visa/VisaLibrary.h"
@@ -53,13 +54,18 @@ void ShowErrorWithText(unsigned code, const char* text) {
   content.title = LoadString(IDS_TITLE_ERROR);
   content.code = code;
   content.message = LoadString(code);
-  content.detail = text ? text : "";
+  // Whatever part of it came from a file or a module: no control
+  // character reaches a terminal or a dialog, only its own line breaks.
+  content.detail = text ? EscapedText(text, LineBreaks::Kept) : "";
   NoteShownCode(code);
   Ui().ShowErrorDialog(content);
 }
 
 std::string FileErrorText(const std::string& path, int error) {
-  return error == 0 ? path : path + "\n" + std::strerror(error);
+  // The path escaped whole: a line break in a file name cannot pass for the
+  // reason's line.
+  const std::string shown = EscapedText(path);
+  return error == 0 ? shown : shown + "\n" + std::strerror(error);
 }
 
 void ShowFileError(unsigned code, const std::string& path, int error) {

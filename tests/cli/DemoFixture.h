@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,6 +88,30 @@ class DemoFixture : public CliFixture {
     for (const auto& entry : lists[list])
       if (entry["position"] == position) return entry;
     return nullptr;
+  }
+
+  // A .LOD text with bytes of its image's parameter block changed: the
+  // first S3 record, which holds the block's start, gets them at offset
+  // from its address, and its checksum anew.
+  static std::string WithBlockBytes(std::string lod, std::size_t offset,
+                                    const std::vector<std::uint8_t>& bytes) {
+    const std::size_t at = lod.find("\nS3") + 1;
+    const std::size_t end = lod.find_first_of("\r\n", at);
+    std::string record = lod.substr(at, end - at);
+    auto byte = [&record](std::size_t i) {
+      return static_cast<unsigned>(std::stoul(record.substr(2 + 2 * i, 2), nullptr, 16));
+    };
+    char hex[3];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
+      record.replace(2 + 2 * (5 + offset + i), 2, hex);  // after the count and 4 address bytes
+    }
+    unsigned sum = 0;
+    const std::size_t count = byte(0);
+    for (std::size_t i = 0; i < count; ++i) sum += byte(i);
+    std::snprintf(hex, sizeof hex, "%02X", ~sum & 0xFFu);
+    record.replace(2 + 2 * count, 2, hex);
+    return lod.replace(at, end - at, record);
   }
 
   static std::string ReadFile(const std::string& path) {

@@ -167,8 +167,10 @@ TEST_F(CliOnSim, DatabaseLineTooLongStopsTheLoadAndNamesItsLine) {
   const nlohmann::json doc = nlohmann::json::parse(r.out);
   ASSERT_EQ(Codes(doc), std::vector<unsigned>{132});
   EXPECT_EQ(doc["messages"][0]["text"], "Syntax error in file 'TAVREL.DAT'");
-  EXPECT_EQ(doc["messages"][0]["detail"], "Line 2");
-  EXPECT_TRUE(Has(r.err, "Tavrel - Error [132]: Syntax error in file 'TAVREL.DAT'\nLine 2")) << r.err;
+  EXPECT_EQ(doc["messages"][0]["detail"], "Line 2: longer than 1022 characters");
+  EXPECT_TRUE(Has(r.err, "Tavrel - Error [132]: Syntax error in file 'TAVREL.DAT'\nLine 2: longer than "
+                         "1022 characters"))
+      << r.err;
   ASSERT_EQ(Positions(doc, "unsupported"), (std::vector<std::string>{"3", "4"}));
   EXPECT_EQ(doc["unsupported"][0]["product"], "XQV-101");
   EXPECT_EQ(doc["unsupported"][1]["product"], "************");

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "DemoFixture.h"
+#include "platform/ProcessIdentity.h"
+#include "platform/UserAndHost.h"
 
 namespace tavrel::test {
 namespace {
@@ -127,6 +132,40 @@ TEST_F(HistoryDemoTest, FailuresAndSkippedModulesAreRecordedWithTheirMessages) {
   EXPECT_EQ(records[2]["result"], "skipped");
   EXPECT_EQ(records[2]["note"], "left out");
   EXPECT_EQ(records[2]["version_after"], records[2]["version_before"]);
+}
+
+// A write's first record names the boot and the start of the process that
+// wrote it; start-up reads only the records after the place the start
+// before got to (kept beside the history file), and still names every
+// write that was begun and not ended, until the module is written again.
+TEST_F(HistoryDemoTest, StartUpNamesUnendedWritesFromTheRecordsAfterItsLastPlace) {
+  ASSERT_EQ(Run({"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"}).status, 0);
+  const std::vector<nlohmann::json> records = Records(true);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["result"], "writing");
+  EXPECT_EQ(records[0]["boot_id"], CurrentBootId());
+  EXPECT_TRUE(records[0]["process_start"].is_number_unsigned()) << records[0];
+  EXPECT_FALSE(records[1].contains("boot_id")) << records[1];
+
+  // A run that was killed during the write of MF/Slot-2 left its first
+  // record only.
+  nlohmann::json cut = records[0];
+  cut["position"] = "MF/Slot-2";
+  cut["slot"] = 2;
+  cut["write_id"] = "1-1-1";
+  cut["kept"]["path"] = InDemo("ARCHIVE/B001235-KEPT.LOD");
+  auto warnings = [this] { return Run({"list"}).err; };
+  EXPECT_EQ(warnings().find("did not end"), std::string::npos);
+  std::ofstream(HistoryPath(), std::ios::app) << cut.dump() << "\n";
+  for (int start = 0; start < 2; ++start)
+    EXPECT_NE(warnings().find("The load of MF/Slot-2 (serial B001234) begun " +
+                              cut["time"].get<std::string>() + " did not end"),
+              std::string::npos);
+  struct stat kept;
+  EXPECT_EQ(::stat((HistoryPath() + ".open-writes").c_str(), &kept), 0);
+
+  ASSERT_EQ(Run({"--yes", "load", "-m", "MF/Slot-2", "-f", "FIRMWARE/XQV4052.LOD"}).status, 0);
+  EXPECT_EQ(warnings().find("did not end"), std::string::npos);
 }
 
 TEST_F(HistoryDemoTest, SetSerialRecordsTheNewSerialNumberAndNeverTheAccessCode) {
@@ -286,6 +325,65 @@ TEST_F(HistoryCommandTest, TableSkipsBadLinesWithAWarning) {
   EXPECT_EQ(rows[0].rfind("Time                  Command  Position", 0), 0u) << rows[0];
   EXPECT_EQ(rows[1].rfind("2026-12-02T07:15:00Z  load     3 ", 0), 0u) << rows[1];
   EXPECT_NE(rows[2].find("B001234  2.3     2.4    complete"), std::string::npos) << rows[2];
+}
+
+// A write is still going on only while the process that began it runs:
+// the same boot, the same process id, the same start. Anything else was cut
+// short and is shown, and warned of, as interrupted: after a reboot, a
+// process id handed out again, a killed process not yet reaped. Records
+// from before boot and start were recorded count by their process id, as
+// they did, unless they are older than the boot.
+TEST_F(HistoryCommandTest, AWriteIsInHandOnlyWhileItsOwnProcessRuns) {
+  const std::string host = HostName();
+  const std::string boot = CurrentBootId();
+  const std::uint64_t start = ProcessStateOf(::getpid()).startTicks.value_or(0);
+  const std::string self = std::to_string(::getpid());
+  const std::string now = std::to_string(std::time(nullptr));
+  const pid_t child = ::fork();  // ends at once and is not reaped: a zombie
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  while (ProcessStateOf(child).running) ::usleep(1000);
+  const std::string zombie = std::to_string(child);
+
+  struct Case {
+    const char* name;
+    std::string writeId;
+    std::optional<std::string> boot;
+    std::optional<std::uint64_t> start;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"this test's own process", self + "-" + now + "-1", boot, start, "writing"},
+      {"its process id, another start", self + "-" + now + "-2", boot, start + 1, "interrupted"},
+      {"its process id, another boot", self + "-" + now + "-3", "00000000-0000-4000-8000-000000000000",
+       start, "interrupted"},
+      {"a killed process not reaped", zombie + "-" + now + "-4", boot, std::nullopt, "interrupted"},
+      {"an older record of a live process", self + "-" + now + "-5", std::nullopt, std::nullopt,
+       "writing"},
+      {"an older record from before the boot", self + "-1000-6", std::nullopt, std::nullopt,
+       "interrupted"},
+  };
+  {
+    std::ofstream out(History());
+    for (const Case& c : cases) {
+      nlohmann::json r = nlohmann::json::parse(Line("2026-12-01T08:00:00Z", "MF/Slot-1", 0, 1,
+                                                    "B001234", "B001234"));
+      r["host"] = host;
+      r["result"] = "writing";
+      r["write_id"] = c.writeId;
+      r["note"] = c.name;
+      if (c.boot) r["boot_id"] = *c.boot;
+      if (c.start) r["process_start"] = *c.start;
+      out << r.dump() << "\n";
+    }
+  }
+  const CliResult r = Run({"history", "--json"});
+  ::waitpid(child, nullptr, 0);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json doc = nlohmann::json::parse(r.out);
+  ASSERT_EQ(doc["records"].size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(doc["records"][i]["result"], cases[i].shown) << cases[i].name;
 }
 
 TEST_F(HistoryCommandTest, NoHistoryYetAndWrongFilters) {

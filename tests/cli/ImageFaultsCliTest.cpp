@@ -260,14 +260,15 @@ TEST_F(ImageFaultsCliTest, ParameterBlockNamingAnotherModel) {
             std::string::npos)
       << build.err;
   EXPECT_NE(build.err.find("Tavrel - Warning: OTHER.HEX: the image's parameter block gives "
-                           "version 2.4, the header's version is 2.5."),
+                           "version 2.4, the header's version is 2.5: a load of the file will be "
+                           "refused (message 153)."),
             std::string::npos)
       << build.err;
   EXPECT_EQ(build.out, "Build of LOD file complete.\n\nFile written: OUT.LOD\n");
 }
 
 // The stretches and gaps srec_info shows, and a version that the header and
-// the block give differently, which does not stop a load.
+// the block give differently, which stops a load.
 TEST_F(ImageFaultsCliTest, InfoListsStretchesGapsAndDisagreements) {
   Tool("srec_cat -generate 0x4030000 0x4030010 -constant 0x55 -o extra.srec -address-length=4 "
        "-disable=data-count");
@@ -281,10 +282,11 @@ TEST_F(ImageFaultsCliTest, InfoListsStretchesGapsAndDisagreements) {
   EXPECT_NE(srecInfo.find("04030000 - 0403000F"), std::string::npos) << srecInfo;
 
   const CliResult r = Run({"info", "GAP.LOD"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
   for (const char* says :
-       {"GAP.LOD: sound\n",
-        "  warning: the image's parameter block gives version 2.4, its header FW_VERSION 2.5\n",
+       {"GAP.LOD: message 153\n",
+        "  fault: the image's parameter block gives version 2.4, its header FW_VERSION 2.5: the "
+        "module would report 2.4\n",
         "  data: 0x04020000-0x04027FFF, 32768 bytes\n",
         "  gap: 0x04028000-0x0402FFFF, 32768 bytes\n",
         "  data: 0x04030000-0x0403000F, 16 bytes\n",
@@ -299,7 +301,78 @@ TEST_F(ImageFaultsCliTest, InfoListsStretchesGapsAndDisagreements) {
   EXPECT_EQ(file["records"]["gaps"][0]["bytes"], 32768);
   EXPECT_EQ(file["parameter_block"]["version_agrees_with_header"], false);
   EXPECT_EQ(file["parameter_block"]["model_agrees_with_header"], true);
-  EXPECT_EQ(file["warnings"].size(), 1u);
+  EXPECT_EQ(file["code"], 153);
+  EXPECT_EQ(file["warnings"].size(), 0u);
+}
+
+// One version per image, the one the module will report: a load image whose
+// header FW_VERSION is no version, or is not its parameter block's, is
+// refused before anything is written, and updates finds no image in it;
+// info names the fault. An archive holds what a module held: restore takes
+// it as it is, and info only warns.
+TEST_F(ImageFaultsCliTest, AHeaderVersionOtherThanTheBlocksIsRefusedBeforeAnyWrite) {
+  struct Case {
+    const char* version;
+    unsigned code;
+    std::string fault;
+  };
+  const std::string noVersion = "\" is no version: two numbers from 0 to 255 around a point";
+  const Case cases[] = {
+      {"2.5", 153, "the image's parameter block gives version 2.4, its header FW_VERSION 2.5"},
+      {"2.4a", 184, "FW_VERSION \"2.4a" + noVersion},
+      {"2.4.1", 184, "FW_VERSION \"2.4.1" + noVersion},
+      {"256.0", 184, "FW_VERSION \"256.0" + noVersion},
+      {"-1.0", 184, "FW_VERSION \"-1.0" + noVersion},
+      {"0x3.0", 184, "FW_VERSION \"0x3.0" + noVersion},
+      {"1e1.0", 184, "FW_VERSION \"1e1.0" + noVersion},
+      {"2.", 184, "FW_VERSION \"2." + noVersion},
+      {".4", 184, "FW_VERSION \".4" + noVersion},
+      {"02.04", 0, ""},
+  };
+  const std::string flashBefore = Flash("MF/Slot-1");
+  fs::create_directory(InDemo("IMAGES"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    std::string header = header_;
+    header.replace(header.find("FW_VERSION:2.4"), 14, std::string("FW_VERSION:") + c.version);
+    dir_.Write("demo/IMAGES/XQV4051.LOD", header + body_);
+
+    const CliResult info = Run({"info", "IMAGES/XQV4051.LOD"});
+    EXPECT_EQ(info.status, c.code == 0 ? 0 : 1);
+    if (c.code != 0)
+      EXPECT_NE(info.out.find("XQV4051.LOD: message " + std::to_string(c.code) + "\n  fault: " + c.fault),
+                std::string::npos)
+          << info.out;
+
+    const auto updates = nlohmann::json::parse(Run({"--json", "updates", "--image-dir", "IMAGES"}).out);
+    for (const auto& row : updates["modules"])
+      if (row["position"] == "MF/Slot-1") {
+        EXPECT_EQ(row["action"], c.code == 0 ? "update" : "no-image") << row;
+        EXPECT_EQ(row.value("code", 0u), c.code) << row;
+        if (c.code == 0) EXPECT_EQ(row["image_version"], "2.4") << row;
+      }
+
+    if (c.code == 0) continue;
+    const CliResult load = Run({"--yes", "load", "-m", "MF/Slot-1", "-f", "IMAGES/XQV4051.LOD"});
+    EXPECT_EQ(load.status, 1);
+    EXPECT_NE(load.err.find("[" + std::to_string(c.code) + "]: "), std::string::npos) << load.err;
+    EXPECT_NE(load.err.find(c.fault), std::string::npos) << load.err;
+    EXPECT_EQ(Flash("MF/Slot-1"), flashBefore);
+  }
+
+  // An archive whose header says another version than its block is
+  // restored: the module then reports the block's.
+  ASSERT_EQ(Run({"archive", "-m", "MF/Slot-1", "-f", "ARCHIVE/SLOT1.LOD"}).status, 0);
+  std::string archive = ReadFile(InDemo("ARCHIVE/SLOT1.LOD"));
+  archive.replace(archive.find("FW_VERSION:2.3"), 14, "FW_VERSION:9.9");
+  dir_.Write("demo/ARCHIVE/SLOT1.LOD", archive);
+  const CliResult info = Run({"info", "ARCHIVE/SLOT1.LOD"});
+  EXPECT_EQ(info.status, 0) << info.out;
+  EXPECT_NE(info.out.find("  warning: the image's parameter block gives version 2.3, its header "
+                          "FW_VERSION 9.9\n"),
+            std::string::npos)
+      << info.out;
+  EXPECT_EQ(Run({"restore", "-m", "MF/Slot-1", "-f", "ARCHIVE/SLOT1.LOD"}).status, 0);
 }
 
 // A .HEX given where a .LOD belongs is named as such, with what makes one.

@@ -44,22 +44,25 @@ class UpdateCliTest : public DemoFixture {
     return flashes;
   }
 
-  // A copy of the demo's images in IMAGES, with the FW_VERSION of one
-  // header changed: what the module runs is then the image's version, or a
-  // later one.
-  void ImageWithVersion(const std::string& name, const std::string& version) const {
+  // A copy of the demo's images in IMAGES, with the version of one changed,
+  // in its header and its parameter block alike: what the module runs is
+  // then the image's version, or a later one.
+  void ImageWithVersion(const std::string& name, int major, int minor) const {
     if (!fs::exists(InDemo("IMAGES"))) fs::copy(InDemo("FIRMWARE"), InDemo("IMAGES"));
     std::string image = ReadFile(InDemo("IMAGES/" + name));
     const std::size_t at = image.find("FW_VERSION:");
     ASSERT_NE(at, std::string::npos);
-    image.replace(at, image.find('\r', at) - at, "FW_VERSION:" + version);
+    image.replace(at, image.find('\r', at) - at,
+                  "FW_VERSION:" + std::to_string(major) + "." + std::to_string(minor));
+    // The block's minor version byte, then its major one.
+    image = WithBlockBytes(image, 0x0A, {static_cast<std::uint8_t>(minor), static_cast<std::uint8_t>(major)});
     std::ofstream(InDemo("IMAGES/" + name), std::ios::binary | std::ios::trunc) << image;
   }
 };
 
 TEST_F(UpdateCliTest, UpdatesSaysWhatUpdateWouldDoToEachModule) {
-  ImageWithVersion("XQV4052.LOD", "1.1");  // MF/Slot-2 runs 1.1
-  ImageWithVersion("XQV4053.LOD", "3.0");  // Exp-1/Slot-2 runs 3.1
+  ImageWithVersion("XQV4052.LOD", 1, 1);  // MF/Slot-2 runs 1.1
+  ImageWithVersion("XQV4053.LOD", 3, 0);  // Exp-1/Slot-2 runs 3.1
   struct Case {
     std::vector<std::string> args;
     std::map<std::string, std::string> actions;

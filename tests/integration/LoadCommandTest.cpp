@@ -155,7 +155,7 @@ TEST_F(LoadCommand, FailedConversionEndsTheCommandWithoutRescanOrMessage) {
   OnLoadFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "YesNo", "File Load slot: 4 from ...",
                               "YesNo", "File Load slot: 6 from ...", "YesNo", "LoadOpen",
-                              "Error 184"}))
+                              "ErrorText 184"}))
       << port.Transcript();
   EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));  // stays loaded
   EXPECT_EQ(Flash(4), FirstImage(4));

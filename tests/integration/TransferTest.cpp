@@ -188,7 +188,8 @@ CFileHeader Header(FileType type, std::uint32_t model, const char* serial) {
   header.SetNomenclature("XQV-101");
   header.SetFileType(type);
   header.SetDateTime("06151999", "143015");
-  header.SetVersion(3, 5);
+  // No FW_VERSION: the images of these tests give their blocks many
+  // versions, and a header's version must be its image's.
   if (serial != nullptr) header.SetSerialNumber(serial);
   return header;
 }

@@ -128,16 +128,25 @@ TEST(DataBaseLoad, DatTexts) {
   }
 }
 
-TEST(DataBaseLoad, SyntaxErrorsNameTheirLine) {
+TEST(DataBaseLoad, SyntaxErrorsNameTheirLineAndReason) {
+  const std::string kTooFewCommas =
+      "fewer than three commas; a line is "
+      "ManufactureID,ManufactureName,ModelID,Nomenclature[,BurnFile[,Options]]";
   const struct {
     const char* name;
     std::string text;
     std::string detail;
   } cases[] = {
-      {"too few commas on the first line", "3000,Name,5\n", "Line 1"},
-      {"blank lines count", "\n3000,A,1,P\n   \n\nno commas\n", "Line 5"},
+      {"too few commas on the first line", "3000,Name,5\n", "Line 1: " + kTooFewCommas},
+      {"blank lines count", "\n3000,A,1,P\n   \n\nno commas\n", "Line 5: " + kTooFewCommas},
       {"a line of 1100 characters after a record",
-       "3000,A,1,P\n3000,B,2," + std::string(1090, 'Q') + "\n3000,C,3,R\n", "Line 2"},
+       "3000,A,1,P\n3000,B,2," + std::string(1090, 'Q') + "\n3000,C,3,R\n",
+       "Line 2: longer than 1022 characters"},
+      {"a line of 20 MB", std::string(20 << 20, 'L') + "\n", "Line 1: longer than 1022 characters"},
+      {"a file of NULs", std::string(4096, '\0'), "Line 1: a NUL byte; TAVREL.DAT is a text file"},
+      // Read up to the NUL, the name would be another product's.
+      {"a NUL inside a product name", "3000,A,1,P\n" + std::string("3000,B,2,XQV4051\0.evil\n", 23),
+       "Line 2: a NUL byte; TAVREL.DAT is a text file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

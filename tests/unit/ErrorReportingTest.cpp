@@ -69,6 +69,18 @@ TEST(ShowErrorWithText, CarriesTheSecondLineAndLeavesHelpContext) {
   HelpContext = 0;
 }
 
+// A detail may quote a file or a module: its control characters come
+// escaped, its own line breaks stay; a file name is escaped whole, so that
+// its line break cannot pass for the reason's line.
+TEST(ShowErrorWithText, ControlCharactersOfNamesComeEscaped) {
+  ScriptedPort port;
+  ShowErrorWithText(185, "Line 3: \x1b[2Jcleared\nsecond line");
+  ShowFileError(151, "/a/B\nC\x1b.LOD", 2);
+  ASSERT_EQ(port.Events().size(), 2u);
+  EXPECT_EQ(port.Events()[0].detail, "Line 3: \\x1B[2Jcleared\nsecond line");
+  EXPECT_EQ(port.Events()[1].detail, "/a/B\\nC\\x1B.LOD\nNo such file or directory");
+}
+
 TEST(AskYesNo, ReturnsTheAnswerIncludingEscape) {
   ScriptedPort port;
   port.AnswerYesNo(kResultYes);

@@ -232,6 +232,63 @@ TEST(CFileHeader, HeaderLinesAndTheirMessages) {
   }
 }
 
+// What 184 says beside its text, and why a header that ends without one is
+// not valid: the line and the reason, the file's own text escaped.
+TEST(CFileHeader, RefusalsSayTheLineAndWhy) {
+  const std::string kHead = "MODEL_ID:5\nNOMENCLATURE:X\nFILE_TYPE:LOAD\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string detail;   // beside message 184; empty: none shown
+    std::string invalid;  // InvalidReason(); empty: not asked
+  };
+  const Case cases[] = {
+      {"a file of NULs", std::string(4096, '\0'), "Line 1: a NUL byte: this is no text header", ""},
+      {"a NUL inside NOMENCLATURE", std::string("MODEL_ID:5\nNOMENCLATURE:XQV\0evil\n", 33),
+       "Line 2: NOMENCLATURE holds a NUL byte", ""},
+      {"a NUL inside BURN_FILE", kHead + std::string("BURN_FILE:A\0B\n", 14),
+       "Line 4: BURN_FILE holds a NUL byte", ""},
+      {"a line of 20 MB", "MODEL_ID:5\nNOMENCLATURE:" + std::string(20 << 20, 'n') + "\n",
+       "Line 2 holds more than 125 characters, and the rest: \"" + std::string(40, 'n') +
+           "...\" has no colon",
+       ""},
+      {"unknown key with an ESC", kHead + "CO\x1BLOR:red\n", "Line 4: unknown key \"CO\\x1BLOR\"", ""},
+      {"a line without a colon", kHead + "NOMENCLATURE\n", "Line 4: \"NOMENCLATURE\" has no colon", ""},
+      {"an empty value", kHead + "CREATE_DATE:  \n", "Line 4: CREATE_DATE has no value", ""},
+      {"file type", kHead + "FILE_TYPE:BOOT\n",
+       "Line 4: FILE_TYPE \"BOOT\" is none of LOAD, ARCHIVE and BURN", ""},
+      {"version without a point", kHead + "FW_VERSION:3\n", "Line 4: FW_VERSION \"3\" has no point", ""},
+      {"option bit 16", kHead + "OPTION_BIT16:x\n", "Line 4: OPTION_BIT16 names no bit from 0 to 15", ""},
+      {"serial number digits", kHead + "SERIAL_NUM:AG\n",
+       "Line 4: SERIAL_NUM is not pairs of hexadecimal digits", ""},
+      {"no model ID", "NOMENCLATURE:X\nFILE_TYPE:LOAD\nEND_HEADER:\n", "",
+       "the header ends with no MODEL_ID, or MODEL_ID 0"},
+      {"archive without serial number", "MODEL_ID:5\nNOMENCLATURE:X\nFILE_TYPE:ARCHIVE\nEND_HEADER:\n", "",
+       "the header ends with an ARCHIVE without SERIAL_NUM"},
+      {"end of file", kHead, "", "the file ends before END_HEADER"},
+      {"an empty line", kHead + "\nEND_HEADER:\n", "", "Line 4 is empty"},
+      {"126 characters before the line end",
+       kHead + "NOMENCLATURE:" + std::string(113, 'n') + "\nEND_HEADER:\n", "",
+       "Line 4 holds more than 125 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPort port;
+    UniqueFile file(OpenMemory(c.text));
+    CFileHeader header;
+    const CFileHeader::ReadResult read = header.Read(file.get());
+    if (c.detail.empty()) {
+      EXPECT_EQ(read, CFileHeader::ReadResult::Invalid);
+      EXPECT_TRUE(port.ErrorCodes().empty());
+      EXPECT_EQ(header.InvalidReason(), c.invalid);
+    } else {
+      EXPECT_EQ(read, CFileHeader::ReadResult::Reported);
+      ASSERT_EQ(port.ErrorCodes(), std::vector<unsigned>{184});
+      EXPECT_EQ(port.Events()[0].detail, c.detail);
+    }
+  }
+}
+
 TEST(CFileHeader, ValuesAsRead) {
   CFileHeader header;
   std::vector<unsigned> codes;

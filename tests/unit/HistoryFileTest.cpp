@@ -7,16 +7,20 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "ScopedEnv.h"
+#include "app/OpenHistoryWrites.h"
 #include "app/StartupWarnings.h"
 #include "TempDir.h"
 #include "operations/HistoryLog.h"
 #include "operations/HistoryRecord.h"
 #include "platform/FileDigest.h"
 #include "platform/HistoryFile.h"
+#include "platform/ProcessIdentity.h"
+#include "platform/UserAndHost.h"
 #include "platform/Settings.h"
 
 namespace tavrel {
@@ -219,6 +223,127 @@ TEST(HistoryRecord, AWriteWithoutItsEndIsInterruptedUntilTheModuleIsWrittenAgain
   EXPECT_EQ(warning.find("K3"), std::string::npos) << warning;
   EXPECT_EQ(warning.find("MF/Slot-1"), std::string::npos) << warning;
   EXPECT_EQ(InterruptedWritesWarning(dir / "none"), "");
+}
+
+// A write is still in hand only while the process that began it runs: the
+// same boot, the same process id, the same start; a zombie, a later boot or
+// a later process with the id does not count. Records from before boot and
+// start were recorded count as before, unless they precede the boot.
+TEST(HistoryWriteInHand, TellsTheRunThatBeganTheWriteByBootAndStart) {
+  const std::string host = HostName();
+  const std::string boot = CurrentBootId();
+  ASSERT_FALSE(boot.empty());
+  const auto start = OwnStartTicks();
+  ASSERT_TRUE(start);
+  const std::string pid = std::to_string(::getpid());
+  const std::string now = std::to_string(std::time(nullptr));
+
+  // A child that ended and was not reaped yet: its id is there, a zombie.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  while (ProcessStateOf(child).running) ::usleep(1000);
+  const std::string zombie = std::to_string(child);
+  const auto zombieStart = ProcessStateOf(child).startTicks;
+
+  struct Case {
+    const char* name;
+    HistoryWriter writer;
+    bool inHand;
+  };
+  const Case cases[] = {
+      {"this run", {host, pid + "-" + now + "-1", boot, start}, true},
+      {"this run, as ThisHistoryWriter names it", ThisHistoryWriter(host, pid + "-" + now + "-2"), true},
+      {"another host", {host + "x", pid + "-" + now + "-1", boot, start}, false},
+      {"another boot", {host, pid + "-" + now + "-1", "0f0e0d0c-0000-4000-8000-000000000000", start}, false},
+      {"the id of a later process", {host, pid + "-" + now + "-1", boot, *start + 1}, false},
+      {"a zombie", {host, zombie + "-" + now + "-1", boot, zombieStart}, false},
+      {"an older record of this run", {host, pid + "-" + now + "-1", "", std::nullopt}, true},
+      {"an older record from before the boot", {host, pid + "-1000-1", "", std::nullopt}, false},
+      {"an older record of a zombie", {host, zombie + "-" + now + "-1", "", std::nullopt}, false},
+      {"no process id", {host, "x-" + now + "-1", boot, start}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HistoryWriteInHand(c.writer), c.inHand) << c.name;
+  ::waitpid(child, nullptr, 0);
+  EXPECT_FALSE(HistoryWriteInHand({host, zombie + "-" + now + "-1", boot, zombieStart}));
+}
+
+// The open writes that start-up warns of come from the records after the
+// place the last start got to, on top of what it found before: the same
+// as a whole read, whatever was appended, replaced or cut short between
+// two starts.
+TEST(OpenHistoryWrites, GoOnFromWhereTheLastStartStopped) {
+  test::TempDir dir;
+  const std::string path = dir / "history.jsonl";
+  auto record = [](const char* position, const char* result, const char* id) {
+    HistoryRecord r;
+    r.time = "2026-12-13T05:20:31Z";
+    r.host = "bench";
+    r.command = "load";
+    r.position = position;
+    r.result = result;
+    r.writeId = id;
+    r.kept = HistoryFileUse{std::string("/ar/") + id + ".LOD", std::nullopt, std::nullopt};
+    return HistoryLine(r) + "\n";
+  };
+  auto append = [&path](const std::string& text) { std::ofstream(path, std::ios::app) << text; };
+  // The write ids of the open writes, by the kept files they name.
+  auto open = [&path] {
+    std::string ids;
+    for (const std::string& line : OpenHistoryWrites(path)) {
+      const std::string kept = ParseHistoryLine(line)->kept->path;  // "/ar/ID.LOD"
+      ids += (ids.empty() ? "" : " ") + kept.substr(4, kept.size() - 8);
+    }
+    return ids;
+  };
+
+  EXPECT_EQ(open(), "");  // no history yet
+  append(record("MF/Slot-1", "writing", "w1") + record("MF/Slot-2", "writing", "w2") +
+         record("MF/Slot-1", "complete", "w1"));
+  EXPECT_EQ(open(), "w2");
+  struct stat kept;
+  ASSERT_EQ(::stat(OpenWritesPath(path).c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_mode & 0777, 0600u);
+
+  // Killed during a write: its first record is all there is of it.
+  append(record("MF/Slot-3", "writing", "w3"));
+  EXPECT_EQ(open(), "w2 w3");
+  // What lies before the place is not read again: a record changed there
+  // in place changes nothing.
+  {
+    std::stringstream whole;
+    whole << std::ifstream(path, std::ios::binary).rdbuf();
+    std::string text = whole.str();
+    // The end record of w1 made to end another write: read again, w1 would
+    // be open.
+    const std::string ended = "\"write_id\":\"w1\"";
+    const std::size_t w1 = text.find(ended, text.find(ended) + 1);
+    ASSERT_NE(w1, std::string::npos);
+    text.replace(w1, ended.size(), "\"write_id\":\"w9\"");
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << text;
+  }
+  EXPECT_EQ(open(), "w2 w3");
+
+  // A later write of MF/Slot-2 completed; a last line cut short by a crash
+  // counts, and counts once when its end comes after all.
+  const std::string cut = record("MF/Slot-4", "writing", "w4");
+  append(record("MF/Slot-2", "writing", "w5") + record("MF/Slot-2", "complete", "w5") +
+         cut.substr(0, cut.size() - 1));
+  EXPECT_EQ(open(), "w3 w4");
+  append("\n");
+  EXPECT_EQ(open(), "w3 w4");
+
+  // Another file at the path (rotated, replaced, cut short): read whole.
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  append(record("Exp-1/Slot-2", "writing", "w6"));
+  EXPECT_EQ(open(), "w6");
+  std::ofstream(path, std::ios::trunc) << record("MF/Slot-5", "writing", "w7");
+  EXPECT_EQ(open(), "w7");
+
+  // What was kept is no reason to trust it over the file: a damaged one is
+  // read as none.
+  std::ofstream(OpenWritesPath(path), std::ios::trunc) << "{\"format\":1,\"offset\":";
+  EXPECT_EQ(open(), "w7");
 }
 
 TEST(DigestFile, SizeAndSha256) {

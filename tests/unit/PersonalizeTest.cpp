@@ -256,10 +256,17 @@ TEST_F(PersonalizeTest, FailuresShowTheirMessageAndLeaveNoTemporaryFile) {
       {"invalid header", "FILE_TYPE:LOAD\r\nEND_HEADER:\r\n" + body, {184}},
       {"header without its end", kHeader.substr(0, kHeader.size() - 13), {184}},
       // Read as it stands, but a NUL cannot be written back into a header.
-      {"header value with a NUL",
-       std::string("MODEL_ID:4660\r\nNOMENCLATURE:A\0B\r\nFILE_TYPE:LOAD\r\nEND_HEADER:\r\n", 62) +
+      {"option description with a NUL",
+       std::string("MODEL_ID:4660\r\nNOMENCLATURE:A\r\nFILE_TYPE:LOAD\r\nOPTION_BIT0:A\0B\r\n"
+                   "END_HEADER:\r\n",
+                   77) +
            body,
        {190}},
+      // A name cut short at its NUL would be another name: not even read.
+      {"nomenclature with a NUL",
+       std::string("MODEL_ID:4660\r\nNOMENCLATURE:A\0B\r\nFILE_TYPE:LOAD\r\nEND_HEADER:\r\n", 62) +
+           body,
+       {184}},
   };
   for (const auto& c : cases) {
     ScriptedPort port;
