@@ -11,6 +11,8 @@
 #include "cli/Runs.h"
 #include "modules/DevArray.h"
 #include "modules/ModuleRecord.h"
+#include "instrument/ModuleEvents.h"
+#include "operations/ChecksumJson.h"
 #include "operations/CommandDispatch.h"
 #include "operations/CompletionMessage.h"
 #include "operations/MenuTable.h"
@@ -84,6 +86,8 @@ bool OptionsFitModules(const std::vector<TargetModule>& targets, std::string& er
 }
 
 using VerifyResults = std::map<int, VerifyResult>;  // by device index, the last one
+// The modules' last answers to the checksum query, by frame and slot.
+using ChecksumReadings = std::map<std::pair<int, int>, ChecksumReading>;
 
 // Before a load starts: how long each module's send takes at least.
 void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
@@ -107,7 +111,8 @@ void SayExpectedDuration(const CliOptions& o, const ConsolePort& port) {
             << std::flush;
 }
 
-nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verified) {
+nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verified,
+                           const ChecksumReadings& checksums) {
   nlohmann::json modules = nlohmann::json::array();
   for (std::size_t i = 0; i < port.Targets().size(); ++i) {
     const TargetModule& t = port.Targets()[i];
@@ -123,6 +128,8 @@ nlohmann::json ModulesJson(const ConsolePort& port, const VerifyResults& verifie
     if (r.options) m["options"] = *r.options;
     if (const auto v = verified.find(t.deviceIndex); v != verified.end())
       m["verify"] = VerifyJson<nlohmann::json>(v->second);
+    if (const auto k = checksums.find({t.frame, t.slot}); k != checksums.end())
+      m["checksum"] = ChecksumJson<nlohmann::json>(k->second);
     std::vector<ShownMessage> own;
     for (const ShownMessage& shown : port.Shown())
       if (shown.module == t.position) own.push_back(shown);
@@ -139,6 +146,11 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
   VerifyResults verified;
   VerifyObserver verifyObserver(
       [&verified](int device, const VerifyResult& result) { verified[device] = result; });
+  ChecksumReadings checksums;
+  const ModuleEventObserver checksumObserver(
+      nullptr, [&checksums](int frame, int slot, const ChecksumReading& reading) {
+        checksums[{frame, slot}] = reading;
+      });
   InstrumentSession session(o, port);
   if (const int status = session.Start(); status != 0) return status;
   // Start-up read the settings: what the window's Options menu holds is the
@@ -182,7 +194,7 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
     port.SayResult(resultText);
   }
 
-  report["modules"] = ModulesJson(port, verified);
+  report["modules"] = ModulesJson(port, verified, checksums);
   report["result"] = resultText.empty() ? nlohmann::json() : nlohmann::json(resultText);
   return complete ? kExitComplete : kExitNotComplete;
 }

@@ -52,7 +52,11 @@ std::optional<CFileHeader> HeaderOf(const std::string& path) {
 
 HistoryRecorder::HistoryRecorder(std::string command, const std::vector<SelectedModule>& modules)
     : command_(std::move(command)),
-      writesModules_(command_ != "archive" && command_ != "checksum") {
+      writesModules_(command_ != "archive" && command_ != "checksum"),
+      checksums_(nullptr, [this](int frame, int slot, const ChecksumReading& reading) {
+        for (Module& m : modules_)
+          if (!m.settled && m.record.frame == frame && m.record.slot == slot) m.record.checksum = reading;
+      }) {
   const std::string user = LoginName();
   const std::string host = HostName();
   modules_.reserve(modules.size());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument/ModuleEvents.h"
 #include "operations/HistoryRecord.h"
 #include "port/UiPort.h"
 #include "report/ShownCodes.h"
@@ -60,6 +61,8 @@ class HistoryRecorder {
   int current_ = -1;
   bool warned_ = false;
   ShownCodeListener previousListener_;
+  // The modules' checksum answers go into their records.
+  ModuleEventObserver checksums_;
 };
 
 }  // namespace tavrel

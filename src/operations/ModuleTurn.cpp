@@ -151,8 +151,11 @@ class Turn {
 
   bool ReadModuleInto(const std::string& path) {
     end_.worked = true;
-    return module_.device->Archive().ArchiveInstToFile(path, NomenclatureOf(module_.record)) ==
-           TransferResult::Done;
+    const ExistingArchive existing = plan_.archiveMustBeNew && path == plan_.archivePath
+                                         ? ExistingArchive::Keep
+                                         : ExistingArchive::Replace;
+    return module_.device->Archive().ArchiveInstToFile(path, NomenclatureOf(module_.record),
+                                                       existing) == TransferResult::Done;
   }
 
   const std::string& SourceImage() const {

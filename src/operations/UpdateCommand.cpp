@@ -35,6 +35,7 @@ PlanAnswer AskUpdate(FirstPass& pass, const SelectedModule& module) {
   }
   ModulePlan plan;
   plan.archivePath = UpdateArchivePath(UpdateArchiveFolder(choices), candidate, std::time(nullptr));
+  plan.archiveMustBeNew = true;
   plan.firmwarePath = candidate.image;
   if (plannedArchives != nullptr) (*plannedArchives)[module.deviceIndex] = plan.archivePath;
   pass.batch.UseFile(module, candidate.image);
