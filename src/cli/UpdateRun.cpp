@@ -115,12 +115,15 @@ nlohmann::json ChosenJson(const Chosen& c, const ConsolePort& port) {
 }
 
 // A row that update leaves alone, or cannot work on; named: whether -m
-// asked for it.
+// asked for it. A module that runs its application at its image's version
+// (or a later one) needs nothing; one that would need the image cannot get
+// it there.
 Chosen NotWritten(const UpdateCandidate& row, bool named) {
   Chosen c{row, PlaceOf(row.deviceIndex), "unchanged", {}, {}, row.version, false, {}};
+  const bool wouldNeedIt =
+      row.action == UpdateAction::NotInDebugMode && row.imageNewer.value_or(true);
   const bool cannot = row.action == UpdateAction::InUse ||
-                      (named && (row.action == UpdateAction::NoImage ||
-                                 row.action == UpdateAction::NotInDebugMode));
+                      (named && (row.action == UpdateAction::NoImage || wouldNeedIt));
   if (cannot) {
     c.result = "failed";
     c.note = ReasonText(row);

@@ -57,7 +57,8 @@ std::optional<bool> ImageNewer(const CInstrument& device, const CFileHeader& ima
          device.fwmajor_ver * 256 + device.fwminor_ver;
 }
 
-// What is shown while one module's image is looked at names that module.
+// What is shown while one module's image is looked at names that module
+// (a command's own turn on a module names it already).
 class ConcernedModule {
  public:
   explicit ConcernedModule(const SelectedModule& module) {
@@ -91,9 +92,13 @@ UpdateCandidate LowerListCandidate(const SelectedModule& module, const UpdateCho
   }
   c.reason = "not in debug mode";
   c.debuggerSwitchable = device.messageBased != 0 && device.manufactureID == MAKER_VXI_ID;
+  const std::string folder = UpdateImageFolder(choices);
   const std::optional<std::string> image =
-      NamesAFile(c.product) ? DefaultImageIn(UpdateImageFolder(choices), module) : std::nullopt;
-  if (!image) return c;
+      NamesAFile(c.product) ? DefaultImageIn(folder, module) : std::nullopt;
+  if (!image) {
+    c.reason += "; no default image: " + JoinPath(folder, c.product + ".LOD") + " not found";
+    return c;
+  }
   const UniqueFile file = OpenFile(*image, "rb");
   CFileHeader header;
   if (!file || header.Read(file.get()) != CFileHeader::ReadResult::Valid) return c;
@@ -132,7 +137,6 @@ const char* UpdateActionName(UpdateAction action) {
 
 UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& module,
                                   const UpdateChoices& choices) {
-  const ConcernedModule concerned(module);
   UpdateCandidate c = Described(module);
   c.listPosition = module.position;
   c.action = UpdateAction::NoImage;
@@ -176,6 +180,7 @@ std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const Updat
     if (device == nullptr) continue;
     const SelectedModule module{static_cast<int>(i), index, device, g_DevArray.GetRecord(index),
                                 multiFrame};
+    const ConcernedModule concerned(module);
     rows.push_back(UpdateCandidateOf(app, module, choices));
   }
   for (const ListLine& line : lines.unsupported) {

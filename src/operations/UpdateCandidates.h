@@ -57,14 +57,14 @@ struct UpdateCandidate {
 };
 
 // The candidate of one module of the upper list. The image is checked as a
-// load would check it, so a refused image's message is shown, naming the
-// module.
+// load would check it, so a refused image's message is shown.
 UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& module,
                                   const UpdateChoices& choices);
 
-// Every module of both lists, upper list first, each in list order. A
-// module of the lower list gets the version of its default image (its
-// header only: the image is never sent to it there).
+// Every module of both lists, upper list first, each in list order; what is
+// shown while a module is looked at names it. A module of the lower list
+// gets the version of its default image (its header only: the image is
+// never sent to it there).
 std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const UpdateChoices& choices);
 
 // A new archive file for the module's present firmware in folder:

@@ -214,6 +214,8 @@ TEST_F(UpdateCliTest, UpdateNeedsItsModulesNamed) {
       // how it can be.
       {{"--yes", "update", "-m", "MF/Slot-3"}, 1, "MF/Slot-3: not in debug mode: tavrel-cli debug -m MF/Slot-3"},
       {{"--yes", "update", "-m", "MF/Slot-7"}, 1, "MF/Slot-7: no record in TAVREL.DAT"},
+      // One that runs its image's version already needs nothing.
+      {{"--yes", "update", "-m", "Exp-1/Slot-1"}, 0, "Exp-1/Slot-1: not-in-debug-mode, not in debug mode"},
   };
   for (const Case& c : cases) {
     const CliResult r = Run(c.args);
