@@ -228,7 +228,9 @@ TEST_F(CliOnSim, StartFolderFromTheCommandLineOrTheSettings) {
     EXPECT_EQ(r.status, c.status) << r.err;
     const nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << r.out;
-    if (c.status == 0) EXPECT_EQ(doc["unsupported"][0]["product"], "XQV-101") << doc;
+    if (c.status == 0) {
+      EXPECT_EQ(doc["unsupported"][0]["product"], "XQV-101") << doc;
+    }
   }
 
   const CliResult nowhere = Run({"-C", "nowhere", "list"});

@@ -301,7 +301,9 @@ TEST_F(UpdateCliTest, ChangedOnlyWhenAModuleWasWritten) {
       return false;
     };
     const CliResult r = c.takeArchiveName ? RunCliSignalledWhen(run, takeName, SIGTERM) : RunCli(run);
-    if (!c.fault.empty()) ASSERT_EQ(Sim({"clear-faults", Demo(), c.position}).status, 0);
+    if (!c.fault.empty()) {
+      ASSERT_EQ(Sim({"clear-faults", Demo(), c.position}).status, 0);
+    }
     EXPECT_EQ(r.status, 1) << r.err;
     const nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << r.out << r.err;
@@ -309,7 +311,9 @@ TEST_F(UpdateCliTest, ChangedOnlyWhenAModuleWasWritten) {
     EXPECT_EQ(row["result"], "failed");
     EXPECT_EQ(row["written"], c.written);
     EXPECT_EQ(doc["changed"], c.written);
-    if (!c.written) EXPECT_EQ(Flash(c.position), before);
+    if (!c.written) {
+      EXPECT_EQ(Flash(c.position), before);
+    }
     if (c.takeArchiveName) {
       ASSERT_FALSE(theirs.empty());
       EXPECT_EQ(ReadFile(theirs), "theirs");

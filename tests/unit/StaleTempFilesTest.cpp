@@ -145,7 +145,9 @@ TEST_F(StaleTempFiles, ANewFileNeverReplacesOneMadeSince) {
     std::ifstream in(target);
     const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(held, madeSince ? "theirs" : "ours");
-    if (madeSince) EXPECT_EQ(errno, EEXIST);
+    if (madeSince) {
+      EXPECT_EQ(errno, EEXIST);
+    }
     EXPECT_FALSE(fs::exists(file.TemporaryPath()));
   }
 }
