@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "app/SettingHints.h"
@@ -57,17 +58,32 @@ std::string CurrentDirectory() {
   return buffer;
 }
 
-}  // namespace
-
-CTavrelApp::CTavrelApp() : previous_(g_currentApp) {
-  g_currentApp = this;
-  g_szStartDir = CurrentDirectory();
+// The start folder and the help file found from it.
+void UseStartDirectory(const std::string& folder) {
+  g_szStartDir = folder;
   g_szHelpPath = ResolveCaseInsensitive(g_szStartDir, "tavrel.hlp");
   // The start directory's own help file wins; else the installed one.
   if (::access(g_szHelpPath.c_str(), R_OK) != 0) {
     const std::string installed = InstalledDataFile("tavrel.hlp");
     if (!installed.empty()) g_szHelpPath = installed;
   }
+}
+
+// A folder named by the user, as every later message and record names it.
+std::string AbsoluteFolder(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  if (error) return folder;
+  std::string text = absolute.lexically_normal().string();
+  if (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+CTavrelApp::CTavrelApp() : previous_(g_currentApp) {
+  g_currentApp = this;
+  UseStartDirectory(CurrentDirectory());
 }
 
 CTavrelApp::CTavrelApp(StandIn) {}
@@ -95,6 +111,12 @@ bool CTavrelApp::InitInstance() {
     return false;
   }
   settings = LoadSettingsInForce(settingsPath, SystemSettingsPath(), std::cerr);
+  // TAVREL.DAT, FIRMWARE and ARCHIVE may live elsewhere than where the
+  // program was started: the front end's folder first, then the setting's.
+  if (!m_strStartDir.empty())
+    UseStartDirectory(AbsoluteFolder(m_strStartDir));
+  else if (!settings.startDir.empty())
+    UseStartDirectory(AbsoluteFolder(settings.startDir));
 
   // One instance per machine.
   m_hInstanceMapping = NamedMarker(kInstanceMarker);
@@ -148,8 +170,10 @@ bool CTavrelApp::InitInstance() {
     if (!RunResourceManager()) return false;
   }
 
-  // Failures are reported by the database; start-up goes on with what it read.
-  g_DataBase.Load(JoinPath(g_szStartDir, "tavrel.dat"));
+  // Failures are reported by the database; the front end decides whether
+  // start-up goes on with what it read.
+  if (!g_DataBase.Load(JoinPath(g_szStartDir, "tavrel.dat")) && !GoOnWithoutDataBase(g_szStartDir))
+    return false;
 
   Visa().Load(VisaCandidates(settings.visaLibrary));
   if (!resourceManager_.Open()) {

@@ -32,6 +32,9 @@ class CTavrelApp {
 
   // The text after the program name; set by the front end before start-up.
   std::string m_strCommandLine;
+  // The start folder the front end was given (tavrel-cli -C); empty: the
+  // setting start_dir, else the working directory. Set before start-up.
+  std::string m_strStartDir;
 
   int m_nAccessLevel = 0;       // 0 standard .. 3 engineering, fixed at start-up
   int m_bPasswordAccepted = 0;  // set by the password dialog
@@ -58,6 +61,10 @@ class CTavrelApp {
   // application runs, before the firmware folder, the resource manager and
   // the scan. False ends start-up.
   virtual bool StartupChecksPassed() { return true; }
+  // TAVREL.DAT in the start folder could not be read whole (its message
+  // was shown): whether start-up goes on with what was read. The window
+  // goes on; tavrel-cli ends.
+  virtual bool GoOnWithoutDataBase(const std::string& /*startDir*/) { return true; }
 
  private:
   // The stand-in that theApp() makes when no front end made an application:

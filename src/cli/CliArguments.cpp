@@ -315,6 +315,17 @@ void CheckCommand(CliOptions& o, const std::vector<std::string>& bits) {
       if (const std::string error = UpdateCommandError(o); !error.empty()) Fail(error);
       CheckAccessCodeSource(o, o.level);
       break;
+    case Command::Debug:
+      if (o.level == 0) Fail("debug needs --level service, manufacturing or engineering");
+      CheckModules(o);
+      CheckAccessCodeSource(o, o.level);
+      break;
+    case Command::Inventory:
+      if (!o.inventory.imageDir.empty() && !IsDirectory(o.inventory.imageDir))
+        Fail("--image-dir " + o.inventory.imageDir + ": no such folder");
+      if (o.inventory.csv && o.json) Fail("inventory takes either --csv or --json");
+      CheckAccessCodeSource(o, o.level);
+      break;
     case Command::SetSerial:
       if (o.level == 0) Fail("set-serial needs --level service, manufacturing or engineering");
       CheckModules(o);
@@ -363,6 +374,11 @@ std::optional<std::size_t> CheckedLimit(const std::optional<std::string>& text) 
 // The options that hold for every command: given before the command's name
 // or after it.
 void AddGlobalOptions(CLI::App& app, CliOptions& o, std::string& levelName) {
+  app.add_option("-C", o.startDir,
+                 "Start folder: where TAVREL.DAT and the FIRMWARE and ARCHIVE folders are "
+                 "(default: the setting start_dir, else the working directory); files named on "
+                 "the command line stay relative to the working directory")
+      ->type_name("DIR");
   app.add_option("--level", levelName, std::string("Access level: ") + kLevelHelp)
       ->type_name("LEVEL");
   app.add_flag("--password-stdin", o.passwordStdin,
@@ -549,11 +565,25 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   commands.emplace_back(history, Command::History);
   AddUpdateCommands(app, o, commands);
 
+  CLI::App* debug = app.add_subcommand(
+      "debug", "Switch modules that run their application into their debugger, so that they can "
+               "be updated (service level and up); a power cycle returns them");
+  groups.AddOptions(*debug, false, false, false);
+  commands.emplace_back(debug, Command::Debug);
+
+  CLI::App* inventory = app.add_subcommand(
+      "inventory", "Report what every module is: place, resource, product, model code, mode, "
+                   "serial number, versions, checksum, the image waiting for it, its last change");
+  inventory->add_flag("--csv", o.inventory.csv, "Comma-separated values, one line per module");
+  inventory->add_option("--image-dir", o.inventory.imageDir,
+                        "Folder of the modules' default images (default: the firmware folder)");
+  commands.emplace_back(inventory, Command::Inventory);
+
   // A command's own help names the options that every command takes.
   for (CLI::App* sub : app.get_subcommands({}))
     sub->footer(
         "Options of every command, before or after its name:\n"
-        "  --level LEVEL, --password-stdin, -y,--yes, --json, -q,--quiet, --dry-run,\n"
+        "  -C DIR, --level LEVEL, --password-stdin, -y,--yes, --json, -q,--quiet, --dry-run,\n"
         "  --without-history\n"
         "  (tavrel-cli --help says what each does)");
 
@@ -573,6 +603,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
     o.command = commandOf(ParsedCommand(app));
     if (!groups.Error().empty()) Fail(groups.Error());
     o.level = CheckedLevel("--level", levelName);
+    if (!o.startDir.empty() && !IsDirectory(o.startDir)) Fail("-C " + o.startDir + ": no such folder");
     o.accessCodeLevel = codeLevelName.empty() ? 0 : CheckedLevel("set-access-code --level", codeLevelName);
     o.history.limit = CheckedLimit(limit);
     CheckCommand(o, bits);

@@ -25,6 +25,8 @@ const char* CommandName(Command command) {
     case Command::History: return "history";
     case Command::Updates: return "updates";
     case Command::Update: return "update";
+    case Command::Debug: return "debug";
+    case Command::Inventory: return "inventory";
   }
   return "";
 }

@@ -25,6 +25,8 @@ enum class Command {
   History,
   Updates,
   Update,
+  Debug,
+  Inventory,
 };
 
 // The subcommand's name on the command line.
@@ -56,8 +58,17 @@ struct UpdateRequest {
   std::string archiveDir;  // empty: ARCHIVE below the start directory
 };
 
+// inventory: where the images are and how the report is printed.
+struct InventoryRequest {
+  bool csv = false;       // comma-separated values instead of the table
+  std::string imageDir;   // empty: the firmware folder
+};
+
 struct CliOptions {
   int level = 0;  // 0 standard .. 3 engineering
+  // -C: the start folder (TAVREL.DAT, FIRMWARE, ARCHIVE); empty: the
+  // setting start_dir, else the working directory.
+  std::string startDir;
   bool passwordStdin = false;
   bool yes = false;
   bool json = false;
@@ -76,6 +87,7 @@ struct CliOptions {
   std::vector<std::string> infoFiles;  // info FILE...
   HistoryRequest history;              // history's filters
   UpdateRequest update;                // updates' and update's choices
+  InventoryRequest inventory;
 };
 
 // "standard" 0, "service" 1, "manufacturing" 2, "engineering" 3; -1 else.

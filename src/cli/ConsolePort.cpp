@@ -259,9 +259,12 @@ void ConsolePort::CloseLoadProgress() {
 
 void ConsolePort::SetCurrentModule(const CurrentModule& module) {
   current_ = module.deviceIndex < 0 ? -1 : TargetOfDevice(module.deviceIndex);
-  // A module outside the command (one a scan describes) goes by the
-  // position the core gives it.
+  // A module outside the command (one a scan describes, one whose image is
+  // looked at) goes by the position the core gives it, as the lists and -m
+  // name it: titles call a module of one frame "Slot 4", the lists "4".
   currentElsewhere_ = current_ < 0 ? module.position : std::string();
+  static const std::string kTitleSlot = "Slot ";
+  if (currentElsewhere_.rfind(kTitleSlot, 0) == 0) currentElsewhere_.erase(0, kTitleSlot.size());
 }
 
 std::string ConsolePort::CurrentPosition() const {

@@ -11,6 +11,8 @@
 #include "cli/Runs.h"
 #include "modules/DevArray.h"
 #include "modules/ModuleRecord.h"
+#include "instrument/ModuleEvents.h"
+#include "operations/ChecksumJson.h"
 #include "operations/CommandDispatch.h"
 #include "operations/CompletionMessage.h"
 #include "operations/MenuTable.h"
@@ -98,6 +100,7 @@ nlohmann::json ModulesJson(const BatchReport& report, const std::vector<TargetMo
     if (r.serial) m["serial"] = *r.serial;
     if (r.options) m["options"] = *r.options;
     if (result != nullptr && result->verify) m["verify"] = VerifyJson<nlohmann::json>(*result->verify);
+    if (result != nullptr && result->checksum) m["checksum"] = ChecksumJson<nlohmann::json>(*result->checksum);
     std::vector<ShownMessage> own;
     for (const ShownMessage& shown : port.Shown())
       if (shown.device == t.deviceIndex) own.push_back(shown);

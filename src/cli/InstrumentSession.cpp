@@ -20,8 +20,9 @@ bool EnterAccessCode(CTavrelApp& app, ConsolePort& port, const SecretText& code)
   return false;
 }
 
-InstrumentSession::InstrumentSession(const CliOptions& options, ConsolePort& port)
-    : options_(options), port_(port) {}
+InstrumentSession::InstrumentSession(const CliOptions& options, ConsolePort& port,
+                                     WithoutDataBase withoutDataBase)
+    : options_(options), port_(port), withoutDataBase_(withoutDataBase) {}
 
 InstrumentSession::~InstrumentSession() {
   // Shutdown follows every start-up, also one that ended the program.
@@ -51,11 +52,24 @@ int InstrumentSession::Start() {
     return true;
   };
 
+  // Without its database the scan cannot tell which modules Tavrel may
+  // work on, and a command would fail later for the wrong reason.
+  app_.onDataBaseMissing = [this](const std::string& startDir) {
+    dataBaseMissing_ = true;
+    port_.Say("no readable TAVREL.DAT in the start folder " + startDir +
+                  ": run in the folder that holds it, or name that folder with -C DIR or the "
+                  "setting start_dir",
+              true);
+    return withoutDataBase_ == WithoutDataBase::GoOn;
+  };
+
   app_.m_strCommandLine = LevelSwitch(level);
+  app_.m_strStartDir = options_.startDir;
   app_.m_bSweepStaleFiles = !options_.dryRun;
   started_ = true;
   const bool running = app_.InitInstance();
   app_.onChecksPassed = nullptr;
+  app_.onDataBaseMissing = nullptr;
   if (!running) return refused != 0 ? refused : kExitStartupEnded;
   if (level > 0) {
     // The same password command as the window's menu opens the level's

@@ -13,7 +13,11 @@ class ConsolePort;
 
 class InstrumentSession {
  public:
-  InstrumentSession(const CliOptions& options, ConsolePort& port);
+  // Without a readable TAVREL.DAT start-up ends (exit status 3), unless
+  // asked to go on with what could be read (list shows what it can).
+  enum class WithoutDataBase { End, GoOn };
+  InstrumentSession(const CliOptions& options, ConsolePort& port,
+                    WithoutDataBase withoutDataBase = WithoutDataBase::End);
   ~InstrumentSession();
   InstrumentSession(const InstrumentSession&) = delete;
   InstrumentSession& operator=(const InstrumentSession&) = delete;
@@ -24,12 +28,16 @@ class InstrumentSession {
   int Start();
 
   CliApp& App() { return app_; }
+  // TAVREL.DAT could not be read whole (said on stderr, with the folder).
+  bool DataBaseMissing() const { return dataBaseMissing_; }
 
  private:
   const CliOptions& options_;
   ConsolePort& port_;
   CliApp app_;
   SecretText code_;
+  WithoutDataBase withoutDataBase_;
+  bool dataBaseMissing_ = false;
   bool started_ = false;
 };
 

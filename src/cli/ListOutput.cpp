@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "values/EscapedText.h"
+#include "instrument/Instrument.h"
+#include "modules/DevArray.h"
+#include "operations/ModuleInventory.h"
 
 namespace tavrel::cli {
 
@@ -27,13 +30,26 @@ std::vector<std::string> RowOf(const ListLine& line) {
   return row;
 }
 
-nlohmann::json EntriesOf(const std::vector<ListLine>& list) {
+// The window's stand-ins for a value it does not know ("******",
+// "********", "*.*") and an empty column are no value.
+nlohmann::json ColumnValue(const std::string& text) {
+  if (text.find_first_not_of("*.") == std::string::npos) return nullptr;
+  return text;
+}
+
+nlohmann::json EntriesOf(const std::vector<ListLine>& list, const DevArray* devices) {
   nlohmann::json entries = nlohmann::json::array();
   for (const ListLine& line : list) {
     nlohmann::json entry = {{"device", line.deviceIndex}, {"line", line.text}};
     const std::vector<std::string> columns = LineColumns(line.text);
     for (std::size_t i = 0; i < kColumnCount; ++i)
-      entry[kColumnKeys[i]] = i < columns.size() ? nlohmann::json(columns[i]) : nlohmann::json();
+      entry[kColumnKeys[i]] = i < columns.size() ? ColumnValue(columns[i]) : nlohmann::json();
+    if (const CInstrument* device = devices != nullptr ? devices->GetDevice(line.deviceIndex) : nullptr) {
+      entry["model_code"] = device->modelCode;
+      const char* mode = ModuleModeName(*device);
+      entry["mode"] = mode != nullptr ? nlohmann::json(mode) : nlohmann::json();
+      entry["resource_name"] = device->devname;
+    }
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -85,11 +101,11 @@ std::string ListsAsText(const InstrumentLines& lines) {
   return text;
 }
 
-nlohmann::json ListsAsJson(const InstrumentLines& lines) {
+nlohmann::json ListsAsJson(const InstrumentLines& lines, const DevArray* devices) {
   return {{"multi_frame", lines.multiFrame},
           {"heading", ListHeadingText(lines.multiFrame)},
-          {"supported", EntriesOf(lines.supported)},
-          {"unsupported", EntriesOf(lines.unsupported)}};
+          {"supported", EntriesOf(lines.supported, devices)},
+          {"unsupported", EntriesOf(lines.unsupported, devices)}};
 }
 
 }  // namespace tavrel::cli

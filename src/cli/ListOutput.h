@@ -8,6 +8,10 @@
 
 #include "operations/InstrumentLists.h"
 
+namespace tavrel {
+class DevArray;
+}
+
 namespace tavrel::cli {
 
 // The titles above the two lists of the main window.
@@ -21,8 +25,9 @@ std::vector<std::string> LineColumns(const std::string& line);
 // Both lists as aligned text tables under their titles.
 std::string ListsAsText(const InstrumentLines& lines);
 
-// Both lists with every column by name, the line itself and the device
-// index.
-nlohmann::json ListsAsJson(const InstrumentLines& lines);
+// Both lists with every column by name (null where the window shows
+// asterisks or nothing), the line itself and the device index; with the
+// device array, also each module's model code, mode and VISA resource name.
+nlohmann::json ListsAsJson(const InstrumentLines& lines, const DevArray* devices = nullptr);
 
 }  // namespace tavrel::cli

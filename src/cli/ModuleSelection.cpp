@@ -21,11 +21,6 @@ int FindEntry(const PositionSpec& spec, const std::vector<ListLine>& list, bool 
   return -1;
 }
 
-std::string ShownPosition(const ListLine& line) {
-  const std::vector<std::string> columns = LineColumns(line.text);
-  return columns.size() > 2 ? columns[2] : std::string();
-}
-
 // The listed positions in any frame with this slot ("MF/Slot-3 or
 // Exp-1/Slot-3"); empty when there are none.
 std::string PositionsWithSlot(int slot, const InstrumentLines& lines, const DevArray& devices) {
@@ -43,6 +38,17 @@ std::string PositionsWithSlot(int slot, const InstrumentLines& lines, const DevA
 }
 
 }  // namespace
+
+std::string ShownPosition(const ListLine& line) {
+  const std::vector<std::string> columns = LineColumns(line.text);
+  return columns.size() > 2 ? columns[2] : std::string();
+}
+
+int LowerListEntry(const std::string& position, const InstrumentLines& lines,
+                   const DevArray& devices) {
+  const auto spec = ParsePosition(position);
+  return spec ? FindEntry(*spec, lines.unsupported, lines.multiFrame, devices) : -1;
+}
 
 bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentLines& lines,
                    const DevArray& devices, std::vector<TargetModule>& selected,

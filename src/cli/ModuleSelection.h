@@ -21,4 +21,12 @@ bool SelectModules(const std::vector<ModuleRequest>& requests, const InstrumentL
                    const DevArray& devices, std::vector<TargetModule>& selected,
                    std::string& error);
 
+// The entry of the lower list that a position names (a bare slot only on a
+// system of one frame); -1 when none.
+int LowerListEntry(const std::string& position, const InstrumentLines& lines,
+                   const DevArray& devices);
+
+// The position of a list line as the list shows it.
+std::string ShownPosition(const ListLine& line);
+
 }  // namespace tavrel::cli

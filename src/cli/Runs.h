@@ -22,5 +22,9 @@ int RunHistory(const CliOptions& options, ConsolePort& port, nlohmann::json& rep
 // What update would do to each module, and doing it.
 int RunUpdates(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 int RunUpdate(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
+// Switches modules into their debugger (service level and up).
+int RunDebug(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
+// What every module is: a report, nothing written.
+int RunInventory(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 
 }  // namespace tavrel::cli

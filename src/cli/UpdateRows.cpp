@@ -25,6 +25,13 @@ UpdateChoices UpdateChoicesOf(const CliOptions& o) {
   return choices;
 }
 
+std::string ReasonText(const UpdateCandidate& c) {
+  // Only where the switch would lead to an update.
+  if (c.debuggerSwitchable && c.imageNewer.value_or(false))
+    return c.reason + ": tavrel-cli debug -m " + c.position;
+  return c.reason;
+}
+
 nlohmann::json CandidateJson(const UpdateCandidate& c) {
   nlohmann::json row = {{"position", c.position},
                         {"device", c.deviceIndex},
@@ -34,8 +41,9 @@ nlohmann::json CandidateJson(const UpdateCandidate& c) {
                         {"image", TextOrNull(c.image)},
                         {"image_version", TextOrNull(c.imageVersion)},
                         {"image_model", c.imageVersion.empty() ? nlohmann::json() : nlohmann::json(c.imageModel)},
+                        {"image_newer", c.imageNewer ? nlohmann::json(*c.imageNewer) : nlohmann::json()},
                         {"action", UpdateActionName(c.action)}};
-  if (!c.reason.empty()) row["reason"] = c.reason;
+  if (!c.reason.empty()) row["reason"] = ReasonText(c);
   if (c.code != 0) row["code"] = c.code;
   return row;
 }
@@ -59,7 +67,7 @@ std::string CandidatesText(const std::vector<UpdateCandidate>& rows) {
       if (i + 1 < table[r].size()) text.append(widths[i] - table[r][i].size() + 2, ' ');
     }
     text += "\n";
-    if (r > 0 && !rows[r - 1].reason.empty()) text += "    " + EscapedText(rows[r - 1].reason) + "\n";
+    if (r > 0 && !rows[r - 1].reason.empty()) text += "    " + ReasonText(rows[r - 1]) + "\n";
   }
   return text;
 }

@@ -1,5 +1,6 @@
 // updates: what update would do to each module, changing nothing. The exit
-// status says whether some module would be written, so a script can ask.
+// status says whether some module would be written, or could not be asked,
+// so a script can ask.
 #include <algorithm>
 #include <iostream>
 
@@ -19,6 +20,10 @@ int RunUpdates(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   const auto writes = std::count_if(rows.begin(), rows.end(), [](const UpdateCandidate& c) {
     return UpdateWrites(c.action);
   });
+  // A module another program holds may need an update as well as not.
+  const auto inUse = std::count_if(rows.begin(), rows.end(), [](const UpdateCandidate& c) {
+    return c.action == UpdateAction::InUse;
+  });
   if (o.json) {
     nlohmann::json modules = nlohmann::json::array();
     for (const UpdateCandidate& c : rows) modules.push_back(CandidateJson(c));
@@ -28,7 +33,7 @@ int RunUpdates(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
     // The rows are what was asked for: printed even with --quiet.
     std::cout << CandidatesText(rows) << std::flush;
   }
-  return writes > 0 ? kExitNotComplete : kExitComplete;
+  return writes > 0 || inUse > 0 ? kExitNotComplete : kExitComplete;
 }
 
 }  // namespace tavrel::cli

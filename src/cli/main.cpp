@@ -24,6 +24,8 @@ int RunSubcommand(const CliOptions& o, ConsolePort& port, nlohmann::json& report
     case Command::History: return RunHistory(o, port, report);
     case Command::Updates: return RunUpdates(o, port, report);
     case Command::Update: return RunUpdate(o, port, report);
+    case Command::Debug: return RunDebug(o, port, report);
+    case Command::Inventory: return RunInventory(o, port, report);
     case Command::None: return kExitUsage;
     default: return RunFirmwareCommand(o, port, report);
   }

@@ -62,7 +62,8 @@ BodyCheck CheckWrittenArchive(const std::string& path) {
 
 }  // namespace
 
-TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const char* nomenclature) {
+TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const char* nomenclature,
+                                                ExistingArchive existing) {
   constexpr TransferResult kFailed = TransferResult::Failed;
   ModuleIdentity& m = module_;
   try {
@@ -88,8 +89,14 @@ TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const c
 
     // A folder, a FIFO or a device is never written into; a link is
     // replaced by the archive, not followed.
-    if (KindOfTarget(path) == TargetKind::Other) {
+    const TargetKind kind = KindOfTarget(path);
+    if (kind == TargetKind::Other) {
       ShowFileError(kErrNotRegularFile, path, 0);
+      return kFailed;
+    }
+    // Said before the long read, not after it.
+    if (existing == ExistingArchive::Keep && kind != TargetKind::Missing) {
+      ShowFileError(kErrOpenFile, path, EEXIST);
       return kFailed;
     }
     ReplacingFile archive;
@@ -105,14 +112,15 @@ TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const c
     }
     ScopedWaitCursor waitCursor;
     bool timedOut = false;
-    if (ReadArchiveData(archive.Stream(), timedOut) != TransferResult::Done) return kFailed;
+    if (ReadArchiveData(archive.Stream(), path, timedOut) != TransferResult::Done) return kFailed;
     if (!archive.Finish()) {
-      ShowError(kErrWriteArchive);
+      // A full disk shows here, when the last buffered bytes go out.
+      ShowFileError(kErrWriteArchive, path, errno);
       return kFailed;
     }
     switch (CheckWrittenArchive(archive.TemporaryPath())) {
       case BodyCheck::Sound: break;
-      case BodyCheck::ReadFailed: ShowError(kErrWriteArchive); return kFailed;
+      case BodyCheck::ReadFailed: ShowFileError(kErrWriteArchive, path, errno); return kFailed;
       case BodyCheck::Damaged:
         // A time-out that cut the image short is the read error it is.
         if (timedOut)
@@ -122,7 +130,7 @@ TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const c
         return kFailed;
     }
     if (timedOut) WarnAcceptedTimeout();
-    if (!archive.Commit()) {
+    if (!(existing == ExistingArchive::Keep ? archive.CommitNew() : archive.Commit())) {
       ShowFileError(kErrOpenFile, path, errno);
       return kFailed;
     }
@@ -133,7 +141,8 @@ TransferResult ArchiveReader::ArchiveInstToFile(const std::string& path, const c
   }
 }
 
-TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, bool& timedOut) {
+TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, const std::string& shownPath,
+                                              bool& timedOut) {
   constexpr TransferResult kFailed = TransferResult::Failed;
   const ViSession session = module_.session;
   timedOut = false;
@@ -201,8 +210,9 @@ TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, bool& timedOut) {
       if (waited < budget) {
         // One slice of the wait is over: keep what came, and stop if asked.
         if (!AppendBytes(file, buffer.get(), received)) {
+          const int error = errno;
           dialog.Destroy();
-          ShowError(kErrWriteArchive);
+          ShowFileError(kErrWriteArchive, shownPath, error);
           return kFailed;
         }
         if (InterruptionRequested()) return interrupted();
@@ -220,8 +230,9 @@ TransferResult ArchiveReader::ReadArchiveData(std::FILE* file, bool& timedOut) {
       return kFailed;
     }
     if (!AppendBytes(file, buffer.get(), received)) {
+      const int error = errno;
       dialog.Destroy();
-      ShowError(kErrWriteArchive);
+      ShowFileError(kErrWriteArchive, shownPath, error);
       return kFailed;
     }
     if (status == VI_SUCCESS) return TransferResult::Done;

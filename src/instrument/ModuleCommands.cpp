@@ -4,6 +4,7 @@
 
 #include "instrument/DebuggerIdentity.h"
 #include "instrument/ModuleCommands.h"
+#include "instrument/ModuleEvents.h"
 #include "instrument/WordSerialChannel.h"
 #include "platform/Clock.h"
 #include "port/UiPort.h"
@@ -26,6 +27,34 @@ ViStatus WriteText(ViSession session, const char* text, ViUInt32& written) {
   written = 0;
   return Visa().viWrite(session, reinterpret_cast<ViConstBuf>(text),
                         static_cast<ViUInt32>(std::strlen(text)), &written);
+}
+
+// The checksum query itself.
+ModuleCommands::Checksum AskChecksum(ModuleIdentity& module, char* checksumText) {
+  using Checksum = ModuleCommands::Checksum;
+  checksumText[0] = '\0';
+  WordSerialChannel channel(module);
+  if (channel.Send("CHKS?", 5) != ChannelResult::Ok) {
+    ShowError(kErrSendCommand);
+    return Checksum::NoReply;
+  }
+  char reply[kChecksumTextSize + 1] = {};
+  std::uint16_t count = 0;
+  if (channel.Read(reply, static_cast<std::int16_t>(kChecksumTextSize), count) != ChannelResult::Ok) {
+    ShowError(kErrReadFailed);
+    return Checksum::NoReply;
+  }
+  reply[count < kChecksumTextSize ? count : kChecksumTextSize] = '\0';
+  const bool good = std::strstr(reply, "Good") != nullptr;
+  // The reply holds at most 128 characters, so what follows its first
+  // comma always fits the caller's 128 bytes with the terminator.
+  if (const char* comma = std::strchr(reply, ','); comma != nullptr) {
+    std::strncpy(checksumText, comma + 1, kChecksumTextSize - 1);
+    checksumText[kChecksumTextSize - 1] = '\0';
+  }
+  if (good) return Checksum::Good;
+  // A reply that says neither is no word on the image.
+  return std::strstr(reply, "Bad") != nullptr ? Checksum::Bad : Checksum::NoReply;
 }
 
 }  // namespace
@@ -98,29 +127,14 @@ bool ModuleCommands::QueryChecksum(char* checksumText) {
 }
 
 ModuleCommands::Checksum ModuleCommands::CheckChecksum(char* checksumText) {
-  checksumText[0] = '\0';
-  WordSerialChannel channel(module_);
-  if (channel.Send("CHKS?", 5) != ChannelResult::Ok) {
-    ShowError(kErrSendCommand);
-    return Checksum::NoReply;
-  }
-  char reply[kChecksumTextSize + 1] = {};
-  std::uint16_t count = 0;
-  if (channel.Read(reply, static_cast<std::int16_t>(kChecksumTextSize), count) != ChannelResult::Ok) {
-    ShowError(kErrReadFailed);
-    return Checksum::NoReply;
-  }
-  reply[count < kChecksumTextSize ? count : kChecksumTextSize] = '\0';
-  const bool good = std::strstr(reply, "Good") != nullptr;
-  // The reply holds at most 128 characters, so what follows its first
-  // comma always fits the caller's 128 bytes with the terminator.
-  if (const char* comma = std::strchr(reply, ','); comma != nullptr) {
-    std::strncpy(checksumText, comma + 1, kChecksumTextSize - 1);
-    checksumText[kChecksumTextSize - 1] = '\0';
-  }
-  if (good) return Checksum::Good;
-  // A reply that says neither is no word on the image.
-  return std::strstr(reply, "Bad") != nullptr ? Checksum::Bad : Checksum::NoReply;
+  const Checksum result = AskChecksum(module_, checksumText);
+  ChecksumReading reading;
+  reading.result = result == Checksum::Good  ? ChecksumResult::Good
+                   : result == Checksum::Bad ? ChecksumResult::Bad
+                                             : ChecksumResult::NoReply;
+  reading.value = ChecksumValueText(checksumText);
+  PublishChecksumReading(module_, reading);
+  return result;
 }
 
 bool ModuleCommands::QueryEventMessage(char* eventText) {

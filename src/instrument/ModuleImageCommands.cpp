@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "instrument/ModuleCommands.h"
+#include "instrument/ModuleEvents.h"
 #include "instrument/WordSerialChannel.h"
 #include "lodfile/S3Records.h"
 #include "report/ErrorReporting.h"
@@ -43,6 +44,8 @@ bool ModuleCommands::ReadParameterBlock(std::uint8_t* block) {
   char command[64];
   std::snprintf(command, sizeof command, "ARCH? %s,0x4d", module_.imageBaseName);
   WordSerialChannel channel(module_);
+  // From here on the module may have lost its image, whatever the send says.
+  PublishEraseBegun(module_);
   if (channel.Send(command, static_cast<std::uint16_t>(std::strlen(command))) != ChannelResult::Ok) {
     ShowError(kErrSendCommand);
     return false;
@@ -108,6 +111,8 @@ bool ModuleCommands::EraseFlash(std::int32_t& length, std::FILE* body) {
   std::snprintf(command, sizeof command, "%s%s,0x%lX", "ERASE ", module_.imageBaseName,
                 static_cast<unsigned long>(length));
   WordSerialChannel channel(module_);
+  // From here on the module may have lost its image, whatever the send says.
+  PublishEraseBegun(module_);
   if (channel.Send(command, static_cast<std::uint16_t>(std::strlen(command))) != ChannelResult::Ok) {
     ShowError(kErrSendCommand);
     return false;

@@ -7,19 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "instrument/ModuleEvents.h"
 #include "operations/VerifyResult.h"
 #include "port/UiPort.h"
 
 namespace tavrel {
 
-// The module's own checksum, as it answered.
-struct ChecksumReading {
-  bool good = false;
-  std::string text;  // the checksum as the module gave it
-};
-
 struct ModuleReport {
   int deviceIndex = -1;
+  int frame = -1;
+  int slot = -1;
   std::string position;  // as the lists show it: "MF/Slot-1", or "4" in one frame
   std::string where;     // as titles name it: "MF/Slot-1", "Slot 4"
   ModuleOutcome outcome = ModuleOutcome::Skipped;
@@ -30,7 +27,7 @@ struct ModuleReport {
   std::string archive;          // the archive written of it
   std::string kept;             // where to restore it from after a failed write
   std::optional<VerifyResult> verify;
-  std::optional<ChecksumReading> checksum;
+  std::optional<ChecksumReading> checksum;  // its last answer to the checksum query
   std::string versionBefore;  // "2.4"; empty: unknown
   std::string versionAfter;   // empty: unknown (a failed write)
 };

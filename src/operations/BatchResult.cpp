@@ -1,5 +1,6 @@
 #include "operations/BatchResult.h"
 
+#include "instrument/Instrument.h"
 #include "operations/CommandSpec.h"
 #include "operations/RunOptions.h"
 
@@ -11,6 +12,10 @@ BatchResult::BatchResult(const std::vector<SelectedModule>& modules, const Comma
       verifyObserver_([this](int deviceIndex, const VerifyResult& verify) {
         if (ModuleReport* m = Find(deviceIndex)) m->verify = verify;
         history_.Verified(deviceIndex, verify);
+      }),
+      checksums_(nullptr, [this](int frame, int slot, const ChecksumReading& reading) {
+        for (ModuleReport& m : report_.modules)
+          if (!m.reached && m.frame == frame && m.slot == slot) m.checksum = reading;
       }) {
   report_.command = spec.history;
   report_.dryRun = options.dryRun;
@@ -18,6 +23,8 @@ BatchResult::BatchResult(const std::vector<SelectedModule>& modules, const Comma
   for (const SelectedModule& m : modules) {
     ModuleReport r;
     r.deviceIndex = m.deviceIndex;
+    r.frame = m.device->framenum;
+    r.slot = m.device->slotnum;
     r.position = m.PositionText();
     // Titles name a single frame's module by its slot alone.
     r.where = m.multiFrame ? r.position : "Slot " + r.position;
@@ -77,10 +84,6 @@ bool BatchResult::Writing(const SelectedModule& module, std::uint32_t serialNumb
                           const std::string& kept, const std::string& reason) {
   if (ModuleReport* m = Find(module.deviceIndex)) m->kept = kept;
   return history_.Writing(module.deviceIndex, serialNumber, kept, reason);
-}
-
-void BatchResult::Checksummed(const SelectedModule& module, const ChecksumReading& reading) {
-  if (ModuleReport* m = Find(module.deviceIndex)) m->checksum = reading;
 }
 
 void BatchResult::KeptFor(const SelectedModule& module, const std::string& kept) {

@@ -49,8 +49,6 @@ class BatchResult {
   // that could not be recorded.
   bool Writing(const SelectedModule& module, std::uint32_t serialNumber, const std::string& kept,
                const std::string& reason = {});
-  // The module's own checksum as it answered.
-  void Checksummed(const SelectedModule& module, const ChecksumReading& reading);
   // Where the module is to be restored from after its write failed.
   void KeptFor(const SelectedModule& module, const std::string& kept);
   // Its write ended with the module possibly holding part of an image: the
@@ -82,6 +80,8 @@ class BatchResult {
   ShownCodeListener previousListener_;
   // Read-back results of this run's modules go into the report and the history.
   VerifyObserver verifyObserver_;
+  // So do the modules' answers to the checksum query.
+  ModuleEventObserver checksums_;
 };
 
 }  // namespace tavrel

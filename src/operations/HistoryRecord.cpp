@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "operations/ChecksumJson.h"
 #include "operations/VerifyJson.h"
 
 namespace tavrel {
@@ -87,6 +88,7 @@ J RecordJson(const HistoryRecord& r) {
   out["note"] = TextOrNull<J>(r.note);
   out["messages"] = r.messages;
   out["verify"] = VerifyOrNull<J>(r.verify);
+  out["checksum"] = r.checksum ? ChecksumJson<J>(*r.checksum) : J();
   out["kept"] = FileJson<J>(r.kept);
   if (!r.writeId.empty()) out["write_id"] = r.writeId;
   if (!r.reason.empty()) out["reason"] = r.reason;
@@ -133,6 +135,7 @@ std::optional<HistoryRecord> ParseHistoryLine(const std::string& line) {
     for (const json& code : *it)
       if (code.is_number_unsigned()) r.messages.push_back(code.get<unsigned>());
   r.verify = VerifyField(doc);
+  if (const auto it = doc.find("checksum"); it != doc.end()) r.checksum = ChecksumFromJson(*it);
   r.kept = FileField(doc, "kept");
   r.writeId = TextField(doc, "write_id");
   r.reason = TextField(doc, "reason");

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "instrument/ModuleEvents.h"
 #include "operations/VerifyResult.h"
 
 namespace tavrel {
@@ -40,6 +41,9 @@ struct HistoryRecord {
   std::string note;                // what the command said beside the result
   std::vector<unsigned> messages;  // codes of the error messages shown for it
   std::optional<VerifyResult> verify;
+  // The module's last answer to the checksum query in the command (after a
+  // write, its own check of the image); none when it was not asked.
+  std::optional<ChecksumReading> checksum;
   // A write: the file the module can be restored from until it completed
   // (none once it did), and what ties the record written as the write
   // began to the one written at its end.

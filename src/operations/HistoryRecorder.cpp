@@ -52,7 +52,14 @@ std::optional<CFileHeader> HeaderOf(const std::string& path) {
 
 HistoryRecorder::HistoryRecorder(std::string command, bool writes, bool dryRun, bool withoutHistory,
                                  const std::vector<SelectedModule>& modules)
-    : command_(std::move(command)), writesModules_(writes), dryRun_(dryRun), withoutHistory_(withoutHistory) {
+    : command_(std::move(command)),
+      writesModules_(writes),
+      dryRun_(dryRun),
+      withoutHistory_(withoutHistory),
+      checksums_(nullptr, [this](int frame, int slot, const ChecksumReading& reading) {
+        for (Module& m : modules_)
+          if (!m.settled && m.record.frame == frame && m.record.slot == slot) m.record.checksum = reading;
+      }) {
   const std::string user = LoginName();
   const std::string host = HostName();
   modules_.reserve(modules.size());

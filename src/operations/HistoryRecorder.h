@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument/ModuleEvents.h"
 #include "operations/HistoryRecord.h"
 #include "port/UiPort.h"
 
@@ -73,6 +74,8 @@ class HistoryRecorder {
   std::vector<Module> modules_;
   bool warned_ = false;
   HistoryRecord none_;
+  // The modules' checksum answers go into their records.
+  ModuleEventObserver checksums_;
 };
 
 }  // namespace tavrel

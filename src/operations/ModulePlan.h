@@ -13,6 +13,9 @@ struct ModulePlan {
   // Where the module's present firmware is archived before it is written;
   // empty when the command keeps no archive of its own.
   std::string archivePath;
+  // The run chose archivePath itself: a file made under that name since
+  // is never replaced (the archive step fails instead).
+  bool archiveMustBeNew = false;
   // The image sent or personalised; empty: the module's own image, read
   // into a temporary file first.
   std::string firmwarePath;

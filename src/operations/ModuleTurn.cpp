@@ -172,8 +172,11 @@ class Turn {
 
   bool ReadModuleInto(const std::string& path) {
     batch_.Worked();
-    return module_.device->Archive().ArchiveInstToFile(path, NomenclatureOf(module_.record)) ==
-           TransferResult::Done;
+    const ExistingArchive existing = plan_.archiveMustBeNew && path == plan_.archivePath
+                                         ? ExistingArchive::Keep
+                                         : ExistingArchive::Replace;
+    return module_.device->Archive().ArchiveInstToFile(path, NomenclatureOf(module_.record),
+                                                       existing) == TransferResult::Done;
   }
 
   const std::string& SourceImage() const {
@@ -351,7 +354,6 @@ class Turn {
     box.icon = good ? MessageIcon::Information : MessageIcon::Exclamation;
     box.ownedByMainWindow = true;
     Ui().ShowMessageBox(box);
-    batch_.Checksummed(module_, {good, text});
     if (good)
       batch_.Complete(module_);
     else

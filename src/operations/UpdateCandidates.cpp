@@ -24,9 +24,12 @@
 #include "platform/Settings.h"
 #include "platform/UserAndHost.h"
 #include "platform/PathLookup.h"
+#include "platform/StdioFile.h"
+#include "port/UiPort.h"
 #include "report/ErrorReporting.h"
 #include "report/StringTable.h"
 #include "values/EscapedText.h"
+#include "values/MakerId.h"
 #include "values/SerialNumber.h"
 
 namespace tavrel {
@@ -58,6 +61,64 @@ bool NamesAFile(const std::string& product) {
          product.find("..") == std::string::npos;
 }
 
+std::optional<bool> ImageNewer(const CInstrument& device, const CFileHeader& image) {
+  if (!KnownVersion(device)) return std::nullopt;
+  return image.GetVersionMajor() * 256 + image.GetVersionMinor() >
+         device.fwmajor_ver * 256 + device.fwminor_ver;
+}
+
+// What is shown while one module's image is looked at names that module
+// (a command's own turn on a module names it already).
+class ConcernedModule {
+ public:
+  explicit ConcernedModule(const SelectedModule& module) {
+    const std::string where = module.PositionText();
+    Ui().SetCurrentModule({module.deviceIndex, module.multiFrame ? where : "Slot " + where});
+  }
+  ~ConcernedModule() { Ui().SetCurrentModule({}); }
+  ConcernedModule(const ConcernedModule&) = delete;
+  ConcernedModule& operator=(const ConcernedModule&) = delete;
+};
+
+// Opened but not locked: another program holds it, so the scan could not
+// read what it is.
+bool HeldElsewhere(const CInstrument& device) { return device.isOpen != 0 && device.locked == 0; }
+
+// A module of the lower list: what it runs against its default image's
+// header, never written there.
+UpdateCandidate LowerListCandidate(const SelectedModule& module, const UpdateChoices& choices) {
+  UpdateCandidate c = Described(module);
+  c.action = UpdateAction::NotInDebugMode;
+  const CInstrument& device = *module.device;
+  if (HeldElsewhere(device)) {
+    c.action = UpdateAction::InUse;
+    c.reason = "in use by another program (message 181: its lock was refused); close that "
+               "program, then run the command again";
+    return c;
+  }
+  if (c.product.empty()) {
+    c.reason = "no record in TAVREL.DAT: not a module Tavrel loads";
+    return c;
+  }
+  c.reason = "not in debug mode";
+  c.debuggerSwitchable = device.messageBased != 0 && device.manufactureID == MAKER_VXI_ID;
+  const std::string folder = UpdateImageFolder(choices);
+  const std::optional<std::string> image =
+      NamesAFile(c.product) ? DefaultImageIn(folder, module) : std::nullopt;
+  if (!image) {
+    c.reason += "; no default image: " + JoinPath(folder, c.product + ".LOD") + " not found";
+    return c;
+  }
+  const UniqueFile file = OpenFile(*image, "rb");
+  CFileHeader header;
+  if (!file || header.Read(file.get()) != CFileHeader::ReadResult::Valid) return c;
+  c.image = *image;
+  c.imageVersion = header.GetVersion();
+  c.imageModel = header.GetModelID();
+  c.imageNewer = ImageNewer(device, header);
+  return c;
+}
+
 UpdateAction Compare(const CInstrument& device, const ImageVersionNumbers& image, bool allowDowngrade) {
   // A module whose version could not be read gets the image: it is the
   // only sound firmware known for it.
@@ -79,6 +140,7 @@ const char* UpdateActionName(UpdateAction action) {
     case UpdateAction::NewerInstalled: return "newer-installed";
     case UpdateAction::NoImage: return "no-image";
     case UpdateAction::NotInDebugMode: return "not-in-debug-mode";
+    case UpdateAction::InUse: return "in-use";
   }
   return "no-image";
 }
@@ -120,6 +182,7 @@ UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& m
   }
   c.imageVersion = std::to_string(offered->major) + "." + std::to_string(offered->minor);
   c.imageModel = header.GetModelID();
+  c.imageNewer = ImageNewer(*module.device, header);
   c.action = Compare(*module.device, *offered, choices.allowDowngrade);
   // What the module says of its version is no proof of a sound image: a
   // write of it that did not complete, or its own checksum, says otherwise,
@@ -156,6 +219,7 @@ std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const Updat
     CInstrument* device = g_DevArray.GetDevice(index);
     if (device == nullptr) continue;
     const SelectedModule module{index, device, g_DevArray.GetRecord(index), multiFrame};
+    const ConcernedModule concerned(module);
     rows.push_back(UpdateCandidateOf(app, module, choices, unfinished));
     rows.back().listPosition = static_cast<int>(i);
   }
@@ -165,9 +229,8 @@ std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const Updat
     // Not in the upper list: no position there.
     const SelectedModule module{line.deviceIndex, device, g_DevArray.GetRecord(line.deviceIndex),
                                 multiFrame};
-    UpdateCandidate c = Described(module);
-    c.action = UpdateAction::NotInDebugMode;
-    rows.push_back(std::move(c));
+    const ConcernedModule concerned(module);
+    rows.push_back(LowerListCandidate(module, choices));
   }
   return rows;
 }

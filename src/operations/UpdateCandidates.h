@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,11 @@ enum class UpdateAction {
   NewerInstalled,  // the module runs a later version: left alone
   NoImage,         // no default image, or not a sound load image for it (reason says)
   NotInDebugMode,  // a module of the lower list: not written
+  InUse,           // another program holds its lock (181): it could not be asked
 };
 
 // "update", "downgrade", "current", "newer-installed", "no-image",
-// "not-in-debug-mode".
+// "not-in-debug-mode", "in-use".
 const char* UpdateActionName(UpdateAction action);
 // Whether update writes the module.
 inline bool UpdateWrites(UpdateAction action) {
@@ -45,9 +47,16 @@ struct UpdateCandidate {
   std::string image;      // the default image's path; empty when none
   std::string imageVersion;
   std::uint32_t imageModel = 0;  // the image header's model ID
+  // Whether the image is a later version than the module runs; none when
+  // either version is unknown.
+  std::optional<bool> imageNewer;
   UpdateAction action = UpdateAction::NoImage;
-  std::string reason;     // why no-image, in words
+  std::string reason;     // why no-image, not-in-debug-mode or in-use, in words
   unsigned code = 0;      // the message of the check the image failed; 0: none
+  // A maker's module of the lower list that has a record: the DEBUG command
+  // (tavrel-cli debug) can switch it into its debugger, where it can be
+  // updated.
+  bool debuggerSwitchable = false;
 };
 
 // The candidate of one module of the upper list. The image is checked as a
@@ -61,7 +70,10 @@ UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& m
 // The writes the history shows unfinished now.
 std::vector<UnfinishedWrite> UnfinishedWritesOfHistory();
 
-// Every module of both lists, upper list first, each in list order.
+// Every module of both lists, upper list first, each in list order; what is
+// shown while a module is looked at names it. A module of the lower list
+// gets the version of its default image (its header only: the image is
+// never sent to it there).
 std::vector<UpdateCandidate> UpdateCandidates(const CTavrelApp& app, const UpdateChoices& choices);
 
 // A new archive file for the module's present firmware in folder:

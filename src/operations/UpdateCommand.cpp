@@ -33,6 +33,7 @@ PlanAnswer AskUpdate(FirstPass& pass, const SelectedModule& module) {
   }
   ModulePlan plan;
   plan.archivePath = UpdateArchivePath(UpdateArchiveFolder(choices), candidate, std::time(nullptr));
+  plan.archiveMustBeNew = true;
   plan.firmwarePath = candidate.image;
   pass.batch.UseFile(module, candidate.image);
   const ModuleAnswer answer =

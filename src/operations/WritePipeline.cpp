@@ -158,10 +158,7 @@ void WritePipeline::CheckWritten(const WriteRequest& request, WriteOutcome& out)
     return;
   }
   std::string checksumNote;
-  std::string checksum;
-  const ModuleChecksum answer = CheckModuleChecksum(module_, checksumNote, &checksum);
-  if (!checksum.empty()) batch_.Checksummed(module_, {answer != ModuleChecksum::Error, checksum});
-  if (answer == ModuleChecksum::Error) {
+  if (CheckModuleChecksum(module_, checksumNote) == ModuleChecksum::Error) {
     out.end = WriteEnd::ChecksumError;
     out.note = checksumNote;
     return;

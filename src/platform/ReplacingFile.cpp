@@ -62,9 +62,32 @@ bool ReplacingFile::Commit() {
     errno = error;
     return false;
   }
+  Committed();
+  return true;
+}
+
+bool ReplacingFile::CommitNew() {
+  if (temp_.Path().empty()) return false;
+  int result = ::renameat2(AT_FDCWD, temp_.Path().c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the flag: a hard link fails on an existing name
+    // just the same.
+    result = ::link(temp_.Path().c_str(), target_.c_str());
+    if (result == 0) ::unlink(temp_.Path().c_str());
+  }
+  if (result != 0) {
+    const int error = errno;  // the caller says why
+    temp_.Remove();
+    errno = error;
+    return false;
+  }
+  Committed();
+  return true;
+}
+
+void ReplacingFile::Committed() {
   temp_.Keep();  // it is the target now
   SyncFolder(FolderOf(target_));
-  return true;
 }
 
 }  // namespace tavrel

@@ -34,8 +34,14 @@ class ReplacingFile {
   // file gets). False: the target is as it was, the temporary file goes and
   // errno says why.
   bool Commit();
+  // The same, but never over a file: when one has taken the target's name
+  // since Begin, it stays and errno is EEXIST.
+  bool CommitNew();
 
  private:
+  // After the finished file took the target's name.
+  void Committed();
+
   std::string target_;
   TempFile temp_;
 };

@@ -127,6 +127,7 @@ bool ReadSettingsFile(const std::string& path, Settings& s, std::ostream& warnin
     if (key == "visa_library") s.visaLibrary = value;
     else if (key == "vxi_support_library") s.vxiSupportLibrary = value;
     else if (key == "firmware_dir") s.firmwareDir = value;
+    else if (key == "start_dir") s.startDir = value;
     else if (key == "resource_manager") s.resourceManager = value;
     else if (key == "visa_config") s.visaConfig = value;
     else if (key == "history_file") s.historyFile = value;

@@ -16,6 +16,9 @@ struct Settings {
   std::string visaLibrary;        // empty: TAVREL_VISA_LIBRARY, then the system names
   std::string vxiSupportLibrary;  // empty: no support library, not a Vilk controller
   std::string firmwareDir = "/opt/xqv900/firmware";
+  // The start folder (TAVREL.DAT, FIRMWARE, ARCHIVE, the help file); empty:
+  // the working directory. tavrel-cli's -C names another for one run.
+  std::string startDir;
   std::string resourceManager = "/opt/xqv900/system/resman +T";
   std::string visaConfig = "/etc/visa/visa.ini";
   // How long start-up waits for the resource manager to finish, seconds.
@@ -45,8 +48,9 @@ int AccessCodeLevel(const std::string& key);
 
 // Every key the reader knows, in the order the shipped file lists them.
 inline constexpr const char* kSettingsKeys[] = {
-    "visa_library",       "vxi_support_library", "firmware_dir",        "resource_manager",
-    "resource_manager_wait", "visa_config",      "history_file",        "verify_after_write",
+    "visa_library",       "vxi_support_library", "firmware_dir",        "start_dir",
+    "resource_manager",   "resource_manager_wait", "visa_config",       "history_file",
+    "verify_after_write",
     "restore_on_failure", "access_code_service", "access_code_manufacturing",
     "access_code_engineering",
 };

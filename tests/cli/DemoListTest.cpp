@@ -72,11 +72,20 @@ TEST_F(DemoListTest, JsonHoldsTheWindowsLinesWithTheirDevices) {
   EXPECT_EQ(digitizer["product"], "XQV4051");
   EXPECT_EQ(digitizer["serial"], "B001234");
   EXPECT_EQ(digitizer["new_rev"], "2.4");
-  // Another maker's module without a database record.
+  EXPECT_EQ(digitizer["model_code"], 0x451);
+  EXPECT_EQ(digitizer["mode"], "debug");
+  EXPECT_FALSE(digitizer["resource_name"].get<std::string>().empty());
+  EXPECT_EQ(Entry(lists, "unsupported", "MF/Slot-3")["mode"], "application");
+  // Another maker's module without a database record: what the window
+  // shows as asterisks is null.
   const nlohmann::json other = Entry(lists, "unsupported", "MF/Slot-6");
-  EXPECT_EQ(other["manufacturer"], "******");
-  EXPECT_EQ(other["product"], "************");
-  EXPECT_EQ(other["serial"], "********");
+  EXPECT_TRUE(other["manufacturer"].is_null()) << other;
+  EXPECT_TRUE(other["product"].is_null()) << other;
+  EXPECT_TRUE(other["serial"].is_null()) << other;
+  EXPECT_TRUE(other["fw_rev"].is_null()) << other;
+  EXPECT_EQ(other["model_code"], 0x210);
+  // A register-based module has no debugger and no application to run.
+  EXPECT_TRUE(Entry(lists, "unsupported", "MF/Slot-7")["mode"].is_null());
 }
 
 TEST_F(DemoListTest, TextShowsBothListsUnderTheirTitles) {

@@ -162,8 +162,10 @@ TEST_F(CliOnSim, DatabaseLineTooLongStopsTheLoadAndNamesItsLine) {
   dir_.Write("start/TAVREL.DAT", "4020,Vandelorn,257,XQV-101\n4020,Vandelorn,300,P," +
                                      std::string(1100 - 24, 'X') + ",4020,Tail,258,XQV-102\n"
                                      "4020,Vandelorn,258,XQV-102\n");
+  // A database read only in part ends start-up's promise: the lists show
+  // what it could read, and the exit status says it was not whole.
   const CliResult r = Run({"--json", "list"});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.status, 3) << r.err;
   const nlohmann::json doc = nlohmann::json::parse(r.out);
   ASSERT_EQ(Codes(doc), std::vector<unsigned>{132});
   EXPECT_EQ(doc["messages"][0]["text"], "Syntax error in file 'TAVREL.DAT'");
@@ -173,7 +175,69 @@ TEST_F(CliOnSim, DatabaseLineTooLongStopsTheLoadAndNamesItsLine) {
       << r.err;
   ASSERT_EQ(Positions(doc, "unsupported"), (std::vector<std::string>{"3", "4"}));
   EXPECT_EQ(doc["unsupported"][0]["product"], "XQV-101");
-  EXPECT_EQ(doc["unsupported"][1]["product"], "************");
+  EXPECT_TRUE(doc["unsupported"][1]["product"].is_null());
+}
+
+// The start folder is where TAVREL.DAT is: -C names it, else the setting
+// start_dir, else the working directory. Without a readable TAVREL.DAT
+// there, every command that scans the modules ends with exit status 3 and
+// names the folder it looked in; list still shows what the scan found.
+TEST_F(CliOnSim, StartFolderFromTheCommandLineOrTheSettings) {
+  Mainframe("frames:\n" + Frame(0, Module(3, "B001001")));
+  ::mkdir((dir_ / "empty").c_str(), 0700);
+  workDir_ = dir_.Path();  // no TAVREL.DAT here
+  const std::string looked = "no readable TAVREL.DAT in the start folder ";
+
+  const CliResult list = Run({"--json", "list"});
+  EXPECT_EQ(list.status, 3) << list.err;
+  EXPECT_TRUE(Has(list.err, looked + dir_.Path() + ":")) << list.err;
+  const nlohmann::json lists = nlohmann::json::parse(list.out);
+  EXPECT_EQ(lists["exit_status"], 3);
+  EXPECT_EQ(Positions(lists, "unsupported"), std::vector<std::string>{"3"});
+  EXPECT_TRUE(lists["unsupported"][0]["product"].is_null());
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"updates"},
+      {"--yes", "update", "--all"},
+      {"inventory"},
+      {"checksum", "-m", "3"},
+      {"--yes", "load", "-m", "3", "-f", Start() + "/FIRMWARE/XQV-101.LOD"},
+      {"archive", "-m", "3", "-f", Start() + "/A.LOD"},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args.back());
+    const CliResult r = Run(args);
+    EXPECT_EQ(r.status, 3) << r.err << r.out;
+    EXPECT_TRUE(Has(r.err, looked + dir_.Path() + ":")) << r.err;
+  }
+
+  // The folder named, relative or whole, wins over the setting.
+  const struct {
+    std::vector<std::string> args;
+    std::string setting;
+    int status;
+  } cases[] = {
+      {{"-C", Start(), "--json", "list"}, "", 0},
+      {{"--json", "list", "-C", "start"}, "", 0},
+      {{"--json", "list"}, "start_dir = " + Start() + "\n", 0},
+      {{"-C", "start", "--json", "list"}, "start_dir = " + (dir_ / "empty") + "\n", 0},
+      {{"--json", "list"}, "start_dir = " + (dir_ / "empty") + "\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting + c.args.front());
+    Settings(c.setting);
+    const CliResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << r.out;
+    if (c.status == 0) {
+      EXPECT_EQ(doc["unsupported"][0]["product"], "XQV-101") << doc;
+    }
+  }
+
+  const CliResult nowhere = Run({"-C", "nowhere", "list"});
+  EXPECT_EQ(nowhere.status, 2);
+  EXPECT_TRUE(Has(nowhere.err, "-C nowhere: no such folder")) << nowhere.err;
 }
 
 TEST_F(CliOnSim, SettingsThatCannotBeReadEndStartUp) {

@@ -16,8 +16,10 @@ using Strings = std::vector<std::string>;
 
 class JsonSchemaCliTest : public DemoFixture {
  public:  // for the cases' set-up functions
+  using DemoFixture::Demo;
   using DemoFixture::Fault;
   using DemoFixture::InDemo;
+  using DemoFixture::Sim;
   using DemoFixture::UseQuickAccessCodes;
 
   // What the schema's validator says of a document; empty when it holds.
@@ -98,7 +100,24 @@ TEST_F(JsonSchemaCliTest, EveryCommandsDocumentHoldsToItsSchema) {
       {"info", nullptr, {"--json", "info", load, "OUT.LOD", "ARCHIVE/A.LOD", "NOPE.LOD"}, {}, "info", 1},
       {"history", nullptr, {"--json", "history"}, {}, "history", 0},
       {"history refused", nullptr, {"--json", "history", "--limit", "0"}, {}, "history", 2},
-      // updates: {"--json", "updates", ...} with its schema "updates".
+      {"updates",
+       [](JsonSchemaCliTest& t) { ASSERT_EQ(t.Sim({"clear-faults", t.Demo(), "MF/Slot-4"}).status, 0); },
+       {"--json", "updates"}, {}, "updates", 1},
+      {"updates refused", nullptr, {"--json", "updates", "--image-dir", "nowhere"}, {}, "updates", 2},
+      {"update dry run", nullptr, {"--json", "--yes", "--dry-run", "update", "--all"}, {}, "update", 0},
+      {"update with a module another program holds",
+       [](JsonSchemaCliTest& t) { t.Fault("MF/Slot-2", {"held-by-other"}); },
+       {"--json", "--yes", "update", "--all"}, {}, "update", 1},
+      {"update refused", nullptr, {"--json", "update"}, {}, "update", 2},
+      {"inventory with a module another program holds", nullptr, {"--json", "inventory"}, {},
+       "inventory", 1},
+      {"debug",
+       [](JsonSchemaCliTest& t) { ASSERT_EQ(t.Sim({"clear-faults", t.Demo(), "MF/Slot-2"}).status, 0); },
+       {"--json", "--level", "service", "--password-stdin", "--yes", "debug", "-m", "MF/Slot-3"},
+       "sunfox\n", "command", 0},  // the code set-access-code set above
+      {"inventory", nullptr, {"--json", "inventory"}, {}, "inventory", 0},
+      {"inventory refused", nullptr, {"--json", "inventory", "--csv"}, {}, "inventory", 2},
+      {"history of updates", nullptr, {"--json", "history"}, {}, "history", 0},
   };
   for (const SchemaCase& c : cases) {
     SCOPED_TRACE(c.name);

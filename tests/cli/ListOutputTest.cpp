@@ -49,6 +49,12 @@ TEST(ListOutput, JsonHasEveryColumnTheLineAndTheDevice) {
   EXPECT_EQ(relay["product"], "RELAY");
   EXPECT_TRUE(relay["serial"].is_null());
   EXPECT_TRUE(relay["new_rev"].is_null());
+  // The window's asterisks stand for values it does not know: null here.
+  const auto& unknown = json["unsupported"][1];
+  for (const char* key : {"manufacturer", "product", "serial", "fw_rev", "new_rev"})
+    EXPECT_TRUE(unknown[key].is_null()) << key << ": " << unknown[key];
+  EXPECT_EQ(unknown["position"], "MF/Slot-6");
+  EXPECT_EQ(unknown["line"], SampleLines().unsupported[1].text);
 }
 
 TEST(ListOutput, TextTablesAlignUnderTheirTitles) {

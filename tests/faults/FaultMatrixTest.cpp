@@ -321,7 +321,8 @@ TEST_F(FaultMatrix, RecoverAModuleWhoseBurnFailedPastTheErase) {
   ASSERT_EQ(r.status, 1) << r.err;
   ASSERT_TRUE(Has(r.err, "[168]")) << r.err;
   ASSERT_EQ(Sim({"clear-faults", Demo(), "MF/Slot-1"}).status, 0);
-  EXPECT_EQ(Entry(ListJson(), "supported", "MF/Slot-1")["serial"], "");
+  // No serial number to show: the list's JSON says so with null.
+  EXPECT_TRUE(Entry(ListJson(), "supported", "MF/Slot-1")["serial"].is_null());
 
   r = Run({"restore", "-m", "MF/Slot-1", "-f", "ARCHIVE/D.LOD"});
   EXPECT_EQ(r.status, 1);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "ScopedEnv.h"
@@ -111,6 +112,28 @@ TEST_F(Startup, MissingFirmwareFolderAnsweredYesFallsBackToTheStartDirectory) {
   ASSERT_EQ(port.boxes.size(), 2u) << port.Transcript();
   EXPECT_EQ(port.boxes[1].text.substr(0, port.boxes[1].text.find('\n')),
             "Unable to open resource manager session");
+}
+
+// The setting start_dir names the start directory of the window too: its
+// TAVREL.DAT is read; without one there the window says so and goes on.
+TEST_F(Startup, StartDirSettingNamesWhereTheDatabaseIs) {
+  const std::string lab = world.Base() + "/lab";
+  std::filesystem::create_directory(lab);
+  std::ofstream(lab + "/TAVREL.DAT") << kDat;
+  world.Set("start_dir", lab);
+  EXPECT_FALSE(Run());  // no VISA library here
+  EXPECT_EQ(g_szStartDir, lab);
+  EXPECT_TRUE(port.ErrorCodes().empty()) << port.Transcript();
+
+  port.boxes.clear();
+  world.Set("start_dir", world.Base() + "/empty/../empty");
+  std::filesystem::create_directory(world.Base() + "/empty");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(g_szStartDir, world.Base() + "/empty");
+  EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{131});
+  // The window went on to the VISA session.
+  ASSERT_FALSE(port.boxes.empty());
+  EXPECT_EQ(port.boxes.back().caption, "Fatal Error");
 }
 
 TEST_F(Startup, VisaFailureIsFatal) {

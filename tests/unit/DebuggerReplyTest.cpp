@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "instrument/DebuggerIdentity.h"
+#include "instrument/ModuleEvents.h"
 
 namespace tavrel {
 namespace {
@@ -47,6 +48,23 @@ TEST(DebuggerReply, ParsingTable) {
           << c.reply;
     }
   }
+}
+
+// The checksum a module gives, as reports and the history keep it: its
+// line end and blanks off, nothing that could reach a terminal raw.
+TEST(DebuggerReply, ChecksumValueAsKept) {
+  const struct {
+    const char* reply;
+    const char* kept;
+  } cases[] = {
+      {"5F27", "5F27"},
+      {" 5F27\r\n", "5F27"},
+      {"", ""},
+      {"  \r\n", ""},
+      {"5F\x1b[2J27", "5F\\x1B[2J27"},
+      {"AB\xff", "AB\\xFF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChecksumValueText(c.reply), c.kept) << c.reply;
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ TEST(HistoryRecord, ReadsBackWhatIsWrittenAndSkipsWhatIsNoRecord) {
   r.note = "load failed, restore from /ar/X.LOD";
   r.messages = {168, 153};
   r.verify = VerifyResult{false, 131072, VerifyDifference{0x04020036u, 0x17, 0xFF}};
+  r.checksum = ChecksumReading{ChecksumResult::Bad, "5F27"};
 
   const std::string line = HistoryLine(r);
   EXPECT_EQ(line.find('\n'), std::string::npos);
@@ -146,6 +147,8 @@ TEST(HistoryRecord, ReadsBackWhatIsWrittenAndSkipsWhatIsNoRecord) {
   EXPECT_NE(line.find("\"verify\":{\"result\":\"failed\",\"bytes\":131072,\"first_difference\":"
                       "{\"address\":\"0x04020036\",\"wrote\":\"17\",\"read\":\"FF\"}}"),
             std::string::npos)
+      << line;
+  EXPECT_NE(line.find("\"checksum\":{\"result\":\"bad\",\"value\":\"5F27\"}"), std::string::npos)
       << line;
 
   test::TempDir dir;
@@ -168,6 +171,13 @@ TEST(HistoryRecord, ReadsBackWhatIsWrittenAndSkipsWhatIsNoRecord) {
   ASSERT_TRUE(back.verify && back.verify->firstDifference);
   EXPECT_EQ(back.verify->firstDifference->address, 0x04020036u);
   EXPECT_EQ(back.verify->firstDifference->read, 0xFF);
+  ASSERT_TRUE(back.checksum);
+  EXPECT_EQ(back.checksum->result, ChecksumResult::Bad);
+  EXPECT_EQ(back.checksum->value, "5F27");
+  // A module that was not asked has none.
+  r.checksum.reset();
+  EXPECT_NE(HistoryLine(r).find("\"checksum\":null"), std::string::npos);
+  EXPECT_FALSE(ParseHistoryLine(HistoryLine(r))->checksum);
 
   EXPECT_TRUE(ReadHistoryFile(dir / "none").missing);
 }

@@ -80,6 +80,7 @@ TEST(Settings, EveryListedKeyIsReadIntoItsSetting) {
       {"visa_library", "/v.so", [](const Settings& s) { return s.visaLibrary == "/v.so"; }},
       {"vxi_support_library", "/k.so", [](const Settings& s) { return s.vxiSupportLibrary == "/k.so"; }},
       {"firmware_dir", "/fw", [](const Settings& s) { return s.firmwareDir == "/fw"; }},
+      {"start_dir", "/srv/lab", [](const Settings& s) { return s.startDir == "/srv/lab"; }},
       {"resource_manager", "/r", [](const Settings& s) { return s.resourceManager == "/r"; }},
       {"resource_manager_wait", "7", [](const Settings& s) { return s.resourceManagerWait == 7; }},
       {"visa_config", "/c.ini", [](const Settings& s) { return s.visaConfig == "/c.ini"; }},

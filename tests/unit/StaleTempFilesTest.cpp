@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "TempDir.h"
@@ -125,6 +128,28 @@ TEST_F(StaleTempFiles, APartFileOfTheLongestNameIsShortened) {
   EXPECT_FALSE(There("ARCHIVE/" + PartPrefixOf(longest) + "Ab12Cd"));
   ASSERT_TRUE(file.Stream() != nullptr && file.Finish() && file.Commit());
   EXPECT_TRUE(There("ARCHIVE/" + longest));
+}
+
+// A name the program chose itself is never taken from a file another
+// program made under it meanwhile: the commit fails, theirs stays, ours goes.
+TEST_F(StaleTempFiles, ANewFileNeverReplacesOneMadeSince) {
+  for (const bool madeSince : {false, true}) {
+    SCOPED_TRACE(madeSince);
+    const std::string target = dir_ / (madeSince ? "ARCHIVE/TAKEN.LOD" : "ARCHIVE/FREE.LOD");
+    ReplacingFile file;
+    ASSERT_TRUE(file.Begin(target));
+    ASSERT_TRUE(file.Stream() != nullptr && std::fputs("ours", file.Stream()) >= 0 && file.Finish());
+    if (madeSince) std::ofstream(target) << "theirs";
+    errno = 0;
+    EXPECT_EQ(file.CommitNew(), !madeSince);
+    std::ifstream in(target);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(held, madeSince ? "theirs" : "ours");
+    if (madeSince) {
+      EXPECT_EQ(errno, EEXIST);
+    }
+    EXPECT_FALSE(fs::exists(file.TemporaryPath()));
+  }
 }
 
 }  // namespace
