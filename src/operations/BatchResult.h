@@ -41,6 +41,8 @@ class BatchResult {
   // kept: the file the module can be restored from until the write
   // completes; the history says so before the module is erased.
   void Writing(const SelectedModule& module, std::uint32_t serialNumber, const std::string& kept);
+  // Who signed the image the module is to take (empty: no trusted key).
+  void SignedBy(const SelectedModule& module, const std::string& signer);
 
   // Every module completed.
   bool AllComplete() const;

@@ -89,6 +89,7 @@ J RecordJson(const HistoryRecord& r) {
   out["verify"] = VerifyOrNull<J>(r.verify);
   out["kept"] = FileJson<J>(r.kept);
   if (!r.writeId.empty()) out["write_id"] = r.writeId;
+  if (r.signedBy) out["signed_by"] = TextOrNull<J>(*r.signedBy);
   return out;
 }
 
@@ -131,6 +132,7 @@ std::optional<HistoryRecord> ParseHistoryLine(const std::string& line) {
   r.verify = VerifyField(doc);
   r.kept = FileField(doc, "kept");
   r.writeId = TextField(doc, "write_id");
+  if (doc.contains("signed_by")) r.signedBy = TextField(doc, "signed_by");
   return r;
 }
 

@@ -45,6 +45,9 @@ struct HistoryRecord {
   // began to the one written at its end.
   std::optional<HistoryFileUse> kept;
   std::string writeId;
+  // Who signed the image written, as the signature policy found it: none
+  // when it was not checked (policy off), empty when no trusted key had.
+  std::optional<std::string> signedBy;
 };
 
 // The result of the record written as a module's write begins, and what

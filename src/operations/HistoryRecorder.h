@@ -40,6 +40,8 @@ class HistoryRecorder {
   void Writing(int deviceIndex, std::uint32_t serialNumber, const std::string& kept);
   // What the read-back after writing found.
   void Verified(int deviceIndex, const VerifyResult& verify);
+  // Who signed the image about to be written (empty: no trusted key).
+  void SignedBy(int deviceIndex, const std::string& signer);
   // The module's part ended: its record goes to the history file.
   void Settle(int deviceIndex, ModuleOutcome outcome, const std::string& note);
 

@@ -13,10 +13,12 @@
 #include "lodfile/FileHeader.h"
 #include "lodfile/Personalize.h"
 #include "modules/ModuleRecord.h"
+#include "operations/ArchiveIntegrityGuard.h"
 #include "operations/BatchResult.h"
 #include "operations/CommandPause.h"
 #include "operations/CommandPlan.h"
 #include "operations/DryRun.h"
+#include "operations/FirmwareTrustGuard.h"
 #include "operations/KeptImage.h"
 #include "operations/ModuleNotes.h"
 #include "operations/SelectedModules.h"
@@ -99,6 +101,7 @@ class Turn {
       return false;
     }
     batch_.ArchiveWritten(module_, archivePath_);
+    KeepArchiveDigest(archivePath_);  // trust guard
     return true;
   }
 
@@ -165,6 +168,7 @@ class Turn {
   }
 
   bool Personalize() {
+    if (!FirmwareTrustAllows(batch_, module_, plan_)) { refusedAsSend_ = true; return false; }  // trust guard
     // A file for another model is refused as the send would refuse it
     // (153), before any other check of its body: that is a failed send, and
     // the command goes on as after one.
@@ -209,6 +213,7 @@ class Turn {
   enum class Written { Good, NotBurned, ReadBackDiffers, ChecksumError };
 
   bool Send() {
+    if (!ArchiveMayBeRestored(app_, batch_, module_, plan_)) return false;  // trust guard
     const std::string& image = ImageToSend();
     settled_ = true;
     if (DryRunRequested()) {
@@ -267,6 +272,7 @@ class Turn {
       }
       kept_ = *kept;
       keptIsCopy_ = true;
+      KeepArchiveDigest(kept_);  // trust guard
     }
     Ui().ShowStatusLine(Where() + ": until the write completes, the image is kept in " + kept_);
     return true;
@@ -285,6 +291,7 @@ class Turn {
   }
 
   void DropKeptImage() {
+    if (keptIsCopy_) DropArchiveDigest(kept_);  // trust guard
     if (keptIsCopy_) ::unlink(kept_.c_str());
     keptIsCopy_ = false;
   }

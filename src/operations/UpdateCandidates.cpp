@@ -11,6 +11,7 @@
 #include "modules/DevArray.h"
 #include "modules/ModuleRecord.h"
 #include "operations/CommandFileDialogs.h"
+#include "operations/FirmwareTrustGuard.h"
 #include "operations/InstrumentLists.h"
 #include "operations/SelectedModules.h"
 #include "operations/UpdateChoices.h"
@@ -104,6 +105,7 @@ UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& m
   c.imageVersion = header.GetVersion();
   c.imageModel = header.GetModelID();
   c.action = Compare(*module.device, header, choices.allowDowngrade);
+  ApplySignaturePolicy(c);  // trust guard
   return c;
 }
 
