@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -140,6 +141,13 @@ bool RemoveCatalogItem(const std::string& path, const std::string& id, std::stri
   g_autoptr(GPtrArray) before = jcat_file_get_items(old);
   g_autoptr(GPtrArray) after = jcat_file_get_items(fresh);
   if (before->len == after->len) return true;  // nothing to take out
+  // libjcat writes a catalog without entries that it cannot read back: the
+  // last entry takes the catalog with it.
+  if (after->len == 0) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    error = std::string("cannot remove it: ") + std::strerror(errno);
+    return false;
+  }
   return WriteCatalog(fresh, path, error);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "DemoFaultPoints.h"
 #include "DemoFixture.h"
 #include "platform/FileDigest.h"
 
@@ -321,10 +323,26 @@ TEST_F(TrustedFirmwareCliTest, UpdatesSaysWhichImageWouldBeRefusedAndUpdateLeave
 TEST_F(TrustedFirmwareCliTest, ArchivesKeepTheirDigestAndAChangedOneIsRefused) {
   SystemPolicy("off");
   const char* module = "MF/Slot-2";
+  // The image a load keeps until its write completed is recorded; the
+  // entry goes with it (the last one with the catalog).
+  ASSERT_EQ(Run({"--yes", "load", "-m", module, "-f", "FIRMWARE/XQV4052.LOD"}).status, 0);
+  EXPECT_FALSE(fs::exists(InDemo("ARCHIVE/archive.jcat")));
+  Fault(kModule, {"lose-byte", kLostByte});
+  EXPECT_EQ(Run({"--yes", "load", "--verify", "-m", kModule, "-f", "FIRMWARE/XQV4051.LOD"}).status, 1);
+  const std::vector<std::string> names = ArchiveFolder();
+  const auto kept = std::find_if(names.begin(), names.end(),
+                                 [](const std::string& n) { return n.rfind("B001234-", 0) == 0; });
+  ASSERT_NE(kept, names.end());
+  const auto keptDigest = DigestFile(InDemo("ARCHIVE/" + *kept));
+  ASSERT_TRUE(keptDigest);
+  std::string listed = Tool("jcat-tool info ARCHIVE/archive.jcat");
+  EXPECT_TRUE(Has(listed, *kept)) << listed;
+  EXPECT_TRUE(Has(listed, keptDigest->sha256)) << listed;
+
   ASSERT_EQ(Run({"archive", "-m", module, "-f", "ARCHIVE/A.LOD"}).status, 0);
   const auto written = DigestFile(InDemo("ARCHIVE/A.LOD"));
   ASSERT_TRUE(written);
-  const std::string listed = Tool("jcat-tool info ARCHIVE/archive.jcat");
+  listed = Tool("jcat-tool info ARCHIVE/archive.jcat");
   EXPECT_TRUE(Has(listed, "A.LOD")) << listed;
   EXPECT_TRUE(Has(listed, written->sha256)) << listed;
   CliResult r = Run({"restore", "-m", module, "-f", "ARCHIVE/A.LOD"});
