@@ -22,13 +22,14 @@ std::string Trimmed(const std::string& text) {
 constexpr const char* kKeys[] = {"visa_library",        "vxi_support_library",
                                  "firmware_dir",        "resource_manager",
                                  "visa_config",         "access_code_service",
-                                 "access_code_manufacturing", "access_code_engineering"};
+                                 "access_code_manufacturing", "access_code_engineering",
+                                 "trusted_keys_dir",    "signing_key"};
 constexpr std::size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
 std::string* Field(Settings& s, std::size_t key) {
   std::string* fields[] = {&s.visaLibrary, &s.vxiSupportLibrary, &s.firmwareDir, &s.resourceManager,
                            &s.visaConfig,  &s.accessCodeHash[1], &s.accessCodeHash[2],
-                           &s.accessCodeHash[3]};
+                           &s.accessCodeHash[3], &s.trustedKeysDir, &s.signingKey};
   return fields[key];
 }
 

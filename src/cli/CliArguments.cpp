@@ -12,6 +12,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/PositionArgument.h"
 #include "cli/Terminal.h"
+#include "cli/TrustArguments.h"
 #include "cli/UpdateArguments.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/OptionWordText.h"
@@ -515,6 +516,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
     if (s.command == Command::Restore)
       sub->add_flag("--recover", o.recover,
                     "Restore into a module that holds no valid firmware (after a failed burn)");
+    if (s.command == Command::Restore) AddAcceptChangedArchive(*sub, o);  // trust guard
     if (s.command == Command::Load || s.command == Command::Restore ||
         s.command == Command::ArchiveLoad || s.command == Command::SetSerial)
       AddSwitch(*sub, "verify", o.verify,
@@ -536,6 +538,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   std::vector<std::string> bits;
   build->add_option("--option-bit", bits, "Description of option bit N (0 to 15): N=TEXT")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  AddSignOption(*build, o);  // trust guard
   commands.emplace_back(build, Command::BuildLod);
 
   CLI::App* setCode =
@@ -607,6 +610,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
     o.accessCodeLevel = codeLevelName.empty() ? 0 : CheckedLevel("set-access-code --level", codeLevelName);
     o.history.limit = CheckedLimit(limit);
     CheckCommand(o, bits);
+    if (const std::string error = TrustArgumentError(o); !error.empty()) Fail(error);  // trust guard
   } catch (const CLI::ParseError& e) {
     // --help, --help-all, --version: printed on stdout.
     return app.exit(e) == 0 ? kExitComplete : kExitUsage;

@@ -74,6 +74,9 @@ struct CliOptions {
   bool json = false;
   bool quiet = false;
   bool recover = false;  // restore: confirm recovery of modules without valid firmware
+  // restore: send an archive that is not as it was written (service level)
+  bool acceptChangedArchive = false;
+  std::optional<std::string> signingKey;  // build-lod --sign KEY
   // Read each written image back and compare; send the archive back after a
   // failed load of archive-load. Unset: as the settings file says.
   std::optional<bool> verify;

@@ -1,19 +1,36 @@
 #include <iostream>
+#include <sstream>
 
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
 #include "cli/LodFileInfo.h"
 #include "cli/Runs.h"
+#include "platform/RegularFile.h"
+#include "platform/Settings.h"
 
 namespace tavrel::cli {
 
-// Only files are read: no start-up, no settings, no instance marker, so it
-// can run beside the window or another tavrel-cli.
+namespace {
+
+// The trusted-keys folder in force, read without a word: info says nothing
+// about the settings, only about the files.
+std::string TrustedKeysDirInForce() {
+  std::ostringstream unsaid;
+  return LoadSettingsInForce(SettingsPath(), SystemSettingsPath(), unsaid).trustedKeysDir;
+}
+
+}  // namespace
+
+// Only files are read: no start-up, no instance marker, so it can run
+// beside the window or another tavrel-cli; of the settings only the
+// trusted-keys folder.
 int RunInfo(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
   bool allSound = true;
+  const std::string trustedKeys = TrustedKeysDirInForce();
   nlohmann::json files = nlohmann::json::array();
   for (const std::string& path : o.infoFiles) {
-    const LodFileInfo info = InspectLodFile(path, port);
+    LodFileInfo info = InspectLodFile(path, port);
+    if (OpenRegularFile(path)) info.signature = CheckImageSignature(path, trustedKeys);
     allSound = allSound && info.code == 0;
     if (o.json)
       files.push_back(LodFileInfoJson(info));

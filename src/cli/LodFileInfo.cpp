@@ -164,6 +164,7 @@ std::string LodFileInfoText(const LodFileInfo& info) {
   };
   if (!info.fault.empty()) line("fault", info.fault);
   for (const std::string& warning : info.warnings) line("warning", warning);
+  if (info.signature) line("signature", SignatureText(*info.signature));
   if (info.headerRead) {
     const CFileHeader& h = info.header;
     const char* type = FileTypeName(h.GetFileType());
@@ -225,6 +226,14 @@ nlohmann::json LodFileInfoJson(const LodFileInfo& info) {
                      : json{{"line", info.line != 0 ? json(info.line) : json(nullptr)},
                             {"reason", info.fault}};
   out["warnings"] = info.warnings;
+  out["signature"] = nullptr;
+  if (const auto& s = info.signature) {
+    auto textOrNull = [](const std::string& t) { return t.empty() ? json(nullptr) : json(t); };
+    out["signature"] = {{"state", SignatureStateName(s->state)},
+                        {"signer", textOrNull(s->signer)},
+                        {"catalog", textOrNull(s->catalog)},
+                        {"reason", textOrNull(s->reason)}};
+  }
   out["header"] = nullptr;
   out["records"] = nullptr;
   out["parameter_block"] = nullptr;

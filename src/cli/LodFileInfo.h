@@ -5,11 +5,13 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lodfile/BodySummary.h"
 #include "lodfile/FileHeader.h"
+#include "lodfile/FirmwareSignature.h"
 
 namespace tavrel::cli {
 
@@ -25,6 +27,9 @@ struct LodFileInfo {
   bool bodyRead = false;    // the body passed the load's record checks: body is complete
   BodySummary body;
   std::vector<std::string> warnings;  // disagreements that do not stop a load
+  // Who vouches for the image (lodfile/FirmwareSignature.h); none when the
+  // file was not looked at.
+  std::optional<ImageSignature> signature;
 };
 
 // Messages are shown through port as a load shows them.

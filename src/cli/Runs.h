@@ -15,7 +15,8 @@ int RunList(const CliOptions& options, ConsolePort& port, nlohmann::json& report
 int RunFirmwareCommand(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 int RunBuildLod(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 int RunSetAccessCode(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
-// Needs no VXI system, no settings and no access code.
+// Needs no VXI system and no access code; of the settings only the
+// trusted-keys folder.
 int RunInfo(const CliOptions& options, ConsolePort& port, nlohmann::json& report);
 // Reads only the settings and the history file.
 int RunHistory(const CliOptions& options, ConsolePort& port, nlohmann::json& report);

@@ -9,6 +9,7 @@
 #include "cli/JsonReport.h"
 #include "cli/Runs.h"
 #include "cli/Terminal.h"
+#include "cli/TrustArguments.h"
 #include "platform/InterruptSignals.h"
 
 using namespace tavrel::cli;
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     return *status;
   }
 
+  ApplyTrustChoices(options);  // trust guard
   ConsoleBehaviour behaviour;
   behaviour.yes = options.yes;
   behaviour.quiet = options.quiet;

@@ -75,6 +75,10 @@ void BatchResult::UseFile(const SelectedModule& module, const std::string& path)
   history_.UseFile(module.deviceIndex, path);
 }
 
+void BatchResult::SignedBy(const SelectedModule& module, const std::string& signer) {
+  history_.SignedBy(module.deviceIndex, signer);
+}
+
 void BatchResult::ArchiveWritten(const SelectedModule& module, const std::string& path) {
   if (ModuleReport* m = Find(module.deviceIndex)) m->archive = path;
   history_.ArchiveWritten(module.deviceIndex, path);

@@ -56,6 +56,8 @@ class BatchResult {
   void MayHoldPartImage(const SelectedModule& module);
   // A module was read or written for real.
   void Worked() { report_.worked = true; }
+  // Who signed the image the module is to take (empty: no trusted key).
+  void SignedBy(const SelectedModule& module, const std::string& signer);
 
   // Every module completed.
   bool AllComplete() const { return report_.AllComplete(); }

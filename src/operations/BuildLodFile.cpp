@@ -2,6 +2,7 @@
 
 #include "lodfile/HexToLod.h"
 #include "operations/BuildLodForm.h"
+#include "operations/SignedBuild.h"
 #include "platform/ReplacingFile.h"
 #include "port/UiPort.h"
 
@@ -31,7 +32,7 @@ void BuildLodFileCommand() {
   while (Ui().RunBuildDialog(form)) {
     if (!MayReplaceOutput(form)) continue;
     if (WriteLodFromHex(form)) {
-      ReportLodWritten(form.OutputPath());
+      ReportBuiltImage(form.OutputPath());  // trust guard
       return;
     }
   }

@@ -95,6 +95,7 @@ J RecordJson(const HistoryRecord& r) {
   if (r.partial) out["partial"] = true;
   if (!r.bootId.empty()) out["boot_id"] = r.bootId;
   if (r.processStart) out["process_start"] = *r.processStart;
+  if (r.signedBy) out["signed_by"] = TextOrNull<J>(*r.signedBy);
   return out;
 }
 
@@ -142,6 +143,7 @@ std::optional<HistoryRecord> ParseHistoryLine(const std::string& line) {
   if (const auto it = doc.find("partial"); it != doc.end() && it->is_boolean()) r.partial = it->get<bool>();
   r.bootId = TextField(doc, "boot_id");
   r.processStart = NumberField<std::uint64_t>(doc, "process_start");
+  if (doc.contains("signed_by")) r.signedBy = TextField(doc, "signed_by");
   return r;
 }
 

@@ -60,6 +60,9 @@ struct HistoryRecord {
   // kill or a power cut whose process id now names another process.
   std::string bootId;
   std::optional<std::uint64_t> processStart;
+  // Who signed the image written, as the signature policy found it: none
+  // when it was not checked (policy off), empty when no trusted key had.
+  std::optional<std::string> signedBy;
 };
 
 // The result of the record written as a module's write begins, and what

@@ -153,6 +153,10 @@ void HistoryRecorder::Verified(int deviceIndex, const VerifyResult& verify) {
   if (Module* m = Find(deviceIndex)) m->record.verify = verify;
 }
 
+void HistoryRecorder::SignedBy(int deviceIndex, const std::string& signer) {
+  if (Module* m = Find(deviceIndex)) m->record.signedBy = signer;
+}
+
 const HistoryRecord& HistoryRecorder::Settle(int deviceIndex, ModuleOutcome outcome,
                                             const std::string& note) {
   Module* m = Find(deviceIndex);

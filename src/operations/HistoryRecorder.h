@@ -52,6 +52,8 @@ class HistoryRecorder {
   void Partial(int deviceIndex);
   // What the read-back after writing found.
   void Verified(int deviceIndex, const VerifyResult& verify);
+  // Who signed the image about to be written (empty: no trusted key).
+  void SignedBy(int deviceIndex, const std::string& signer);
   // The module's part ended: its record goes to the history file. The
   // record as written (versions after filled in).
   const HistoryRecord& Settle(int deviceIndex, ModuleOutcome outcome, const std::string& note);

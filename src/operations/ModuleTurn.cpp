@@ -14,6 +14,7 @@
 #include "lodfile/FileHeader.h"
 #include "lodfile/Personalize.h"
 #include "modules/ModuleRecord.h"
+#include "operations/ArchiveIntegrityGuard.h"
 #include "operations/BatchResult.h"
 #include "operations/CommandPause.h"
 #include "operations/CommandSpec.h"
@@ -53,7 +54,7 @@ class Turn {
         batch_(batch),
         module_(module),
         plan_(plan),
-        write_(batch, module, options) {}
+        write_(app, batch, module, options) {}
 
   TurnEnd Run() {
     for (const StepRule& rule : command_.steps) {
@@ -113,6 +114,7 @@ class Turn {
       return false;
     }
     batch_.ArchiveWritten(module_, archivePath_);
+    KeepArchiveDigest(archivePath_);  // kept whole: a restore compares it
     return true;
   }
 
@@ -236,6 +238,7 @@ class Turn {
     request.mode = plan_.mode;
     request.accessLevel = app_.m_nAccessLevel;
     request.serialNumber = plan_.serialNumber;
+    request.plan = &plan_;
     const WriteOutcome out = write_.Write(request);
     switch (out.end) {
       case WriteEnd::Rehearsed:
@@ -302,12 +305,16 @@ class Turn {
     const std::string what = (loadFailed ? WithCode("load failed", failed.transferCode) : failed.note) + "; ";
     // The archive was read from this module moments ago: it is the module's
     // own, whatever the failed load left in its flash.
-    WritePipeline rollback(batch_, module_, options_);
+    WritePipeline rollback(app_, batch_, module_, options_);
+    ModulePlan archive;
+    archive.firmwarePath = archivePath_;
+    archive.mode = kSendArchive;
     WriteRequest request;
     request.image = archivePath_;
     request.mode = kSendArchive;
     request.accessLevel = app_.m_nAccessLevel;
     request.reason = kHistoryRollback;
+    request.plan = &archive;
     const WriteOutcome back = rollback.Write(request);
     std::string restored = what + "archive " + archivePath_ + " restored";
     if (options_.verify && back.end != WriteEnd::ReadBackDiffers) restored += ", verified";

@@ -5,6 +5,7 @@
 #include "app/TavrelApp.h"
 #include "instrument/Instrument.h"
 #include "modules/ModuleRecord.h"
+#include "operations/FirmwareTrustGuard.h"
 #include "operations/ModulePlan.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
@@ -72,7 +73,7 @@ ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
   // F1 in the question opens the topic on loading; the context it had
   // comes back after.
   const int context = HelpContext.exchange(kHelpTopicLoading);
-  const int answer = AskYesNo(IDS_CONFIRM_LOAD);
+  const int answer = Ui().AskYesNoDialog(LoadQuestionText(firmwarePath));  // trust guard
   HelpContext = context;
   if (answer != kResultYes) {
     plan.serialNumber = 0;

@@ -16,6 +16,7 @@
 #include "modules/DevArray.h"
 #include "modules/ModuleRecord.h"
 #include "operations/CommandFileDialogs.h"
+#include "operations/FirmwareTrustGuard.h"
 #include "operations/InstrumentLists.h"
 #include "operations/SelectedModules.h"
 #include "operations/UpdateChoices.h"
@@ -202,6 +203,7 @@ UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& m
       c.reason = checksumNote;
     }
   }
+  ApplySignaturePolicy(c);  // a row whose image the policy refuses is never written
   return c;
 }
 

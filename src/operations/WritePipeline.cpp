@@ -8,7 +8,9 @@
 #include "instrument/Instrument.h"
 #include "instrument/SendFileCheck.h"
 #include "lodfile/FileHeader.h"
+#include "operations/ArchiveIntegrityGuard.h"
 #include "operations/BatchResult.h"
+#include "operations/FirmwareTrustGuard.h"
 #include "operations/KeptImage.h"
 #include "operations/RunOptions.h"
 #include "operations/SelectedModules.h"
@@ -36,14 +38,17 @@ std::string Where(const SelectedModule& module) {
 
 }  // namespace
 
-WritePipeline::WritePipeline(BatchResult& batch, const SelectedModule& module,
+WritePipeline::WritePipeline(const CTavrelApp& app, BatchResult& batch, const SelectedModule& module,
                              const RunOptions& options)
-    : batch_(batch), module_(module), options_(options) {}
+    : app_(app), batch_(batch), module_(module), options_(options) {}
 
 WritePipeline::~WritePipeline() { DropKeptCopy(); }
 
 void WritePipeline::DropKeptCopy() {
-  if (keptIsCopy_) ::unlink(keptCopy_.c_str());
+  if (keptIsCopy_) {
+    DropArchiveDigest(keptCopy_);
+    ::unlink(keptCopy_.c_str());
+  }
   keptIsCopy_ = false;
 }
 
@@ -51,7 +56,11 @@ WriteOutcome WritePipeline::Write(const WriteRequest& request) {
   WriteOutcome out;
   // The guards, in order; the first that says no ends the write.
   using Guard = bool (WritePipeline::*)(const WriteRequest&, WriteOutcome&);
-  static constexpr Guard kGuardsBeforeRehearsal[] = {&WritePipeline::FitsModule};
+  static constexpr Guard kGuardsBeforeRehearsal[] = {
+      &WritePipeline::FitsModule,
+      &WritePipeline::SignedAsThePolicyAsks,
+      &WritePipeline::ArchiveAsWritten,
+  };
   static constexpr Guard kGuardsBeforeErase[] = {
       &WritePipeline::NoStopAsked,
       &WritePipeline::KeepBeforeErase,
@@ -88,6 +97,22 @@ bool WritePipeline::FitsModule(const WriteRequest& request, WriteOutcome& out) {
   return true;
 }
 
+// An image from outside the module (a load's file) is written only with the
+// signature the administrator's policy asks for: said, and the module
+// failed, when not.
+bool WritePipeline::SignedAsThePolicyAsks(const WriteRequest& request, WriteOutcome& out) {
+  if (request.plan == nullptr || FirmwareTrustAllows(batch_, module_, *request.plan)) return true;
+  out.end = WriteEnd::Refused;
+  return false;
+}
+
+// An archive goes back only as it was written, unless confirmed.
+bool WritePipeline::ArchiveAsWritten(const WriteRequest& request, WriteOutcome& out) {
+  if (request.plan == nullptr || ArchiveMayBeRestored(app_, batch_, module_, *request.plan)) return true;
+  out.end = WriteEnd::Refused;
+  return false;
+}
+
 // Once a stop was asked for, nothing more is erased.
 bool WritePipeline::NoStopAsked(const WriteRequest&, WriteOutcome& out) {
   if (!InterruptionRequested()) return true;
@@ -118,6 +143,7 @@ bool WritePipeline::KeepBeforeErase(const WriteRequest& request, WriteOutcome& o
     }
     out.kept = keptCopy_ = *kept;
     keptIsCopy_ = true;
+    KeepArchiveDigest(keptCopy_);
   }
   // A stop asked for while the image was being kept still erases nothing.
   if (!NoStopAsked(request, out)) return false;

@@ -2,10 +2,12 @@
 // guards, in order, then the transfer, then the same checks:
 //
 //   guards:  the image fits the module and is whole (the send's file checks)
+//            an image from outside carries the signature the policy asks for
+//            an archive is as it was written (its digest in ARCHIVE's catalog)
+//   dry run: stops here, every guard above passed
 //            no stop was asked for
 //            the image is kept where a restore takes it from
 //            the history says the write begins
-//   dry run: stops here, every guard passed
 //   transfer: erase and burn (a stop asked for before the erase still
 //            erases nothing)
 //   checks:  the read-back (when asked), the module's own checksum
@@ -23,6 +25,8 @@
 namespace tavrel {
 
 class BatchResult;
+class CTavrelApp;
+struct ModulePlan;
 struct RunOptions;
 struct SelectedModule;
 
@@ -35,6 +39,9 @@ struct WriteRequest {
   std::uint32_t serialNumber = 0;
   // Why, beside the command ("rollback"); empty: the command's own write.
   std::string reason;
+  // What the command chose to send (the file before personalisation, the
+  // kind of send), for the guards that judge where the image came from.
+  const ModulePlan* plan = nullptr;
 };
 
 enum class WriteEnd {
@@ -64,7 +71,8 @@ struct WriteOutcome {
 
 class WritePipeline {
  public:
-  WritePipeline(BatchResult& batch, const SelectedModule& module, const RunOptions& options);
+  WritePipeline(const CTavrelApp& app, BatchResult& batch, const SelectedModule& module,
+                const RunOptions& options);
   // Removes the kept copy this pipeline made (none when the image kept was
   // an archive already).
   ~WritePipeline();
@@ -79,6 +87,8 @@ class WritePipeline {
 
  private:
   bool FitsModule(const WriteRequest& request, WriteOutcome& out);
+  bool SignedAsThePolicyAsks(const WriteRequest& request, WriteOutcome& out);
+  bool ArchiveAsWritten(const WriteRequest& request, WriteOutcome& out);
   bool NoStopAsked(const WriteRequest& request, WriteOutcome& out);
   bool KeepBeforeErase(const WriteRequest& request, WriteOutcome& out);
   bool HistorySaysWriting(const WriteRequest& request, WriteOutcome& out);
@@ -86,6 +96,7 @@ class WritePipeline {
   void CheckWritten(const WriteRequest& request, WriteOutcome& out);
   void DropKeptCopy();
 
+  const CTavrelApp& app_;
   BatchResult& batch_;
   const SelectedModule& module_;
   const RunOptions& options_;

@@ -98,15 +98,32 @@ std::string SettingsFileProblem(const std::string& path, bool named) {
 
 namespace {
 
-// Reads the file at path into s; true when it set any access code.
-bool ReadSettingsFile(const std::string& path, Settings& s, std::ostream& warnings) {
-  bool codesSet = false;
+// Keys that only the system's file may set: a user must not be able to
+// lower the signature policy or trust keys of their own.
+bool IsSystemOnlyKey(const std::string& key) {
+  return key == "firmware_signatures" || key == "trusted_keys_dir";
+}
+
+// What reading one file found beyond the settings themselves.
+struct FileRead {
+  bool codesSet = false;  // it set an access code
+  // The system-only keys it set: "PATH:LINE: KEY".
+  std::vector<std::string> systemOnlyLines;
+  // A value of the signature policy that was not understood, for the
+  // caller to say where that value counts (also where the file's other
+  // lines are not said).
+  std::string policyWarning;
+};
+
+// Reads the file at path into s.
+FileRead ReadSettingsFile(const std::string& path, Settings& s, std::ostream& warnings) {
+  FileRead read;
   std::ifstream in(path);
   if (!in) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
       warnings << "tavrel: " << path << ": cannot be read, defaults used\n";
-    return false;
+    return read;
   }
   std::string line;
   int number = 0;
@@ -124,6 +141,8 @@ bool ReadSettingsFile(const std::string& path, Settings& s, std::ostream& warnin
       warnings << "tavrel: " << path << ":" << number << ": unknown key '" << key << "' ignored\n";
       continue;
     }
+    if (IsSystemOnlyKey(key))
+      read.systemOnlyLines.push_back(path + ":" + std::to_string(number) + ": " + key);
     if (key == "visa_library") s.visaLibrary = value;
     else if (key == "vxi_support_library") s.vxiSupportLibrary = value;
     else if (key == "firmware_dir") s.firmwareDir = value;
@@ -131,6 +150,18 @@ bool ReadSettingsFile(const std::string& path, Settings& s, std::ostream& warnin
     else if (key == "resource_manager") s.resourceManager = value;
     else if (key == "visa_config") s.visaConfig = value;
     else if (key == "history_file") s.historyFile = value;
+    else if (key == "trusted_keys_dir") s.trustedKeysDir = value;
+    else if (key == "signing_key") s.signingKey = value;
+    else if (key == "firmware_signatures") {
+      // A policy that cannot be read is the strictest: a typo must never
+      // switch the check off.
+      const std::optional<SignaturePolicy> policy = ParseSignaturePolicy(value);
+      s.firmwareSignatures = policy.value_or(SignaturePolicy::Require);
+      if (!policy) {
+        read.policyWarning = "tavrel: " + path + ":" + std::to_string(number) +
+                             ": firmware_signatures must be off, warn or require; require used\n";
+      }
+    }
     else if (key == "resource_manager_wait") {
       char* end = nullptr;
       const long seconds = std::strtol(value.c_str(), &end, 10);
@@ -150,21 +181,22 @@ bool ReadSettingsFile(const std::string& path, Settings& s, std::ostream& warnin
     }
     else if (int level = AccessCodeLevel(key); level != 0) {
       s.accessCodeHash[level] = value;
-      codesSet = true;
+      read.codesSet = true;
       // The value itself is never echoed: it may be a code typed in clear.
       if (!IsAccessCodeHash(value))
         warnings << "tavrel: " << path << ":" << number << ": " << key
                  << " is not a pbkdf2-sha256 hash; that access level cannot be opened\n";
     }
   }
-  return codesSet;
+  return read;
 }
 
 }  // namespace
 
 Settings LoadSettings(const std::string& path, std::ostream& warnings) {
   Settings s;
-  ReadSettingsFile(path, s, warnings);
+  const FileRead read = ReadSettingsFile(path, s, warnings);
+  warnings << read.policyWarning;
   s.accessCodeFile = path;
   return s;
 }
@@ -172,26 +204,41 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings) {
 Settings LoadSettingsInForce(const std::string& path, const std::string& systemPath,
                              std::ostream& warnings) {
   Settings s;
-  const bool ownCodes = ReadSettingsFile(path, s, warnings);
+  const FileRead own = ReadSettingsFile(path, s, warnings);
   s.accessCodeFile = path;
   // A system file kept from the user (read by root only, say) must not
-  // hand the levels back to the shipped codes.
+  // hand the levels back to the shipped codes, nor let unsigned firmware in.
   if (const std::string problem = SettingsFileProblem(systemPath, false); !problem.empty()) {
     warnings << "tavrel: " << systemPath << ": " << problem
-             << "; its access codes cannot be read, so no access level can be opened\n";
+             << "; its access codes cannot be read, so no access level can be opened\n"
+             << "tavrel: " << systemPath
+             << ": its firmware signature policy cannot be read, so signatures are required\n";
     for (int level = 1; level <= 3; ++level) s.accessCodeHash[level].clear();
     s.accessCodeFile = systemPath;
+    s.firmwareSignatures = SignaturePolicy::Require;
+    s.trustedKeysDir = Settings().trustedKeysDir;
     return s;
   }
-  if (path == systemPath) return s;
+  if (path == systemPath) {
+    warnings << own.policyWarning;
+    return s;
+  }
+  for (const std::string& where : own.systemOnlyLines)
+    warnings << "tavrel: " << where << " is taken from " << systemPath
+             << " only; the value given here is ignored\n";
   Settings system;
-  // Only the codes are taken from it; its other lines are the system's
-  // business and are not reported to every user on every run.
+  // Only the codes and the signature policy are taken from it; its other
+  // lines are the system's business and are not reported to every user on
+  // every run.
   std::ostringstream ignored;
-  if (!ReadSettingsFile(systemPath, system, ignored)) return s;
+  const FileRead fromSystem = ReadSettingsFile(systemPath, system, ignored);
+  warnings << fromSystem.policyWarning;
+  s.firmwareSignatures = system.firmwareSignatures;
+  s.trustedKeysDir = system.trustedKeysDir;
+  if (!fromSystem.codesSet) return s;
   s.accessCodeHash = system.accessCodeHash;
   s.accessCodeFile = systemPath;
-  if (ownCodes)
+  if (own.codesSet)
     warnings << "tavrel: " << path << ": the access codes of " << systemPath
              << " are in force; the access codes given here are ignored\n";
   return s;

@@ -1,13 +1,16 @@
 // The settings file: one INI file, path from TAVREL_CONFIG, else the
 // system's (/etc/tavrel/tavrel.conf). Every key is optional. When the
 // system's file holds an access code, its codes are the ones in force
-// whatever file TAVREL_CONFIG names, so that a user cannot lower them.
+// whatever file TAVREL_CONFIG names, so that a user cannot lower them; the
+// firmware signature policy and the trusted keys come from the system's
+// file alone.
 #pragma once
 
 #include <array>
 #include <iosfwd>
 #include <string>
 
+#include "platform/SignaturePolicy.h"
 #include "platform/SystemSettingsPath.h"
 
 namespace tavrel {
@@ -36,6 +39,14 @@ struct Settings {
   // archive back when a load of Archive and load fails.
   bool verifyAfterWrite = false;
   bool restoreOnFailure = false;
+  // Whether an image from outside a module must carry a signature from a
+  // key of trustedKeysDir before it is written. Only the system's file
+  // sets them.
+  SignaturePolicy firmwareSignatures = SignaturePolicy::Off;
+  std::string trustedKeysDir = "/etc/tavrel/pki";
+  // The key the window's Build LOD file signs its images with; empty:
+  // they are not signed.
+  std::string signingKey;
 
   Settings();  // the defaults
 };
@@ -51,7 +62,8 @@ inline constexpr const char* kSettingsKeys[] = {
     "visa_library",       "vxi_support_library", "firmware_dir",        "start_dir",
     "resource_manager",   "resource_manager_wait", "visa_config",       "history_file",
     "verify_after_write",
-    "restore_on_failure", "access_code_service", "access_code_manufacturing",
+    "restore_on_failure", "firmware_signatures", "trusted_keys_dir",  "signing_key",
+    "access_code_service", "access_code_manufacturing",
     "access_code_engineering",
 };
 
@@ -78,8 +90,10 @@ Settings LoadSettings(const std::string& path, std::ostream& warnings);
 // The settings in force when `path` is the settings file in use: its
 // settings, except that when `systemPath` (another file) holds any access
 // code, every access code comes from there (a level it does not name keeps
-// the shipped code), and codes in `path` are reported and ignored. A system
-// file that exists but cannot be read opens no level at all.
+// the shipped code), and codes in `path` are reported and ignored. The
+// signature policy and the trusted-keys folder come from `systemPath`
+// alone; given in `path`, they are reported and ignored. A system file that
+// exists but cannot be read opens no level at all and requires signatures.
 Settings LoadSettingsInForce(const std::string& path, const std::string& systemPath,
                              std::ostream& warnings);
 

@@ -64,7 +64,13 @@ namespace tavrel {
   X(kErrArchiveInterrupted, 197)       \
   X(kErrBurnInterrupted, 198)          \
   X(kErrSerialUnreadable, 199)         \
-  X(kErrFileInUse, 200)
+  X(kErrFileInUse, 200)                \
+  X(kErrImageNotTrusted, 210)          \
+  X(kWarnImageNotTrusted, 211)         \
+  X(kErrArchiveChanged, 212)           \
+  X(kErrArchiveUnrecorded, 213)        \
+  X(kWarnDigestNotRecorded, 214)       \
+  X(kErrBuildNotSigned, 215)
 
 // Unscoped so that a code passes where a string-table identifier is taken.
 enum MessageCode : unsigned {

@@ -93,6 +93,18 @@ constexpr Entry kTable[] = {
     {199, "The instrument's serial number could not be read.\n\nThe instrument is not loaded."},
     {200, "This file is already used by this operation.\n\nAn archive file must differ from "
           "every other archive and firmware file chosen."},
+    // Messages of the signed catalogs: trusted firmware, archives kept whole.
+    {210, "The firmware image has no valid signature from a trusted key.\n\nThe firmware will not "
+          "be loaded."},
+    {211, "The firmware image has no valid signature from a trusted key.\n\nIt is loaded all the "
+          "same: the settings only warn."},
+    {212, "The archive file is not as Tavrel wrote it: its SHA-256 is not the one recorded in its "
+          "folder's catalog.\n\nThe firmware will not be restored."},
+    {213, "The archive file has no SHA-256 recorded in its folder's catalog, and the settings "
+          "require trusted firmware.\n\nThe firmware will not be restored."},
+    {214, "The SHA-256 of this file could not be recorded in its folder's catalog.\n\nA restore "
+          "from it cannot tell whether it was changed."},
+    {215, "The .LOD file was written, but it could not be signed."},
     // Command prompts shown in the status bar.
     {32778, "Archive firmware and load new firmware."},
     {32779, "Load new firmware in the instrument"},

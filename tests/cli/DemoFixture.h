@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "lodfile/ArchiveDigest.h"
 
 namespace tavrel::test {
 
@@ -58,11 +59,12 @@ class DemoFixture : public CliFixture {
     return ReadFile(InDemo(std::string("frame") + (expansion ? "1" : "0") + "-slot" + slot + ".flash"));
   }
 
-  // The names in the demo's archive folder, sorted.
+  // The names in the demo's archive folder, sorted, but the catalog of the
+  // archives' digests.
   std::vector<std::string> ArchiveFolder() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(InDemo("ARCHIVE")))
-      names.push_back(e.path().filename().string());
+      if (e.path().filename() != kArchiveCatalogName) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

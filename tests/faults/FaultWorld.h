@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CliProcess.h"
+#include "lodfile/ArchiveDigest.h"
 
 namespace tavrel::test {
 
@@ -81,11 +82,12 @@ class FaultWorld {
   }
 
   std::string Flash() const { return Read(InDemo("frame0-slot1.flash")); }
+  // The files of a folder but the catalog of the archives' digests.
   Strings Names(const std::string& folder) const {
     Strings names;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-      names.push_back(e.path().filename().string());
+      if (e.path().filename() != kArchiveCatalogName) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

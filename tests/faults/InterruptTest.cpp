@@ -14,6 +14,7 @@
 
 #include "CliFixture.h"
 #include "SimMainframe.h"
+#include "lodfile/ArchiveDigest.h"
 #include "lodfile/FileHeader.h"
 #include "lodfile/LodBodyValidation.h"
 #include "platform/StdioFile.h"
@@ -79,7 +80,7 @@ class Interrupt : public CliFixture {
   std::vector<std::string> Folder(const std::string& relative) const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_ / relative))
-      names.push_back(e.path().filename().string());
+      if (e.path().filename() != kArchiveCatalogName) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "GuiSimWorld.h"
+#include "lodfile/ArchiveDigest.h"
 #include "operations/MenuTable.h"
 #include "platform/Interruption.h"
 #include "ui/CArchiveProgressDlg.h"
@@ -61,9 +62,12 @@ void ArchiveThroughMenu(GuiSimWorld& world, const QString& position, const QStri
   world.Frame()->CommandAction(ID_ARCHIVE_FIRMWARE)->trigger();
 }
 
+// The files of the archive folder but the catalog of the archives' digests.
 QStringList ArchiveFolder(const GuiSimWorld& world) {
-  return QDir(QString::fromStdString(world.StartDir() + "/ARCHIVE"))
-      .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  QStringList names = QDir(QString::fromStdString(world.StartDir() + "/ARCHIVE"))
+                          .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  names.removeAll(QString::fromLatin1(kArchiveCatalogName));
+  return names;
 }
 
 TEST(WorkerWindow, AnswersAndRefusesInputWhileAStalledArchiveReadWaits) {

@@ -104,5 +104,55 @@ TEST_F(ArchiveRestore, EachModuleIsArchivedAndEveryOneMustCompleteForTheRunToCom
       << port.Transcript();
 }
 
+// An archive changed since it was written goes back only when a user of
+// the service level, code entered, says Yes to the window's question.
+TEST_F(ArchiveRestore, AChangedArchiveGoesBackOnlyWhenTheServiceLevelSaysYes) {
+  Start();
+  const std::string archive = ArchiveDir() + "/slot2.LOD";
+  Select({2});
+  port.AnswerFile(archive);
+  OnArchiveFirmware(app);
+  Select({2});
+  port.AnswerFile(FirmwareFile());
+  port.AnswerYesNo(kResultYes);
+  OnLoadFirmware(app);
+  const auto loaded = Flash(2);
+  ASSERT_NE(loaded, FirstImage(2)) << port.Transcript();
+  std::string text = ReadText(archive);
+  const std::size_t digit = text.find('\r', text.find("CREATE_TIME:")) - 1;
+  text[digit] = text[digit] == '0' ? '1' : '0';
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << text;
+
+  const struct Case {
+    const char* name;
+    int level;
+    int answer;  // to the question; 0: none is asked
+    bool restored;
+  } cases[] = {
+      {"standard level", 0, 0, false},
+      {"service level, No", 1, kResultNo, false},
+      {"service level, Yes", 1, kResultYes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.m_nAccessLevel = c.level;
+    app.m_bPasswordAccepted = c.level != 0;
+    port.ClearEvents();
+    Select({2});
+    port.AnswerFile(archive);
+    if (c.answer != 0) port.AnswerYesNo(c.answer);
+    OnRestoreFirmware(app);
+    const auto questions = port.EventsOf("YesNo");
+    ASSERT_EQ(questions.size(), c.answer != 0 ? 1u : 0u) << port.Transcript();
+    if (c.answer != 0) {
+      EXPECT_NE(questions[0].text.find("Restore it into the instrument all the same?"),
+                std::string::npos);
+    }
+    EXPECT_TRUE(Flash(2) == (c.restored ? FirstImage(2) : loaded));
+    const std::vector<unsigned> refused = {212};
+    EXPECT_EQ(port.ErrorCodes(), c.restored ? std::vector<unsigned>{} : refused) << port.Transcript();
+  }
+}
+
 }  // namespace
 }  // namespace tavrel

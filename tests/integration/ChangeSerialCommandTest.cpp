@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "CommandWorld.h"
+#include "lodfile/ArchiveDigest.h"
 #include "lodfile/FileHeader.h"
 #include "operations/Commands.h"
 #include "operations/SerialOptionForm.h"
@@ -89,7 +90,7 @@ TEST_F(ChangeSerial, FailedSendEndsTheCommandAndLeavesNoTemporaryFile) {
   // the user, for a restore: the module's old archive no longer matches it.
   std::vector<std::string> kept;
   for (const auto& e : std::filesystem::directory_iterator(ArchiveDir()))
-    kept.push_back(e.path().string());
+    if (e.path().filename() != kArchiveCatalogName) kept.push_back(e.path().string());
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(std::filesystem::path(kept[0]).filename().string().rfind("D000042-", 0), 0u);
   {
@@ -134,7 +135,8 @@ TEST_F(ChangeSerial, TheKeptImageFollowsTheUmaskAsArchivesDo) {
     OnChangeSerialNumber(app);
     ::umask(before);
     std::vector<std::filesystem::path> kept;
-    for (const auto& e : std::filesystem::directory_iterator(ArchiveDir())) kept.push_back(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(ArchiveDir()))
+      if (e.path().filename() != kArchiveCatalogName) kept.push_back(e.path());
     ASSERT_EQ(kept.size(), 1u) << port.Transcript();
     EXPECT_EQ(std::filesystem::status(kept[0]).permissions(), c.perms);
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "CommandWorld.h"
+#include "lodfile/ArchiveDigest.h"
 #include "operations/Commands.h"
 #include "operations/InstrumentListRefresh.h"
 #include "operations/RecoveryQuestion.h"
@@ -32,8 +33,9 @@ class Safeguards : public test::CommandWorld {
   }
   std::vector<std::string> ArchiveFolder() const {
     std::vector<std::string> names;
+    // Beside the archives: the catalog of their digests.
     for (const auto& e : std::filesystem::directory_iterator(ArchiveDir()))
-      names.push_back(e.path().filename().string());
+      if (e.path().filename() != kArchiveCatalogName) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

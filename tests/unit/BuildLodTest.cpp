@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +12,13 @@
 #include "ScriptedPort.h"
 #include "lodfile/CopyBuffer.h"
 #include "lodfile/FileHeader.h"
+#include "lodfile/FirmwareSignature.h"
 #include "lodfile/LodExtension.h"
 #include "lodfile/LodBodyValidation.h"
 #include "lodfile/TextModeReader.h"
 #include "operations/BuildLodFile.h"
 #include "operations/BuildLodForm.h"
+#include "platform/Settings.h"
 #include "platform/StdioFile.h"
 #include "report/ErrorReporting.h"
 
@@ -161,6 +164,54 @@ TEST_F(BuildLodTest, AnExistingOutputIsReplacedOnlyAfterYes) {
     form.SetOutputPath(dir_.File("OTHER.LOD"));
     EXPECT_FALSE(form.ReplaceConfirmed());
   }
+}
+
+// The window's build signs with the settings' key: its entry goes into the
+// catalog of the image's folder, and only the matching public key verifies
+// it, only while the image is unchanged.
+TEST_F(BuildLodTest, TheSettingsKeySignsTheBuiltImage) {
+  // An ed25519 pair as jcat-tool keeps it: the raw secret and public keys.
+  EVP_PKEY* pair = nullptr;
+  EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+  ASSERT_TRUE(context != nullptr && EVP_PKEY_keygen_init(context) == 1 &&
+              EVP_PKEY_keygen(context, &pair) == 1);
+  EVP_PKEY_CTX_free(context);
+  std::string secret(32, '\0'), pub(32, '\0');
+  std::size_t secretSize = 32, pubSize = 32;
+  EVP_PKEY_get_raw_private_key(pair, reinterpret_cast<unsigned char*>(secret.data()), &secretSize);
+  EVP_PKEY_get_raw_public_key(pair, reinterpret_cast<unsigned char*>(pub.data()), &pubSize);
+  EVP_PKEY_free(pair);
+  const std::string key = dir_.File("secret.ed25519");
+  WriteWholeFile(key, secret);
+  std::filesystem::create_directories(dir_.File("keys"));
+  std::filesystem::create_directories(dir_.File("none"));
+  WriteWholeFile(dir_.File("keys/lab.ed25519"), pub);
+
+  Settings& settings = CurrentSettings();
+  const Settings saved = settings;
+  settings.signingKey = key;
+  {
+    ScriptedPort port;
+    port.AnswerBuildDialog(Script());
+    BuildLodFileCommand();
+    const auto boxes = port.EventsOf("MessageBox");
+    ASSERT_EQ(boxes.size(), 1u) << port.Transcript();
+    EXPECT_EQ(boxes[0].text, LodWrittenText(lod_) + "\nSigned with " + key + " into " +
+                                 dir_.File("firmware.jcat"));
+  }
+  settings = saved;
+
+  ImageSignature signature = CheckImageSignature(lod_, dir_.File("keys"));
+  EXPECT_EQ(signature.state, ImageSignature::State::Signed) << signature.reason;
+  EXPECT_EQ(signature.signer, "lab.ed25519");
+  EXPECT_EQ(signature.catalog, dir_.File("firmware.jcat"));
+  signature = CheckImageSignature(lod_, dir_.File("none"));
+  EXPECT_EQ(signature.state, ImageSignature::State::Invalid);
+  EXPECT_NE(signature.reason.find("no trusted key or certificate"), std::string::npos) << signature.reason;
+  WriteWholeFile(lod_, ReadWholeFile(lod_) + "\n");
+  signature = CheckImageSignature(lod_, dir_.File("keys"));
+  EXPECT_EQ(signature.state, ImageSignature::State::Invalid);
+  EXPECT_NE(signature.reason.find("does not verify"), std::string::npos) << signature.reason;
 }
 
 TEST_F(BuildLodTest, NoOptionLinesWithoutTheEditorsOk) {

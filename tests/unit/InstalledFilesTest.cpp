@@ -67,6 +67,9 @@ void ExpectDefaults(const Settings& s) {
   EXPECT_EQ(s.historyFile, defaults.historyFile);
   EXPECT_EQ(s.verifyAfterWrite, defaults.verifyAfterWrite);
   EXPECT_EQ(s.restoreOnFailure, defaults.restoreOnFailure);
+  EXPECT_EQ(s.firmwareSignatures, defaults.firmwareSignatures);
+  EXPECT_EQ(s.trustedKeysDir, defaults.trustedKeysDir);
+  EXPECT_EQ(s.signingKey, defaults.signingKey);
   for (int level = 1; level <= 3; ++level)
     EXPECT_EQ(s.accessCodeHash[level], defaults.accessCodeHash[level]) << level;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,9 @@ TEST(Settings, EveryListedKeyIsReadIntoItsSetting) {
       {"history_file", "/h.jsonl", [](const Settings& s) { return s.historyFile == "/h.jsonl"; }},
       {"verify_after_write", "true", [](const Settings& s) { return s.verifyAfterWrite; }},
       {"restore_on_failure", "true", [](const Settings& s) { return s.restoreOnFailure; }},
+      {"firmware_signatures", "warn", [](const Settings& s) { return s.firmwareSignatures == SignaturePolicy::Warn; }},
+      {"trusted_keys_dir", "/k", [](const Settings& s) { return s.trustedKeysDir == "/k"; }},
+      {"signing_key", "/s.ed25519", [](const Settings& s) { return s.signingKey == "/s.ed25519"; }},
       {"access_code_service", hash, [](const Settings& s) { return s.accessCodeHash[1] != DefaultAccessCodeHash(1); }},
       {"access_code_manufacturing", hash, [](const Settings& s) { return s.accessCodeHash[2] != DefaultAccessCodeHash(2); }},
       {"access_code_engineering", hash, [](const Settings& s) { return s.accessCodeHash[3] != DefaultAccessCodeHash(3); }},
@@ -196,6 +200,57 @@ TEST(Settings, AccessCodeInClearIsReportedWithoutItsTextAndOpensNothing) {
   EXPECT_FALSE(VerifyAccessCode("moonfox", s.accessCodeHash[1]));
   EXPECT_FALSE(VerifyAccessCode("", s.accessCodeHash[3]));
   EXPECT_EQ(s.accessCodeHash[2], DefaultAccessCodeHash(2));
+}
+
+// The signature policy and the trusted keys come from the system file
+// alone: a user's file can neither lower the one nor replace the other, and
+// a policy that cannot be read is the strictest.
+TEST(Settings, SignaturePolicyComesFromTheSystemFileAlone) {
+  const struct Case {
+    const char* name;
+    const char* system;  // nullptr: no system file
+    const char* user;
+    SignaturePolicy policy;
+    const char* keys;
+    const char* warning;  // a part of what is said; empty: nothing is
+  } cases[] = {
+      {"shipped", nullptr, "", SignaturePolicy::Off, "/etc/tavrel/pki", ""},
+      {"system requires", "firmware_signatures = require\ntrusted_keys_dir = /lab/pki\n", "",
+       SignaturePolicy::Require, "/lab/pki", ""},
+      {"user says off", "firmware_signatures = require\n",
+       "firmware_signatures = off\ntrusted_keys_dir = /home/me\nsigning_key = /home/me/k\n",
+       SignaturePolicy::Require, "/etc/tavrel/pki",
+       "user.conf:1: firmware_signatures is taken from "},
+      {"user alone sets it", nullptr, "firmware_signatures = require\n", SignaturePolicy::Off,
+       "/etc/tavrel/pki", "user.conf:1: firmware_signatures is taken from "},
+      {"a value that is none", "firmware_signatures = of\n", "", SignaturePolicy::Require,
+       "/etc/tavrel/pki", "firmware_signatures must be off, warn or require; require used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string user = dir.Write("user.conf", c.user);
+    const std::string system =
+        c.system != nullptr ? dir.Write("system.conf", c.system) : dir / "system.conf";
+    std::ostringstream warnings;
+    const Settings s = LoadSettingsInForce(user, system, warnings);
+    EXPECT_EQ(s.firmwareSignatures, c.policy);
+    EXPECT_EQ(s.trustedKeysDir, c.keys);
+    if (*c.warning == '\0') {
+      EXPECT_EQ(warnings.str(), "");
+    } else {
+      EXPECT_NE(warnings.str().find(c.warning), std::string::npos) << warnings.str();
+    }
+  }
+  // The signing key is the user's own business.
+  TempDir dir;
+  std::ostringstream warnings;
+  EXPECT_EQ(LoadSettingsInForce(dir.Write("user.conf", "signing_key = /k\n"), dir / "none.conf", warnings)
+                .signingKey,
+            "/k");
+  // A system file that cannot be read (here a folder) requires signatures.
+  EXPECT_EQ(LoadSettingsInForce(dir.Write("u.conf", ""), dir.Path(), warnings).firmwareSignatures,
+            SignaturePolicy::Require);
 }
 
 TEST(Settings, PathFromTheEnvironmentElseTheSystemFile) {
