@@ -92,7 +92,6 @@ bool ArchiveMayBeRestored(const CTavrelApp& app, BatchResult& batch, const Selec
 }
 
 void KeepArchiveDigest(const std::string& path) {
-  if (DryRunRequested()) return;
   std::string error;
   if (!RecordArchiveDigest(path, error))
     ShowTrustWarning(kWarnDigestNotRecorded, "File: " + path + "\nReason: " + error);

@@ -22,7 +22,7 @@ bool ArchiveMayBeRestored(const CTavrelApp& app, BatchResult& batch, const Selec
                           const ModulePlan& plan);
 
 // After an archive or kept image was written whole at path: its SHA-256
-// into its folder's catalog (nothing in a dry run). A catalog that cannot
+// into its folder's catalog (a dry run writes none, so calls none). A catalog that cannot
 // be changed is said as a warning; the file stays.
 void KeepArchiveDigest(const std::string& path);
 

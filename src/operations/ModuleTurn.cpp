@@ -114,7 +114,7 @@ class Turn {
       return false;
     }
     batch_.ArchiveWritten(module_, archivePath_);
-    KeepArchiveDigest(archivePath_);  // kept whole: a restore compares it
+    if (!options_.dryRun) KeepArchiveDigest(archivePath_);  // kept whole: a restore compares it
     return true;
   }
 

@@ -213,13 +213,23 @@ class HistoryUnwritableTest : public HistoryDemoTest,
   }
 };
 
-TEST_P(HistoryUnwritableTest, IsAWarningOnceAndTheLoadIsDone) {
+TEST_P(HistoryUnwritableTest, RefusesTheWriteUnlessToldToGoOnWithoutIt) {
   const std::string path = Place();
   if (path.empty()) GTEST_SKIP() << "root writes into a read-only folder";
   SetHistoryFile(path);
-  // Two modules: the warning is said once for the run.
-  const CliResult r = Run({"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD", "-m",
-                           "MF/Slot-2", "-f", "FIRMWARE/XQV4052.LOD"});
+  // Without a record of its start a write would leave no trace of a kill:
+  // it does not begin.
+  const std::string before = Flash("MF/Slot-1");
+  const CliResult refused = Run({"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_NE(refused.out.find("MF/Slot-1: the history file could not record the start of the write"),
+            std::string::npos)
+      << refused.out;
+  EXPECT_EQ(Flash("MF/Slot-1"), before);
+
+  // Told so, two modules: the warning is said once for the run.
+  const CliResult r = Run({"--yes", "--without-history", "load", "-m", "MF/Slot-1", "-f",
+                           "FIRMWARE/XQV4051.LOD", "-m", "MF/Slot-2", "-f", "FIRMWARE/XQV4052.LOD"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "MF/Slot-1: complete\nMF/Slot-2: complete\nLoad of firmware complete.\n");
   EXPECT_EQ(Count(r.err, "Tavrel - Warning: The history file could not be written ("), 1u)

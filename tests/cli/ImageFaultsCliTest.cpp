@@ -311,13 +311,13 @@ TEST_F(ImageFaultsCliTest, InfoListsStretchesGapsAndDisagreements) {
 // info names the fault. An archive holds what a module held: restore takes
 // it as it is, and info only warns.
 TEST_F(ImageFaultsCliTest, AHeaderVersionOtherThanTheBlocksIsRefusedBeforeAnyWrite) {
-  struct Case {
+  struct VersionCase {
     const char* version;
     unsigned code;
     std::string fault;
   };
   const std::string noVersion = "\" is no version: two numbers from 0 to 255 around a point";
-  const Case cases[] = {
+  const VersionCase cases[] = {
       {"2.5", 153, "the image's parameter block gives version 2.4, its header FW_VERSION 2.5"},
       {"2.4a", 184, "FW_VERSION \"2.4a" + noVersion},
       {"2.4.1", 184, "FW_VERSION \"2.4.1" + noVersion},
@@ -331,7 +331,7 @@ TEST_F(ImageFaultsCliTest, AHeaderVersionOtherThanTheBlocksIsRefusedBeforeAnyWri
   };
   const std::string flashBefore = Flash("MF/Slot-1");
   fs::create_directory(InDemo("IMAGES"));
-  for (const Case& c : cases) {
+  for (const VersionCase& c : cases) {
     SCOPED_TRACE(c.version);
     std::string header = header_;
     header.replace(header.find("FW_VERSION:2.4"), 14, std::string("FW_VERSION:") + c.version);
@@ -339,17 +339,20 @@ TEST_F(ImageFaultsCliTest, AHeaderVersionOtherThanTheBlocksIsRefusedBeforeAnyWri
 
     const CliResult info = Run({"info", "IMAGES/XQV4051.LOD"});
     EXPECT_EQ(info.status, c.code == 0 ? 0 : 1);
-    if (c.code != 0)
+    if (c.code != 0) {
       EXPECT_NE(info.out.find("XQV4051.LOD: message " + std::to_string(c.code) + "\n  fault: " + c.fault),
                 std::string::npos)
           << info.out;
+    }
 
     const auto updates = nlohmann::json::parse(Run({"--json", "updates", "--image-dir", "IMAGES"}).out);
     for (const auto& row : updates["modules"])
       if (row["position"] == "MF/Slot-1") {
         EXPECT_EQ(row["action"], c.code == 0 ? "update" : "no-image") << row;
         EXPECT_EQ(row.value("code", 0u), c.code) << row;
-        if (c.code == 0) EXPECT_EQ(row["image_version"], "2.4") << row;
+        if (c.code == 0) {
+          EXPECT_EQ(row["image_version"], "2.4") << row;
+        }
       }
 
     if (c.code == 0) continue;
@@ -365,14 +368,16 @@ TEST_F(ImageFaultsCliTest, AHeaderVersionOtherThanTheBlocksIsRefusedBeforeAnyWri
   ASSERT_EQ(Run({"archive", "-m", "MF/Slot-1", "-f", "ARCHIVE/SLOT1.LOD"}).status, 0);
   std::string archive = ReadFile(InDemo("ARCHIVE/SLOT1.LOD"));
   archive.replace(archive.find("FW_VERSION:2.3"), 14, "FW_VERSION:9.9");
-  dir_.Write("demo/ARCHIVE/SLOT1.LOD", archive);
-  const CliResult info = Run({"info", "ARCHIVE/SLOT1.LOD"});
+  // Under a name of its own: the archive folder's catalog knows SLOT1.LOD as
+  // it was written, and a changed archive is refused.
+  dir_.Write("demo/ARCHIVE/EDITED.LOD", archive);
+  const CliResult info = Run({"info", "ARCHIVE/EDITED.LOD"});
   EXPECT_EQ(info.status, 0) << info.out;
   EXPECT_NE(info.out.find("  warning: the image's parameter block gives version 2.3, its header "
                           "FW_VERSION 9.9\n"),
             std::string::npos)
       << info.out;
-  EXPECT_EQ(Run({"restore", "-m", "MF/Slot-1", "-f", "ARCHIVE/SLOT1.LOD"}).status, 0);
+  EXPECT_EQ(Run({"restore", "-m", "MF/Slot-1", "-f", "ARCHIVE/EDITED.LOD"}).status, 0);
 }
 
 // A .HEX given where a .LOD belongs is named as such, with what makes one.

@@ -60,8 +60,11 @@ TEST_F(Stops, AFailedBurnIsWarnedOfAndUpdatedUntilTheModuleIsWrittenAgain) {
       << history.out;
   const nlohmann::json rows = nlohmann::json::parse(Run({"--json", "updates"}).out, nullptr, false);
   ASSERT_TRUE(rows.contains("modules")) << rows;
-  for (const auto& row : rows["modules"])
-    if (row["position"] == "MF/Slot-1") EXPECT_EQ(row["action"], "update") << row;
+  for (const auto& row : rows["modules"]) {
+    if (row["position"] == "MF/Slot-1") {
+      EXPECT_EQ(row["action"], "update") << row;
+    }
+  }
 
   // The update writes it again; then nothing more is said.
   const CliResult update = Run({"--yes", "update", "-m", "MF/Slot-1"});

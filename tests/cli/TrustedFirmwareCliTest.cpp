@@ -399,7 +399,7 @@ TEST_F(TrustedFirmwareCliTest, BuildLodSignsItsImageAndInfoNamesTheSigner) {
   auto build = [this](std::vector<std::string> extra) {
     std::vector<std::string> args = {"--level", "engineering", "--password-stdin", "build-lod",
                                      "--model-id", "1105", "--nomenclature", "XQV4051",
-                                     "--version", "2.5", "--hex", "FW.HEX", "-o", "BUILT/NEW.LOD"};
+                                     "--version", "2.4", "--hex", "FW.HEX", "-o", "BUILT/NEW.LOD"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Run(args, "7093\n");
   };

@@ -70,8 +70,9 @@ ansible_facts:
         modules:
           description:
             - One dict per module, in the lists' order, with the fields of C(tavrel-cli inventory --json)
-              (see its JSON Schema), or of C(tavrel-cli list --json) with C(debug_mode) added (true
-              for the upper list). A value the list shows as asterisks (unknown) is null.
+              (see its JSON Schema), or of C(tavrel-cli list --json), with C(debug_mode) added (true
+              for a module in debug mode, the upper list). A value the list shows as asterisks
+              (unknown) is null.
           type: list
           elements: dict
           sample:
@@ -133,6 +134,10 @@ def main():
         module.fail_json(msg="; ".join(reply.messages()) or "tavrel-cli ended with exit status %d" % reply.rc,
                          **result)
     rows = reply.rows() if source == "inventory" else list_rows(reply)
+    # The same key from either source: whether firmware can be written now.
+    for row in rows or []:
+        if "debug_mode" not in row and "mode" in row:
+            row["debug_mode"] = row["mode"] == "debug"
     if rows is None:
         module.fail_json(msg="tavrel-cli's %s document holds no list of modules" % source, **result)
     result["ansible_facts"] = dict(tavrel=dict(source=source, start_dir=module.params["start_dir"], modules=rows))
