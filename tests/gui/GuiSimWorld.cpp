@@ -148,6 +148,9 @@ GuiSimWorld::GuiSimWorld(Mainframe which) {
     demoEnv_.push_back(std::make_unique<ScopedEnv>("TAVREL_CONFIG", config.c_str()));
     demoEnv_.push_back(std::make_unique<ScopedEnv>("TAVREL_SIM_DIR", demo.c_str()));
     demoEnv_.push_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", run.c_str()));
+    // A history of its own: another test's broken write is no warning here.
+    const std::string state = *demoBase_ / "state";
+    demoEnv_.push_back(std::make_unique<ScopedEnv>("XDG_STATE_HOME", state.c_str()));
     demoEnv_.push_back(std::make_unique<ScopedEnv>("TAVREL_VISA_LIBRARY", nullptr));
     previousDir_ = std::filesystem::current_path().string();
     std::filesystem::current_path(demo);
