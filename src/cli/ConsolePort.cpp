@@ -98,8 +98,7 @@ int ConsolePort::TargetAtSlot(int frame, int slot) const {
 
 void ConsolePort::Record(ShownMessage message) {
   if (message.module.empty()) message.module = CurrentPosition();
-  if (message.device < 0 && current_ >= 0 && current_ < static_cast<int>(targets_.size()))
-    message.device = targets_[static_cast<std::size_t>(current_)].deviceIndex;
+  if (message.device < 0) message.device = currentDevice_;
   shown_.push_back(std::move(message));
 }
 
@@ -258,6 +257,7 @@ void ConsolePort::CloseLoadProgress() {
 // --- the modules the core works on ----------------------------------------------
 
 void ConsolePort::SetCurrentModule(const CurrentModule& module) {
+  currentDevice_ = module.deviceIndex;
   current_ = module.deviceIndex < 0 ? -1 : TargetOfDevice(module.deviceIndex);
   // A module outside the command (one a scan describes, one whose image is
   // looked at) goes by the position the core gives it, as the lists and -m

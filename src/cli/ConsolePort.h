@@ -115,6 +115,7 @@ class ConsolePort : public UiPort {
   std::chrono::steady_clock::time_point loadStarted_;
   std::vector<TargetModule> targets_;
   int current_ = -1;  // target that messages concern now
+  int currentDevice_ = -1;  // device index of the module they concern; -1: none
   std::string currentElsewhere_;  // the module they concern when it is no target
   InstrumentLines lines_;
   const SecretText* password_ = nullptr;

@@ -179,7 +179,7 @@ int RunDebug(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
                         {"note", n.note}};
     std::vector<ShownMessage> own;
     for (const ShownMessage& shown : port.Shown())
-      if (shown.module == n.position) own.push_back(shown);
+      if (shown.device == n.deviceIndex) own.push_back(shown);
     m["messages"] = MessagesJson(own);
     modules.push_back(std::move(m));
   }
