@@ -67,37 +67,34 @@ HistoryWriter WriterOf(const nlohmann::json& record) {
 
 // Every part comes from the history file: escaped, so that a name in it
 // can neither forge a line of the warning nor command a terminal.
-std::string BegunWriteText(const nlohmann::json& record) {
-  std::string serial = Field(record, "serial_number_after");
-  if (serial.empty()) serial = Field(record, "serial_number");
-  std::string text = "The " + Field(record, "command") + " of " + Field(record, "position") +
-                     (serial.empty() ? "" : " (serial " + serial + ")") + " begun " +
-                     Field(record, "time") + " did not end; the module may hold part of an image.";
+std::string KeptPath(const nlohmann::json& record) {
   const auto kept = record.find("kept");
-  const std::string from = kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
+  return kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
+}
+
+// The warning's paragraph: what happened to the module, then what to
+// restore it from.
+std::string WarningText(const nlohmann::json& record, const std::string& serial, const std::string& what) {
+  std::string text = "The " + Field(record, "command") + " of " + Field(record, "position") +
+                     (serial.empty() ? "" : " (serial " + serial + ")") + what +
+                     "; the module may hold part of an image.";
+  const std::string from = KeptPath(record);
   if (from.empty()) return EscapedText(text + " Restore it from its latest archive.");
   return EscapedText(text + " Restore it from " + from +
                      " with Restore Archived Firmware (tavrel-cli restore, or restore --recover when it "
                      "holds no valid firmware).");
+}
+
+std::string BegunWriteText(const nlohmann::json& record) {
+  std::string serial = Field(record, "serial_number_after");
+  if (serial.empty()) serial = Field(record, "serial_number");
+  return WarningText(record, serial, " begun " + Field(record, "time") + " did not end");
 }
 
 // A write that ended with the module possibly holding part of an image.
 std::string BrokenWriteText(const nlohmann::json& record) {
-  const std::string serial = Field(record, "serial_number");
-  std::string text = "The " + Field(record, "command") + " of " + Field(record, "position") +
-                     (serial.empty() ? "" : " (serial " + serial + ")") + " at " + Field(record, "time") +
-                     " failed during the write; the module may hold part of an image.";
-  const auto kept = record.find("kept");
-  const std::string from = kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
-  if (from.empty()) return EscapedText(text + " Restore it from its latest archive.");
-  return EscapedText(text + " Restore it from " + from +
-                     " with Restore Archived Firmware (tavrel-cli restore, or restore --recover when it "
-                     "holds no valid firmware).");
-}
-
-std::string KeptPath(const nlohmann::json& record) {
-  const auto kept = record.find("kept");
-  return kept != record.end() && kept->is_object() ? Field(*kept, "path") : "";
+  return WarningText(record, Field(record, "serial_number"),
+                     " at " + Field(record, "time") + " failed during the write");
 }
 
 }  // namespace

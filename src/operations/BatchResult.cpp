@@ -26,8 +26,7 @@ BatchResult::BatchResult(const std::vector<SelectedModule>& modules, const Comma
     r.frame = m.device->framenum;
     r.slot = m.device->slotnum;
     r.position = m.PositionText();
-    // Titles name a single frame's module by its slot alone.
-    r.where = m.multiFrame ? r.position : "Slot " + r.position;
+    r.where = m.TitleName();
     r.versionBefore = history_.VersionBefore(m.deviceIndex);
     report_.modules.push_back(std::move(r));
   }

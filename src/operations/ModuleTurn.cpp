@@ -129,7 +129,7 @@ class Turn {
     if (::lstat(plan_.archivePath.c_str(), &st) != 0 && errno == ENOENT) {
       // Nothing to keep from it: the chosen name takes the archive.
       archiveNote_ = checksumNote + "; archived as it is into " + plan_.archivePath;
-      Ui().ShowStatusLine(Where() + ": " + archiveNote_);
+      Ui().ShowStatusLine(module_.TitleName() + ": " + archiveNote_);
       return true;
     }
     std::string error;
@@ -143,15 +143,8 @@ class Turn {
     besideMade_ = true;
     archiveNote_ = checksumNote + "; its archive is " + archivePath_ + ", " + plan_.archivePath +
                    " was left as it was";
-    Ui().ShowStatusLine(Where() + ": " + archiveNote_);
+    Ui().ShowStatusLine(module_.TitleName() + ": " + archiveNote_);
     return true;
-  }
-
-  // The module as titles name it: "MF/Slot-1" in several frames, "Slot 4"
-  // in one.
-  std::string Where() const {
-    const std::string position = module_.PositionText();
-    return module_.multiFrame ? position : "Slot " + position;
   }
 
   // A dry run only checks that the archive could be written.

@@ -1,5 +1,5 @@
 // The second pass on one module: the plan's steps in order, each failure
-// settled as the command's spec says.
+// settled as the command's CommandSpec lays down.
 #pragma once
 
 #include <string>

@@ -12,6 +12,10 @@ std::string SelectedModule::PositionText() const {
                     : std::to_string(device->slotnum);
 }
 
+std::string SelectedModule::TitleName() const {
+  return multiFrame ? PositionText() : "Slot " + PositionText();
+}
+
 std::vector<SelectedModule> ModulesOf(const std::vector<int>& targets) {
   std::vector<SelectedModule> out;
   for (const int index : targets) {

@@ -22,6 +22,8 @@ struct SelectedModule {
 
   // "MF/Slot-3" on a multi-frame system, else the slot number.
   std::string PositionText() const;
+  // As titles name it: "MF/Slot-3", or "Slot 4" in a single frame.
+  std::string TitleName() const;
 };
 
 // The modules of these device indices; an index that names no found device,

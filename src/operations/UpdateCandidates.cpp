@@ -73,8 +73,7 @@ std::optional<bool> ImageNewer(const CInstrument& device, const CFileHeader& ima
 class ConcernedModule {
  public:
   explicit ConcernedModule(const SelectedModule& module) {
-    const std::string where = module.PositionText();
-    Ui().SetCurrentModule({module.deviceIndex, module.multiFrame ? where : "Slot " + where});
+    Ui().SetCurrentModule({module.deviceIndex, module.TitleName()});
   }
   ~ConcernedModule() { Ui().SetCurrentModule({}); }
   ConcernedModule(const ConcernedModule&) = delete;

@@ -29,13 +29,6 @@ inline constexpr char kNoteStoppedBeforeErase[] =
 inline constexpr char kNoteHistoryNotWritten[] =
     "the history file could not record the start of the write, the instrument was not written";
 
-// The module as titles name it: "MF/Slot-1" in several frames, "Slot 4"
-// in one.
-std::string Where(const SelectedModule& module) {
-  const std::string position = module.PositionText();
-  return module.multiFrame ? position : "Slot " + position;
-}
-
 }  // namespace
 
 WritePipeline::WritePipeline(const CTavrelApp& app, BatchResult& batch, const SelectedModule& module,
@@ -147,7 +140,7 @@ bool WritePipeline::KeepBeforeErase(const WriteRequest& request, WriteOutcome& o
   }
   // A stop asked for while the image was being kept still erases nothing.
   if (!NoStopAsked(request, out)) return false;
-  Ui().ShowStatusLine(Where(module_) + ": until the write completes, the image is kept in " + out.kept);
+  Ui().ShowStatusLine(module_.TitleName() + ": until the write completes, the image is kept in " + out.kept);
   return true;
 }
 
