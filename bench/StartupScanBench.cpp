@@ -12,7 +12,7 @@
 
 #include "app/OpenHistoryWrites.h"
 #include "app/StartupWarnings.h"
-#include "operations/HistoryRecord.h"
+#include "history/HistoryRecord.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ import subprocess
 import sys
 
 LAYERS = ["visa", "platform", "values", "port", "report", "lodfile", "instrument", "modules",
-          "app", "operations"]
+          "history", "app", "forms", "menus", "engine"]
 FRONT_ENDS = ["ui", "cli"]  # both on top; neither sees the other
 # The simulator's mainframe model, device and VISA library: a tool of its own
 # may use more, the mainframe shares nothing but values with the program.

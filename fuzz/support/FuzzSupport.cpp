@@ -9,8 +9,9 @@
 #include <iterator>
 #include <optional>
 
-#include "lodfile/OptionGridModel.h"
+#include "forms/OptionGridModel.h"
 #include "platform/TempFiles.h"
+#include "forms/FormPort.h"
 #include "port/UiPort.h"
 
 namespace tavrel::fuzz {
@@ -19,7 +20,7 @@ namespace {
 
 // Refuses every question and cancels every dialog: a parser under test must
 // not wait for anyone.
-class SilentPort : public UiPort {
+class SilentPort : public UiPort, public FormPort {
  public:
   std::vector<unsigned> codes;
   std::optional<std::vector<std::string>> optionStrings;
@@ -91,6 +92,7 @@ class Scratch {
 
 void BeginInput() {
   SetUiPort(&Port());
+  SetFormPort(&Port());
   Port().codes.clear();
   Port().optionStrings.reset();
 }

@@ -13,8 +13,8 @@
 
 #include "FuzzSupport.h"
 #include "lodfile/FileHeader.h"
-#include "operations/BuildLodFile.h"
-#include "operations/BuildLodForm.h"
+#include "engine/BuildLodFile.h"
+#include "forms/BuildLodForm.h"
 #include "platform/StdioFile.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "FuzzSupport.h"
 #include "lodfile/OptionWordText.h"
 #include "lodfile/VersionText.h"
-#include "operations/SerialNumberParse.h"
-#include "operations/SerialOptionForm.h"
+#include "forms/SerialNumberParse.h"
+#include "forms/SerialOptionForm.h"
 #include "values/SerialNumber.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -35,17 +35,12 @@ class ToolPort : public UiPort {
   void UpdateMainWindow() override {}
   void PumpKeyboardMessages() override {}
   void ShowHelpTopic(int) override {}
-  bool RunBuildDialog(BuildLodForm&) override { return false; }
-  bool RunOptionStringsDialog(OptionGridModel&) override { return false; }
   bool TakesKeystrokes() override { return false; }
   void ShowInstrumentLists(const InstrumentLines&) override {}
   void ClearUnsupportedList() override {}
   void SetCurrentModule(const CurrentModule&) override {}
   void ReportModuleOutcome(int, ModuleOutcome, const std::string&) override {}
   void ShowStatusLine(const std::string&) override {}
-  bool RunSerialOptionDialog(SerialOptionForm&) override { return false; }
-  bool RunOptionSelectDialog(OptionSelectForm&) override { return false; }
-  bool RunPasswordDialog(PasswordForm&) override { return false; }
 };
 
 }  // namespace tavrel::sim

@@ -2,7 +2,7 @@
 
 #include "cli/SecretText.h"
 #include "cli/Terminal.h"
-#include "operations/PasswordForm.h"
+#include "forms/PasswordForm.h"
 
 namespace tavrel::cli {
 

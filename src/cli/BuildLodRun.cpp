@@ -10,8 +10,8 @@
 #include "cli/Runs.h"
 #include "cli/SecretText.h"
 #include "lodfile/LodExtension.h"
-#include "operations/CommandDispatch.h"
-#include "operations/MenuTable.h"
+#include "engine/CommandDispatch.h"
+#include "menus/MenuTable.h"
 #include "platform/Settings.h"
 
 namespace tavrel::cli {

@@ -1,7 +1,7 @@
 #include "cli/CliApp.h"
 
 #include "cli/InstanceMarker.h"
-#include "operations/InstrumentListRefresh.h"
+#include "engine/InstrumentListRefresh.h"
 
 namespace tavrel::cli {
 

@@ -8,11 +8,11 @@
 #include "cli/ProgressLine.h"
 #include "cli/SecretText.h"
 #include "cli/Terminal.h"
-#include "lodfile/OptionGridModel.h"
-#include "operations/BuildLodForm.h"
-#include "operations/PasswordForm.h"
-#include "operations/RecoveryQuestion.h"
-#include "operations/SerialOptionForm.h"
+#include "forms/OptionGridModel.h"
+#include "forms/BuildLodForm.h"
+#include "forms/PasswordForm.h"
+#include "engine/RecoveryQuestion.h"
+#include "forms/SerialOptionForm.h"
 #include "values/EscapedText.h"
 #include "values/Position.h"
 
@@ -69,11 +69,13 @@ ConsolePort::ConsolePort(const ConsoleBehaviour& behaviour)
     : behaviour_(behaviour),
       progress_(std::make_unique<ProgressLine>(behaviour.drawProgress && !behaviour.quiet)) {
   SetUiPort(this);
+  SetFormPort(this);
 }
 
 ConsolePort::~ConsolePort() {
   progress_.reset();
   SetUiPort(nullptr);
+  SetFormPort(nullptr);
 }
 
 // --- targets and what messages concern ---------------------------------------

@@ -15,7 +15,8 @@
 #include "cli/CliOptions.h"
 #include "cli/ShownMessage.h"
 #include "cli/TargetModule.h"
-#include "operations/InstrumentLists.h"
+#include "engine/InstrumentLists.h"
+#include "forms/FormPort.h"
 #include "port/UiPort.h"
 
 namespace tavrel::cli {
@@ -32,7 +33,7 @@ struct ConsoleBehaviour {
   bool recover = false;       // restore --recover: Yes to the recovery question
 };
 
-class ConsolePort : public UiPort {
+class ConsolePort : public UiPort, public FormPort {
  public:
   explicit ConsolePort(const ConsoleBehaviour& behaviour);  // installs itself
   ~ConsolePort() override;

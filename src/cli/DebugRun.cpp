@@ -12,7 +12,7 @@
 #include "cli/Runs.h"
 #include "instrument/Instrument.h"
 #include "modules/DevArray.h"
-#include "operations/InstrumentListRefresh.h"
+#include "engine/InstrumentListRefresh.h"
 #include "platform/Interruption.h"
 #include "values/MakerId.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/HistoryRecord.h"
+#include "history/HistoryRecord.h"
 
 namespace tavrel::cli {
 

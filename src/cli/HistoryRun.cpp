@@ -6,7 +6,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/HistoryFilter.h"
 #include "cli/Runs.h"
-#include "operations/HistoryLog.h"
+#include "history/HistoryLog.h"
 #include "platform/HistoryFile.h"
 #include "platform/Settings.h"
 #include "values/EscapedText.h"

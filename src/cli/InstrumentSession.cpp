@@ -3,8 +3,8 @@
 #include "cli/AccessCodeEntry.h"
 #include "cli/ConsolePort.h"
 #include "cli/ExitStatus.h"
-#include "operations/CommandDispatch.h"
-#include "operations/MenuTable.h"
+#include "engine/CommandDispatch.h"
+#include "menus/MenuTable.h"
 
 namespace tavrel::cli {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "operations/ChecksumJson.h"
+#include "history/ChecksumJson.h"
 
 namespace tavrel::cli {
 

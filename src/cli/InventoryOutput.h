@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "operations/ModuleInventory.h"
+#include "engine/ModuleInventory.h"
 
 namespace tavrel::cli {
 

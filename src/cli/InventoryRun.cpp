@@ -10,9 +10,9 @@
 #include "cli/Runs.h"
 #include "cli/UpdateRows.h"
 #include "modules/DevArray.h"
-#include "operations/HistoryRecord.h"
-#include "operations/ModuleInventory.h"
-#include "operations/UpdateChoices.h"
+#include "history/HistoryRecord.h"
+#include "engine/ModuleInventory.h"
+#include "engine/UpdateChoices.h"
 #include "platform/Folders.h"
 #include "platform/UserAndHost.h"
 

@@ -5,7 +5,7 @@
 #include "values/EscapedText.h"
 #include "instrument/Instrument.h"
 #include "modules/DevArray.h"
-#include "operations/ModuleInventory.h"
+#include "engine/ModuleInventory.h"
 
 namespace tavrel::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/InstrumentLists.h"
+#include "engine/InstrumentLists.h"
 
 namespace tavrel {
 class DevArray;

@@ -7,7 +7,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/TargetModule.h"
-#include "operations/InstrumentLists.h"
+#include "engine/InstrumentLists.h"
 
 namespace tavrel {
 class DevArray;

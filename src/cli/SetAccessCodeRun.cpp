@@ -10,7 +10,7 @@
 #include "cli/InstanceMarker.h"
 #include "cli/Runs.h"
 #include "cli/SecretText.h"
-#include "operations/PasswordForm.h"
+#include "forms/PasswordForm.h"
 #include "platform/AccessCode.h"
 #include "platform/Settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "operations/TrustChoices.h"
+#include "engine/TrustChoices.h"
 
 namespace tavrel::cli {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "operations/UpdateChoices.h"
+#include "engine/UpdateChoices.h"
 #include "values/EscapedText.h"
 
 namespace tavrel::cli {

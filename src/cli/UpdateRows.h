@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
-#include "operations/UpdateCandidates.h"
-#include "operations/UpdateChoices.h"
+#include "engine/UpdateCandidates.h"
+#include "engine/UpdateChoices.h"
 
 namespace tavrel::cli {
 

@@ -9,7 +9,7 @@
 #include "cli/InstrumentSession.h"
 #include "cli/Runs.h"
 #include "cli/UpdateRows.h"
-#include "operations/UpdateChoices.h"
+#include "engine/UpdateChoices.h"
 
 namespace tavrel::cli {
 

@@ -12,7 +12,6 @@
 #include "lodfile/FileHeader.h"
 #include "lodfile/ImageConsistency.h"
 #include "lodfile/LodBodyValidation.h"
-#include "lodfile/OptionGridModel.h"
 #include "lodfile/TextModeReader.h"
 #include "platform/FileIdentity.h"
 #include "platform/RegularFile.h"
@@ -45,9 +44,10 @@ CFileHeader HeaderFor(const HexToLodRequest& request) {
   header.SetBurnFile(nullptr);
   header.SetFileType(LOD_FILE);
   header.SetDateTime(nullptr, nullptr);
-  if (request.optionStrings != nullptr) {
-    for (int n = 0; n < header.GetOptionCount(); ++n)
-      header.SetOptionString(n, request.optionStrings->GetOptionString(n));
+  if (request.optionStrings) {
+    const auto& texts = *request.optionStrings;
+    for (int n = 0; n < header.GetOptionCount() && n < static_cast<int>(texts.size()); ++n)
+      header.SetOptionString(n, texts[static_cast<std::size_t>(n)]);
   }
   header.SetVersion(request.versionMajor, request.versionMinor);
   return header;

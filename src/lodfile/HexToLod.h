@@ -2,12 +2,12 @@
 // .LOD image with a load-image header.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavrel {
-
-class OptionGridModel;
 
 // What the built file says and where it comes from and goes.
 struct HexToLodRequest {
@@ -15,7 +15,7 @@ struct HexToLodRequest {
   std::string nomenclature;
   int versionMajor = 0;
   int versionMinor = 0;
-  const OptionGridModel* optionStrings = nullptr;  // null: no option lines
+  std::optional<std::array<std::string, 16>> optionStrings;  // none: no option lines
   std::string inputPath;                           // the .HEX file
   std::string outputPath;                          // the .LOD file
 };

@@ -2,21 +2,17 @@
 // message box, file dialog, question, wait cursor, progress window, repaint,
 // main-window enable/disable and keyboard pump. The core formats every text;
 // a front end only shows what it is handed. Implemented by the Qt front end,
-// the console front end and the scripted port of the tests.
+// the console front end and the scripted port of the tests; the dialogs that
+// edit a form have their own port (forms/FormPort.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace tavrel {
+#include "port/InstrumentLines.h"
 
-class BuildLodForm;
-class OptionGridModel;
-class OptionSelectForm;
-class PasswordForm;
-class SerialOptionForm;
-struct InstrumentLines;
+namespace tavrel {
 
 // Which of the modal error dialogs shows the content.
 enum class ErrorDialogKind {
@@ -159,14 +155,6 @@ class UiPort {
   // Help engine: open a numbered topic of the help file.
   virtual void ShowHelpTopic(int topic) = 0;
 
-  // The build information dialog of Build LOD file, modal, bound to its
-  // form (operations/BuildLodForm.h): its buttons call the form, and OK closes
-  // the dialog only when form.OnOK() accepts. True when closed with OK.
-  virtual bool RunBuildDialog(BuildLodForm& form) = 0;
-  // The option strings editor, modal, editing the grid model in place
-  // (lodfile/OptionGridModel.h). True when closed with OK.
-  virtual bool RunOptionStringsDialog(OptionGridModel& grid) = 0;
-
   // --- the main window's instrument lists --------------------------------
   // Empties both lists and fills them with these lines (nothing selected).
   virtual void ShowInstrumentLists(const InstrumentLines& lines) = 0;
@@ -185,21 +173,6 @@ class UiPort {
   // shows it in its status bar, the console on its error stream. Empty: the
   // line goes.
   virtual void ShowStatusLine(const std::string& text) = 0;
-
-  // --- dialogs bound to their forms (operations/) --------------------------
-  // The "Serial number & Option Word" dialog. The core has called
-  // form.Open(). The edits call SetSerialText/SetOptionText; the "Option
-  // Check Boxes" button calls RunOptionCheckBoxes(form)
-  // (operations/OptionCheckBoxes.h); OK calls form.Accept() and the dialog
-  // stays open while that fails; Cancel calls form.Cancel(). True when
-  // closed with OK. Without a dialog: Cancel.
-  virtual bool RunSerialOptionDialog(SerialOptionForm& form) = 0;
-  // The option check boxes: box k shows form.UsedBits()[k]; OK calls
-  // form.Accept(). True when closed with OK.
-  virtual bool RunOptionSelectDialog(OptionSelectForm& form) = 0;
-  // The password dialog. The core has called form.Open(); the edit calls
-  // form.SetText. True when closed with OK; the core then checks the entry.
-  virtual bool RunPasswordDialog(PasswordForm& form) = 0;
 };
 
 // The port the core uses; set by the front end (or a test) before start-up

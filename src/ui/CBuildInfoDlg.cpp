@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "lodfile/LodExtension.h"
-#include "operations/BuildLodForm.h"
+#include "forms/BuildLodForm.h"
 #include "ui/QtText.h"
 
 namespace tavrel {

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "lodfile/OptionGridModel.h"
+#include "forms/OptionGridModel.h"
 #include "ui/COptionEdit.h"
 #include "ui/DialogUnits.h"
 #include "ui/QtText.h"

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "operations/OptionSelectForm.h"
+#include "forms/OptionSelectForm.h"
 #include "ui/QtText.h"
 
 namespace tavrel {

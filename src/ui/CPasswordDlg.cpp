@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "operations/PasswordForm.h"
+#include "forms/PasswordForm.h"
 #include "ui/QtText.h"
 
 namespace tavrel {

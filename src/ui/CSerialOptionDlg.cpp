@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "operations/OptionCheckBoxes.h"
-#include "operations/SerialOptionForm.h"
+#include "forms/OptionCheckBoxes.h"
+#include "forms/SerialOptionForm.h"
 #include "ui/QtText.h"
 
 namespace tavrel {

@@ -72,10 +72,10 @@ void GuiThreadPort::ShowHelpTopic(int topic) {
   CallOnGuiThread([&] { target_.ShowHelpTopic(topic); });
 }
 bool GuiThreadPort::RunBuildDialog(BuildLodForm& form) {
-  return CallOnGuiThread([&] { return target_.RunBuildDialog(form); });
+  return CallOnGuiThread([&] { return forms_.RunBuildDialog(form); });
 }
 bool GuiThreadPort::RunOptionStringsDialog(OptionGridModel& grid) {
-  return CallOnGuiThread([&] { return target_.RunOptionStringsDialog(grid); });
+  return CallOnGuiThread([&] { return forms_.RunOptionStringsDialog(grid); });
 }
 void GuiThreadPort::ShowInstrumentLists(const InstrumentLines& lines) {
   CallOnGuiThread([&] { target_.ShowInstrumentLists(lines); });
@@ -94,13 +94,13 @@ void GuiThreadPort::ShowStatusLine(const std::string& text) {
   CallOnGuiThread([&] { target_.ShowStatusLine(text); });
 }
 bool GuiThreadPort::RunSerialOptionDialog(SerialOptionForm& form) {
-  return CallOnGuiThread([&] { return target_.RunSerialOptionDialog(form); });
+  return CallOnGuiThread([&] { return forms_.RunSerialOptionDialog(form); });
 }
 bool GuiThreadPort::RunOptionSelectDialog(OptionSelectForm& form) {
-  return CallOnGuiThread([&] { return target_.RunOptionSelectDialog(form); });
+  return CallOnGuiThread([&] { return forms_.RunOptionSelectDialog(form); });
 }
 bool GuiThreadPort::RunPasswordDialog(PasswordForm& form) {
-  return CallOnGuiThread([&] { return target_.RunPasswordDialog(form); });
+  return CallOnGuiThread([&] { return forms_.RunPasswordDialog(form); });
 }
 
 }  // namespace tavrel

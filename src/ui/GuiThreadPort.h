@@ -6,13 +6,14 @@
 // forgotten.
 #pragma once
 
+#include "forms/FormPort.h"
 #include "port/UiPort.h"
 
 namespace tavrel {
 
-class GuiThreadPort : public UiPort {
+class GuiThreadPort : public UiPort, public FormPort {
  public:
-  explicit GuiThreadPort(UiPort& target) : target_(target) {}
+  GuiThreadPort(UiPort& target, FormPort& forms) : target_(target), forms_(forms) {}
 
   void ShowErrorDialog(const ErrorDialogContent& content) override;
   int AskYesNoDialog(const std::string& text) override;
@@ -53,6 +54,7 @@ class GuiThreadPort : public UiPort {
 
  private:
   UiPort& target_;
+  FormPort& forms_;
 };
 
 }  // namespace tavrel

@@ -11,7 +11,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "operations/HistoryLog.h"
+#include "history/HistoryLog.h"
 #include "ui/QtText.h"
 
 namespace tavrel {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "operations/InstrumentLists.h"
+#include "engine/InstrumentLists.h"
 
 namespace tavrel {
 

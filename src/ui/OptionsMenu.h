@@ -4,7 +4,7 @@
 // it runs (WindowRunOptions).
 #pragma once
 
-#include "operations/RunOptions.h"
+#include "engine/RunOptions.h"
 
 class QMenu;
 class QMenuBar;

@@ -84,9 +84,10 @@ bool CoreBusy() {
   return port != nullptr && port->CoreBusy();
 }
 
-QtPort::QtPort() : gate_(std::make_unique<GuiThreadPort>(*this)) {
+QtPort::QtPort() : gate_(std::make_unique<GuiThreadPort>(*this, *this)) {
   g_qtPort = this;
   SetUiPort(gate_.get());
+  SetFormPort(gate_.get());
 }
 
 QtPort::~QtPort() {
@@ -95,6 +96,7 @@ QtPort::~QtPort() {
   Destroy(load_);
   while (waitCursorDepth_ > 0) EndWaitCursor();
   SetUiPort(nullptr);
+  SetFormPort(nullptr);
   if (g_qtPort == this) g_qtPort = nullptr;
 }
 

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "operations/CompletionMessage.h"
+#include "engine/CompletionMessage.h"
+#include "forms/FormPort.h"
 #include "port/UiPort.h"
 #include "ui/CoreThread.h"
 
@@ -26,7 +27,7 @@ class GuiThreadPort;
 // The core is given a GuiThreadPort in front of this port, so that the core
 // may run on the worker thread; every call of this class runs on the GUI
 // thread.
-class QtPort : public UiPort {
+class QtPort : public UiPort, public FormPort {
  public:
   QtPort();  // installs itself (behind the GUI-thread port) as the port
   ~QtPort() override;

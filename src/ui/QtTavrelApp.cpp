@@ -3,7 +3,7 @@
 #include "instrument/Instrument.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "operations/InstrumentLists.h"
+#include "engine/InstrumentLists.h"
 #include "port/UiPort.h"
 #include "ui/CMainFrame.h"
 #include "ui/GuiThreadCall.h"

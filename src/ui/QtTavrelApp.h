@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/TavrelApp.h"
-#include "operations/VerifyResult.h"
+#include "history/VerifyResult.h"
 #include "ui/InstrumentListSource.h"
 
 namespace tavrel {

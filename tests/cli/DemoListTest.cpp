@@ -11,7 +11,7 @@
 #include "app/TavrelApp.h"
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "operations/InstrumentLists.h"
+#include "engine/InstrumentLists.h"
 
 namespace tavrel::test {
 namespace {

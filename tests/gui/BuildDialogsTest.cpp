@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "lodfile/OptionGridModel.h"
-#include "operations/BuildLodFile.h"
-#include "operations/BuildLodForm.h"
+#include "forms/OptionGridModel.h"
+#include "engine/BuildLodFile.h"
+#include "forms/BuildLodForm.h"
 #include "report/ErrorReporting.h"
 #include "ui/CBuildInfoDlg.h"
 #include "ui/CErrorDlg.h"

@@ -13,7 +13,7 @@
 
 #include "GuiSimWorld.h"
 #include "app/TavrelApp.h"
-#include "operations/MenuTable.h"
+#include "menus/MenuTable.h"
 #include "report/ErrorReporting.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"

@@ -104,7 +104,7 @@ class ThrowingPort : public test::ScriptedPort {
 
 TEST(GuiThreadPort, CarriesEachCallToTheGuiThreadAndItsExceptionBack) {
   ThrowingPort target;
-  GuiThreadPort gate(target);
+  GuiThreadPort gate(target, target);
   CoreThread core;
   const std::thread::id gui = std::this_thread::get_id();
   std::string caughtOnWorker;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GuiSimWorld.h"
-#include "operations/MenuTable.h"
+#include "menus/MenuTable.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTavrelView.h"

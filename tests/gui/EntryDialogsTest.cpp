@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "operations/OptionSelectForm.h"
-#include "operations/PasswordForm.h"
-#include "operations/SerialOptionForm.h"
+#include "forms/OptionSelectForm.h"
+#include "forms/PasswordForm.h"
+#include "forms/SerialOptionForm.h"
 #include "report/ErrorReporting.h"
 #include "ui/CErrorDlg.h"
 #include "ui/COptionSelectDlg.h"

@@ -16,7 +16,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
-#include "operations/MenuTable.h"
+#include "menus/MenuTable.h"
 #include "port/UiPort.h"
 #include "report/HelpTopics.h"
 #include "ui/CArchiveProgressDlg.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "GuiSimWorld.h"
-#include "operations/MenuTable.h"
+#include "menus/MenuTable.h"
 #include "report/ErrorReporting.h"
 #include "report/HelpTopics.h"
 #include "ui/CDeviceListBox.h"

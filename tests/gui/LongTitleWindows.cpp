@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "lodfile/OptionGridModel.h"
-#include "operations/BuildLodForm.h"
-#include "operations/OptionSelectForm.h"
-#include "operations/PasswordForm.h"
-#include "operations/SerialOptionForm.h"
+#include "forms/OptionGridModel.h"
+#include "forms/BuildLodForm.h"
+#include "forms/OptionSelectForm.h"
+#include "forms/PasswordForm.h"
+#include "forms/SerialOptionForm.h"
 #include "ui/AboutDlg.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CBuildInfoDlg.h"

@@ -11,7 +11,7 @@
 #include "GuiTestSupport.h"
 #include "SampleDevices.h"
 #include "app/TavrelApp.h"
-#include "operations/MenuTable.h"
+#include "menus/MenuTable.h"
 #include "report/ErrorReporting.h"
 #include "ui/AboutDlg.h"
 #include "ui/CErrorDlg.h"

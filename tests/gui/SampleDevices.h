@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "operations/InstrumentLists.h"
+#include "engine/InstrumentLists.h"
 #include "ui/InstrumentListSource.h"
 #include "values/MakerId.h"
 

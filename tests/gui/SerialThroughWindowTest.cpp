@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "GuiSimWorld.h"
-#include "operations/MenuTable.h"
+#include "menus/MenuTable.h"
 #include "report/ErrorReporting.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"

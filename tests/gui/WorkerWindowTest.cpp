@@ -19,7 +19,7 @@
 
 #include "GuiSimWorld.h"
 #include "lodfile/ArchiveDigest.h"
-#include "operations/MenuTable.h"
+#include "menus/MenuTable.h"
 #include "platform/Interruption.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CDeviceListBox.h"

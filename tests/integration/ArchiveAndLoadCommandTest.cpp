@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "CommandWorld.h"
-#include "operations/Commands.h"
+#include "engine/Commands.h"
 
 namespace tavrel {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "CommandWorld.h"
-#include "operations/Commands.h"
+#include "engine/Commands.h"
 
 namespace tavrel {
 namespace {

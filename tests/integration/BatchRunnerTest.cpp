@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "CommandWorld.h"
-#include "operations/Commands.h"
-#include "operations/SerialOptionForm.h"
+#include "engine/Commands.h"
+#include "forms/SerialOptionForm.h"
 #include "platform/Interruption.h"
 
 namespace tavrel {

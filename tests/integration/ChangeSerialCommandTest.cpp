@@ -10,8 +10,8 @@
 #include "CommandWorld.h"
 #include "lodfile/ArchiveDigest.h"
 #include "lodfile/FileHeader.h"
-#include "operations/Commands.h"
-#include "operations/SerialOptionForm.h"
+#include "engine/Commands.h"
+#include "forms/SerialOptionForm.h"
 #include "platform/StdioFile.h"
 
 namespace tavrel {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandWorld.h"
-#include "operations/Commands.h"
+#include "engine/Commands.h"
 
 namespace tavrel {
 namespace {

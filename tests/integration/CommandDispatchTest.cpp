@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "CommandWorld.h"
-#include "operations/CommandDispatch.h"
-#include "operations/MenuTable.h"
+#include "engine/CommandDispatch.h"
+#include "menus/MenuTable.h"
 
 namespace tavrel {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
-#include "operations/InstrumentListRefresh.h"
+#include "engine/InstrumentListRefresh.h"
 #include "platform/Folders.h"
 #include "port/ScanningDlg.h"
 #include "visa/DefaultResourceManager.h"

@@ -7,8 +7,8 @@
 
 #include "CommandWorld.h"
 #include "CommandShortcuts.h"
-#include "operations/Commands.h"
-#include "operations/HistoryJournal.h"
+#include "engine/Commands.h"
+#include "history/HistoryJournal.h"
 #include "platform/FileDigest.h"
 
 namespace tavrel {

@@ -7,10 +7,10 @@
 
 #include "CommandWorld.h"
 #include "modules/DevArray.h"
-#include "operations/Commands.h"
-#include "operations/OptionCheckBoxes.h"
-#include "operations/OptionSelectForm.h"
-#include "operations/SerialOptionForm.h"
+#include "engine/Commands.h"
+#include "forms/OptionCheckBoxes.h"
+#include "forms/OptionSelectForm.h"
+#include "forms/SerialOptionForm.h"
 
 namespace tavrel {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "CommandWorld.h"
 #include "lodfile/ArchiveDigest.h"
-#include "operations/Commands.h"
-#include "operations/InstrumentListRefresh.h"
-#include "operations/RecoveryQuestion.h"
+#include "engine/Commands.h"
+#include "engine/InstrumentListRefresh.h"
+#include "engine/RecoveryQuestion.h"
 #include "platform/Interruption.h"
 
 namespace tavrel {

@@ -1,10 +1,10 @@
 #include "CommandShortcuts.h"
 
 #include "ScriptedPort.h"
-#include "operations/BatchRunner.h"
-#include "operations/CommandDispatch.h"
-#include "operations/CommandEnabling.h"
-#include "operations/Commands.h"
+#include "engine/BatchRunner.h"
+#include "engine/CommandDispatch.h"
+#include "engine/CommandEnabling.h"
+#include "engine/Commands.h"
 #include "port/UiPort.h"
 
 namespace tavrel {

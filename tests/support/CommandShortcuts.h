@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "operations/BatchReport.h"
-#include "operations/RunOptions.h"
+#include "engine/BatchReport.h"
+#include "engine/RunOptions.h"
 
 namespace tavrel {
 

@@ -4,11 +4,11 @@
 
 #include <sstream>
 
-#include "lodfile/OptionGridModel.h"
-#include "operations/BuildLodForm.h"
-#include "operations/OptionSelectForm.h"
-#include "operations/PasswordForm.h"
-#include "operations/SerialOptionForm.h"
+#include "forms/OptionGridModel.h"
+#include "forms/BuildLodForm.h"
+#include "forms/OptionSelectForm.h"
+#include "forms/PasswordForm.h"
+#include "forms/SerialOptionForm.h"
 #include "report/ErrorReporting.h"
 
 namespace tavrel::test {
@@ -20,7 +20,10 @@ std::string PortEvent::ToString() const {
   return out.str();
 }
 
-ScriptedPort::ScriptedPort() { SetUiPort(this); }
+ScriptedPort::ScriptedPort() {
+  SetUiPort(this);
+  SetFormPort(this);
+}
 
 ScriptedPort::~ScriptedPort() {
   if (!answers_.empty()) {
@@ -29,6 +32,7 @@ ScriptedPort::~ScriptedPort() {
                   << Transcript();
   }
   SetUiPort(nullptr);
+  SetFormPort(nullptr);
 }
 
 void ScriptedPort::AnswerYesNo(int result) { answers_.push_back({"YesNo", result, {}}); }

@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "operations/InstrumentLists.h"
+#include "engine/InstrumentLists.h"
+#include "forms/FormPort.h"
 #include "port/UiPort.h"
 
 namespace tavrel::test {
@@ -46,7 +47,7 @@ struct PortEvent {
   std::string ToString() const;
 };
 
-class ScriptedPort : public UiPort {
+class ScriptedPort : public UiPort, public FormPort {
  public:
   ScriptedPort();  // installs itself as the port
   ~ScriptedPort() override;

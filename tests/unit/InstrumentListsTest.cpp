@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "operations/InstrumentLists.h"
+#include "engine/InstrumentLists.h"
 #include "values/MakerId.h"
 
 namespace tavrel {

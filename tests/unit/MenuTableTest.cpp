@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/MenuTable.h"
+#include "menus/MenuTable.h"
 #include "report/HelpTopics.h"
 #include "report/StringTable.h"
 

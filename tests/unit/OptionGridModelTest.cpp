@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lodfile/OptionGridModel.h"
+#include "forms/OptionGridModel.h"
 
 namespace tavrel {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedPort.h"
-#include "operations/PasswordForm.h"
+#include "forms/PasswordForm.h"
 #include "platform/Settings.h"
 #include "report/ErrorReporting.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "ScriptedPort.h"
-#include "operations/OptionSelectForm.h"
-#include "operations/SerialNumberParse.h"
-#include "operations/SerialOptionForm.h"
+#include "forms/OptionSelectForm.h"
+#include "forms/SerialNumberParse.h"
+#include "forms/SerialOptionForm.h"
 #include "report/ErrorReporting.h"
 
 namespace tavrel {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "operations/HistoryJournal.h"
+#include "history/HistoryJournal.h"
 #include "platform/SystemJournal.h"
 
 namespace tavrel {
