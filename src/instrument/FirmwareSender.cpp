@@ -195,7 +195,7 @@ TransferResult FirmwareSender::SendFileData(std::FILE* file, bool endOnLast, boo
     }
     WaitTicks(kBlockPauseMs, true);
     // Stopped between blocks, where the module has taken whole messages.
-    if (!last && InterruptionRequested()) return TransferResult::Interrupted;
+    if (!last && InterruptionRequested() && !WriteInHandFinishes()) return TransferResult::Interrupted;
   }
   return TransferResult::Done;
 }

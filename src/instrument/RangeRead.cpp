@@ -72,7 +72,7 @@ TransferResult ReadFlashRange(ModuleIdentity& device, std::uint32_t first, std::
     }
     if (taking) taking = sink(std::string_view(buffer.get(), received));
     if (status == VI_SUCCESS) return TransferResult::Done;
-    if (InterruptionRequested()) {
+    if (InterruptionRequested() && !WriteInHandFinishes()) {
       // The module is told to stop talking, as after a cut-off archive read;
       // the verify result says that the image was not read back.
       Visa().viClear(session);

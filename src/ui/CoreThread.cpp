@@ -62,6 +62,7 @@ bool CoreThread::Run(const std::function<void()>& job) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
     pending_.push_back(std::move(wrapped));
+    ++jobsInHand_;
   }
   wake_.notify_all();
 
@@ -83,7 +84,17 @@ void CoreThread::Loop() {
       pending_.pop_front();
     }
     job();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --jobsInHand_;
+    }
+    idle_.notify_all();
   }
+}
+
+bool CoreThread::WaitUntilIdle(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return jobsInHand_ == 0; });
 }
 
 }  // namespace tavrel

@@ -5,6 +5,7 @@
 // Owned by the GUI thread (the Qt port); only Loop runs on the worker.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,6 +35,11 @@ class CoreThread {
   // Whether a job is in hand (start-up and shutdown included). Read on the
   // thread that calls Run.
   bool Busy() const { return busy_; }
+  // Waits, without an event loop, until the worker has no job left or the
+  // limit has passed; true when idle. For the end of a program whose event
+  // loop can no longer run (the display is gone): every port call of the
+  // job must first have been released from waiting for the GUI thread.
+  bool WaitUntilIdle(std::chrono::milliseconds limit);
 
  private:
   void Loop();
@@ -41,6 +47,8 @@ class CoreThread {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> pending_;  // run in turn
+  std::condition_variable idle_;
+  int jobsInHand_ = 0;  // queued or running, under mutex_
   bool stopping_ = false;
   bool busy_ = false;  // the calling (GUI) thread's alone
   std::thread thread_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@ class QtPort : public UiPort, public FormPort {
   [[nodiscard]] bool RunOnCore(const std::function<void()>& job);
   // Whether core work is in hand: the core's state is then the worker's.
   bool CoreBusy() const { return core_.Busy(); }
+  // See CoreThread::WaitUntilIdle.
+  bool WaitUntilCoreIdle(std::chrono::milliseconds limit) { return core_.WaitUntilIdle(limit); }
 
   // The line of an error dialog that names the module it is about.
   static constexpr int kModuleLineId = 1021;

@@ -7,6 +7,7 @@
 
 #include "app/DisplayCheck.h"
 #include "app/StartupArguments.h"
+#include "ui/EndWithTheWriteInHand.h"
 #include "ui/QtPort.h"
 #include "ui/QtTavrelApp.h"
 #include "ui/SignalShutdown.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tavrel"));
 
   tavrel::QtPort port;
+  // Qt ends the process on its own when the display goes: not mid-write.
+  tavrel::EndWithTheWriteInHand endWithTheWriteInHand(port);
   // Before start-up: a signal at any point ends the run as a Cancel would.
   tavrel::SignalShutdown signalShutdown([&port] { return port.CoreBusy(); });
   tavrel::QtTavrelApp tavrelApp;
