@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cli/SignatureJson.h"
 #include "history/ChecksumJson.h"
 
 namespace tavrel::cli {
@@ -25,6 +26,17 @@ std::string ChecksumText(const InventoryRow& row) {
   if (!row.checksum) return {};
   const std::string result = ChecksumResultName(row.checksum->result);
   return row.checksum->value.empty() ? result : result + " " + row.checksum->value;
+}
+
+// The table's word for the waiting image's signature: who signed it.
+std::string SignedText(const InventoryRow& row) {
+  if (!row.imageSignature) return {};
+  switch (row.imageSignature->state) {
+    case ImageSignature::State::Signed: return row.imageSignature->signer;
+    case ImageSignature::State::NotSigned: return "no";
+    case ImageSignature::State::Invalid: return "invalid";
+  }
+  return {};
 }
 
 std::string LastText(const InventoryRow& row) {
@@ -83,6 +95,8 @@ nlohmann::json InventoryRowJson(const InventoryRow& row) {
       {"image", TextOrNull(u.image)},
       {"image_version", TextOrNull(u.imageVersion)},
       {"image_newer", u.imageNewer ? nlohmann::json(*u.imageNewer) : nlohmann::json()},
+      {"image_signature",
+       row.imageSignature ? SignatureJson(*row.imageSignature) : nlohmann::json()},
       {"update_action", UpdateActionName(u.action)},
       {"last_history", row.lastRecord ? HistoryJson(*row.lastRecord) : nlohmann::json()}};
   return m;
@@ -92,7 +106,8 @@ std::string InventoryCsv(const Inventory& inventory, const std::string& host) {
   std::string text =
       "host,frame,slot,position,resource_name,manufacturer_id,manufacturer,product,model_code,"
       "mode,in_use,serial,firmware_version,hardware_version,checksum_result,checksum,image,"
-      "image_version,image_newer,update_action,last_time,last_command,last_result\n";
+      "image_version,image_newer,image_signature,image_signer,update_action,last_time,"
+      "last_command,last_result\n";
   for (const InventoryRow& r : inventory.rows) {
     const UpdateCandidate& u = r.update;
     const std::vector<std::string> fields = {
@@ -115,6 +130,8 @@ std::string InventoryCsv(const Inventory& inventory, const std::string& host) {
         u.image,
         u.imageVersion,
         u.imageNewer ? (*u.imageNewer ? "true" : "false") : "",
+        r.imageSignature ? SignatureStateName(r.imageSignature->state) : "",
+        r.imageSignature ? r.imageSignature->signer : "",
         UpdateActionName(u.action),
         r.lastRecord ? r.lastRecord->time : "",
         r.lastRecord ? r.lastRecord->command : "",
@@ -129,13 +146,13 @@ std::string InventoryCsv(const Inventory& inventory, const std::string& host) {
 std::string InventoryText(const Inventory& inventory) {
   std::vector<std::vector<std::string>> table = {{"Position", "Product", "Model", "Mode", "Serial #",
                                                   "FW Rev", "Checksum", "Image Rev", "Newer",
-                                                  "Last change"}};
+                                                  "Signed by", "Last change"}};
   for (const InventoryRow& r : inventory.rows)
     table.push_back({OrDash(r.position), OrDash(r.product), std::to_string(r.modelCode),
                      r.mode != nullptr ? r.mode : (r.inUse ? "in use" : "-"), OrDash(r.serial),
                      OrDash(r.firmwareVersion), OrDash(ChecksumText(r)),
                      OrDash(r.update.imageVersion), OrDash(NewerText(r.update.imageNewer)),
-                     OrDash(LastText(r))});
+                     OrDash(SignedText(r)), OrDash(LastText(r))});
   std::vector<std::size_t> widths(table.front().size());
   for (const auto& row : table)
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());

@@ -1,6 +1,7 @@
-// inventory: what each module of the VXI system is, for a report across
-// controllers. It writes nothing; the only thing it sends a module is the
-// checksum query, to modules in their debugger.
+// inventory: what each module of the VXI system is, and who signed the
+// image that waits for it, for a report across controllers. It writes
+// nothing; the only thing it sends a module is the checksum query, to
+// modules in their debugger.
 #include <iostream>
 
 #include "cli/ConsolePort.h"
@@ -14,6 +15,8 @@
 #include "engine/ModuleInventory.h"
 #include "engine/UpdateChoices.h"
 #include "platform/Folders.h"
+#include "platform/Settings.h"
+#include "platform/SignaturePolicy.h"
 #include "platform/UserAndHost.h"
 
 namespace tavrel::cli {
@@ -53,6 +56,8 @@ int RunInventory(const CliOptions& o, ConsolePort& port, nlohmann::json& report)
     report["time"] = HistoryTimeNow();
     report["start_dir"] = g_szStartDir;
     report["image_dir"] = UpdateImageFolder(choices);
+    // What the rows' signatures mean for a write.
+    report["firmware_signatures"] = SignaturePolicyName(CurrentSettings().firmwareSignatures);
     report["history_file"] = inventory.historyFile.empty() ? nlohmann::json()
                                                            : nlohmann::json(inventory.historyFile);
     report["multi_frame"] = g_DevArray.IsMultiFrame() != 0;

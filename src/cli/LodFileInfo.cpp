@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/ConsolePort.h"
+#include "cli/SignatureJson.h"
 #include "lodfile/ImageBlockFields.h"
 #include "lodfile/ImageConsistency.h"
 #include "lodfile/LodBodyValidation.h"
@@ -226,14 +227,7 @@ nlohmann::json LodFileInfoJson(const LodFileInfo& info) {
                      : json{{"line", info.line != 0 ? json(info.line) : json(nullptr)},
                             {"reason", info.fault}};
   out["warnings"] = info.warnings;
-  out["signature"] = nullptr;
-  if (const auto& s = info.signature) {
-    auto textOrNull = [](const std::string& t) { return t.empty() ? json(nullptr) : json(t); };
-    out["signature"] = {{"state", SignatureStateName(s->state)},
-                        {"signer", textOrNull(s->signer)},
-                        {"catalog", textOrNull(s->catalog)},
-                        {"reason", textOrNull(s->reason)}};
-  }
+  out["signature"] = info.signature ? SignatureJson(*info.signature) : json(nullptr);
   out["header"] = nullptr;
   out["records"] = nullptr;
   out["parameter_block"] = nullptr;

@@ -20,10 +20,6 @@ using State = ImageSignature::State;
 
 SignaturePolicy Policy() { return CurrentSettings().firmwareSignatures; }
 
-ImageSignature SignatureOf(const std::string& image) {
-  return CheckImageSignature(image, CurrentSettings().trustedKeysDir);
-}
-
 // "Signed by ...", "Not signed: ...": a sentence of its own.
 std::string Sentence(const ImageSignature& signature) {
   std::string text = SignatureText(signature);
@@ -32,6 +28,10 @@ std::string Sentence(const ImageSignature& signature) {
 }
 
 }  // namespace
+
+ImageSignature ImageSignatureInForce(const std::string& imagePath) {
+  return CheckImageSignature(imagePath, CurrentSettings().trustedKeysDir);
+}
 
 std::string SignatureDetail(const std::string& imagePath, const ImageSignature& signature) {
   return "Image: " + imagePath + "\nCatalog: " + signature.catalog + "\nReason: " +
@@ -44,7 +44,7 @@ bool FirmwareTrustAllows(BatchResult& batch, const SelectedModule& module, const
   if (plan.firmwarePath.empty() || plan.mode != kSendNewFirmware) return true;
   const SignaturePolicy policy = Policy();
   if (policy == SignaturePolicy::Off) return true;
-  const ImageSignature signature = SignatureOf(plan.firmwarePath);
+  const ImageSignature signature = ImageSignatureInForce(plan.firmwarePath);
   if (signature.state == State::Signed) {
     batch.SignedBy(module, signature.signer);
     return true;
@@ -64,7 +64,7 @@ std::string LoadQuestionText(const std::string& firmwarePath) {
   std::string text = LoadString(IDS_CONFIRM_LOAD);
   const SignaturePolicy policy = Policy();
   if (policy == SignaturePolicy::Off || firmwarePath.empty()) return text;
-  const ImageSignature signature = SignatureOf(firmwarePath);
+  const ImageSignature signature = ImageSignatureInForce(firmwarePath);
   text += "\n\n" + Sentence(signature);
   if (signature.state != State::Signed && policy == SignaturePolicy::Require)
     text += "\nThe settings require a trusted signature: the load will be refused.";
@@ -75,7 +75,7 @@ void ApplySignaturePolicy(UpdateCandidate& candidate) {
   if (!UpdateWrites(candidate.action)) return;
   const SignaturePolicy policy = Policy();
   if (policy == SignaturePolicy::Off) return;
-  const ImageSignature signature = SignatureOf(candidate.image);
+  const ImageSignature signature = ImageSignatureInForce(candidate.image);
   if (signature.state == State::Signed) return;
   if (policy == SignaturePolicy::Warn) {
     candidate.reason = "warning: " + SignatureText(signature);

@@ -31,6 +31,10 @@ std::string LoadQuestionText(const std::string& firmwarePath);
 // says the image is not signed.
 void ApplySignaturePolicy(UpdateCandidate& candidate);
 
+// The image's signature as the policy judges it: checked against the
+// trusted keys of the settings in force, whatever the policy is.
+ImageSignature ImageSignatureInForce(const std::string& imagePath);
+
 // "Image: ...\nCatalog: ...\nReason: ..." as the messages show it.
 std::string SignatureDetail(const std::string& imagePath, const ImageSignature& signature);
 

@@ -3,6 +3,7 @@
 #include "instrument/Instrument.h"
 #include "modules/DevArray.h"
 #include "modules/ModuleRecord.h"
+#include "engine/FirmwareTrustGuard.h"
 #include "engine/InstrumentLists.h"
 #include "history/LastHistoryRecords.h"
 #include "platform/HistoryFile.h"
@@ -70,6 +71,7 @@ InventoryRow RowOf(const UpdateCandidate& candidate, const LastHistoryRecords& h
     row.checksum = AskChecksum(device, candidate.deviceIndex, titled);
   }
   row.update = candidate;
+  if (!candidate.image.empty()) row.imageSignature = ImageSignatureInForce(candidate.image);
   if (const auto last = history.byPlace.find({row.frame, row.slot}); last != history.byPlace.end())
     row.lastRecord = last->second;
   return row;

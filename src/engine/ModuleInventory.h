@@ -1,9 +1,9 @@
 // What each found module is, in one row: its place and VISA resource, who
 // made it and what it is, whether it runs its debugger or its application,
 // its serial number and versions, what it says of its own image, the image
-// that waits for it and whether that is newer, and what was last done to
-// it. The same rows for every front end; asking a module its checksum is
-// the only thing it sends.
+// that waits for it, whether that is newer and who signed it, and what was
+// last done to it. The same rows for every front end; asking a module its
+// checksum is the only thing it sends.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "instrument/ModuleEvents.h"
+#include "lodfile/FirmwareSignature.h"
 #include "history/HistoryRecord.h"
 #include "engine/UpdateCandidates.h"
 
@@ -47,6 +48,9 @@ struct InventoryRow {
   // checksum command asks it; none for the others.
   std::optional<ChecksumReading> checksum;
   UpdateCandidate update;  // the image that waits for it, and what update would do
+  // The waiting image's signature, as the write pipeline judges it; none
+  // when no image waits.
+  std::optional<ImageSignature> imageSignature;
   std::optional<HistoryRecord> lastRecord;
 };
 

@@ -1,9 +1,13 @@
 // inventory on the demo mainframe: every module with what it is, what it
-// says of its image, the image that waits for it and its last change, as a
-// table, CSV and JSON; a module another program holds makes it incomplete.
+// says of its image, the image that waits for it, who signed that, and its
+// last change, as a table, CSV and JSON; a module another program holds
+// makes it incomplete.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "DemoFixture.h"
@@ -17,6 +21,27 @@ class InventoryCliTest : public DemoFixture {
     std::map<std::string, nlohmann::json> rows;
     for (const auto& m : doc["modules"]) rows[m["position"]] = m;
     return rows;
+  }
+
+  // A shell command line (jcat-tool) run in the demo folder; it must succeed.
+  void Shell(const std::string& commandLine) const {
+    const std::string line = "cd '" + Demo() + "' && " + commandLine + " 2>&1";
+    std::FILE* pipe = ::popen(line.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << commandLine << "\n" << output << "(jcat-tool: Debian's jcat)";
+  }
+
+  // Signs a demo image into FIRMWARE/firmware.jcat with the ed25519 key of
+  // a keyring folder (made the first time).
+  void Sign(const std::string& image, const std::string& keyring) const {
+    Shell("jcat-tool --keyring \"$PWD/" + keyring +
+          "\" self-sign --kind ed25519 --basename FIRMWARE/firmware.jcat FIRMWARE/" + image);
   }
 };
 
@@ -75,6 +100,60 @@ TEST_F(InventoryCliTest, EveryModuleWithItsStateImageAndLastChange) {
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out.rfind("Position      Product   Model  Mode ", 0), 0u) << text.out;
   EXPECT_NE(text.out.find(" update complete\n"), std::string::npos) << text.out;
+}
+
+// The lab's key is trusted, another key is not; the policy requires a
+// trusted signature, so the image it refuses is no update.
+TEST_F(InventoryCliTest, SaysWhoSignedTheWaitingImage) {
+  Sign("XQV4051.LOD", "lab-keyring");
+  Sign("XQV4052.LOD", "other-keyring");
+  std::filesystem::create_directories(InDemo("keys"));
+  std::filesystem::copy_file(InDemo("lab-keyring/pki/public.ed25519"), InDemo("keys/lab.ed25519"));
+  std::ofstream(InDemo("system.tavrel.conf"))
+      << "firmware_signatures = require\ntrusted_keys_dir = " << InDemo("keys") << "\n";
+  if (HasFatalFailure()) return;
+
+  const CliResult r = Run({"--json", "inventory"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["firmware_signatures"], "require");
+  const auto rows = ByPosition(doc);
+  const struct {
+    const char* position;
+    const char* state;  // nullptr: no image waits, no signature
+    const char* signer;
+    const char* action;
+  } cases[] = {
+      {"MF/Slot-1", "signed", "lab.ed25519", "update"},
+      {"MF/Slot-2", "invalid", nullptr, "no-image"},       // refused: its key is not trusted
+      {"MF/Slot-3", "not-signed", nullptr, "not-in-debug-mode"},
+      {"MF/Slot-5", nullptr, nullptr, "no-image"},         // no image in FIRMWARE
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    const nlohmann::json& row = rows.at(c.position);
+    EXPECT_EQ(row["update_action"], c.action);
+    if (c.state == nullptr) {
+      EXPECT_TRUE(row["image_signature"].is_null()) << row;
+      continue;
+    }
+    EXPECT_EQ(row["image_signature"]["state"], c.state) << row;
+    EXPECT_EQ(row["image_signature"]["signer"],
+              c.signer != nullptr ? nlohmann::json(c.signer) : nlohmann::json()) << row;
+    EXPECT_EQ(row["image_signature"]["reason"].is_null(), c.signer != nullptr) << row;
+  }
+
+  const CliResult csv = Run({"inventory", "--csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find(",image_newer,image_signature,image_signer,update_action,"),
+            std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",2.4,true,signed,lab.ed25519,update,"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",1.2,true,invalid,,no-image,"), std::string::npos) << csv.out;
+
+  const CliResult text = Run({"inventory"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find(" Signed by "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(" 2.4        yes    lab.ed25519 "), std::string::npos) << text.out;
 }
 
 TEST_F(InventoryCliTest, AModuleThatCannotBeAskedLeavesItIncomplete) {

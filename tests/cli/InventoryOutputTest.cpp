@@ -34,6 +34,7 @@ TEST(InventoryOutput, CsvHasAHeaderAndOneLinePerModule) {
   row.mode = "application";
   row.update.action = UpdateAction::NotInDebugMode;
   row.update.imageNewer = true;
+  row.imageSignature = ImageSignature{ImageSignature::State::Signed, "CN=Lab, Release", "c.jcat", ""};
   inventory.rows.push_back(row);
   inventory.rows.push_back(InventoryRow{});
   const std::string csv = InventoryCsv(inventory, "lab-vxi-01");
@@ -46,7 +47,10 @@ TEST(InventoryOutput, CsvHasAHeaderAndOneLinePerModule) {
   EXPECT_NE(lines[1].find(",\"Odd, product\\x0D\\x0Aline\",1107,application,false,"),
             std::string::npos)
       << lines[1];
-  EXPECT_NE(lines[1].find(",true,not-in-debug-mode,,,"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find(",true,signed,\"CN=Lab, Release\",not-in-debug-mode,,,"),
+            std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[2].find(",,,,,no-image,"), std::string::npos) << lines[2];
   // Outside quotes, every line has the header's number of commas.
   auto fields = [](const std::string& line) {
     std::size_t n = 1;

@@ -67,6 +67,12 @@ ansible_facts:
         start_dir:
           description: The start folder the modules were read in.
           type: str
+        firmware_signatures:
+          description: >-
+            The signature policy in force on the controller (C(off), C(warn) or C(require)), which
+            decides whether a module's C(image_signature) matters to a write; null when the rows come
+            from C(tavrel-cli list).
+          type: str
         modules:
           description:
             - One dict per module, in the lists' order, with the fields of C(tavrel-cli inventory --json)
@@ -88,6 +94,13 @@ exit_status:
   description: tavrel-cli's exit status.
   returned: always
   type: int
+messages:
+  description: >-
+    What tavrel-cli said, in order: why an inventory is not complete (a module another program
+    holds, no answer to the checksum query, a history file that could not be read).
+  returned: always
+  type: list
+  elements: str
 cmd:
   description: The command line that ran.
   returned: always
@@ -125,7 +138,7 @@ def main():
     if reply.rc == 2:  # a tavrel-cli that has no inventory yet
         source = "list"
         reply = run(module, ["list"])
-    result = dict(changed=False, exit_status=reply.rc, cmd=reply.argv)
+    result = dict(changed=False, exit_status=reply.rc, cmd=reply.argv, messages=reply.messages())
     if reply.document is None:
         module.fail_json(msg=reply.no_document(), **result)
     # An inventory may end with 1 to say that something needs attention;
@@ -140,7 +153,9 @@ def main():
             row["debug_mode"] = row["mode"] == "debug"
     if rows is None:
         module.fail_json(msg="tavrel-cli's %s document holds no list of modules" % source, **result)
-    result["ansible_facts"] = dict(tavrel=dict(source=source, start_dir=module.params["start_dir"], modules=rows))
+    policy = reply.document.get("firmware_signatures") if source == "inventory" else None
+    result["ansible_facts"] = dict(tavrel=dict(source=source, start_dir=module.params["start_dir"],
+                                               firmware_signatures=policy, modules=rows))
     module.exit_json(**result)
 
 
