@@ -24,12 +24,12 @@ std::string TrustedKeysDirInForce() {
 // Only files are read: no start-up, no instance marker, so it can run
 // beside the window or another tavrel-cli; of the settings only the
 // trusted-keys folder.
-int RunInfo(const CliOptions& o, ConsolePort& port, nlohmann::json& report) {
+int RunInfo(const CliOptions& o, ConsolePort& /*port*/, nlohmann::json& report) {
   bool allSound = true;
   const std::string trustedKeys = TrustedKeysDirInForce();
   nlohmann::json files = nlohmann::json::array();
   for (const std::string& path : o.infoFiles) {
-    LodFileInfo info = InspectLodFile(path, port);
+    LodFileInfo info = InspectLodFile(path);
     if (OpenRegularFile(path)) info.signature = CheckImageSignature(path, trustedKeys);
     allSound = allSound && info.code == 0;
     if (o.json)

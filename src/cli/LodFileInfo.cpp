@@ -46,17 +46,9 @@ std::string EndRecordText(const BodySummary& body) {
          Hex(body.EndRecordAddress(), digits);
 }
 
-// The code of the message the header reader showed itself.
-unsigned LastShownCode(const ConsolePort& port, std::size_t shownBefore, unsigned otherwise) {
-  const auto& shown = port.Shown();
-  for (std::size_t i = shown.size(); i > shownBefore; --i)
-    if (shown[i - 1].code != 0) return shown[i - 1].code;
-  return otherwise;
-}
-
 }  // namespace
 
-LodFileInfo InspectLodFile(const std::string& path, ConsolePort& port) {
+LodFileInfo InspectLodFile(const std::string& path) {
   LodFileInfo info;
   info.path = path;
   FileOpenError why = FileOpenError::None;
@@ -71,7 +63,6 @@ LodFileInfo InspectLodFile(const std::string& path, ConsolePort& port) {
     }
     return info;
   }
-  const std::size_t shownBefore = port.Shown().size();
   switch (info.header.Read(file.get())) {
     case CFileHeader::ReadResult::Valid: break;
     case CFileHeader::ReadResult::Invalid:
@@ -79,8 +70,9 @@ LodFileInfo InspectLodFile(const std::string& path, ConsolePort& port) {
       info.fault = info.header.InvalidReason();
       ShowErrorWithText(info.code, info.fault.c_str());
       return info;
-    case CFileHeader::ReadResult::Reported:
-      info.code = LastShownCode(port, shownBefore, kErrReadFile);
+    case CFileHeader::ReadResult::Failed:
+      info.code = info.header.Failure().code;
+      ShowDiagnostic(info.header.Failure());
       return info;
   }
   info.headerRead = true;

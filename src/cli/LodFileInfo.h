@@ -15,8 +15,6 @@
 
 namespace tavrel::cli {
 
-class ConsolePort;
-
 struct LodFileInfo {
   std::string path;
   unsigned code = 0;        // the message a load would end with; 0: sound
@@ -32,8 +30,8 @@ struct LodFileInfo {
   std::optional<ImageSignature> signature;
 };
 
-// Messages are shown through port as a load shows them.
-LodFileInfo InspectLodFile(const std::string& path, ConsolePort& port);
+// Messages are shown through the port as a load shows them.
+LodFileInfo InspectLodFile(const std::string& path);
 
 // "PATH: sound" or "PATH: message CODE", then the fields, indented.
 std::string LodFileInfoText(const LodFileInfo& info);

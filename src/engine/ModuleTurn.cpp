@@ -210,7 +210,7 @@ class Turn {
     switch (header.Read(file.get())) {
       case CFileHeader::ReadResult::Valid: break;
       case CFileHeader::ReadResult::Invalid: return Fit::Fits;
-      case CFileHeader::ReadResult::Reported: return Fit::Reported;
+      case CFileHeader::ReadResult::Failed: ShowDiagnostic(header.Failure()); return Fit::Reported;
     }
     const unsigned code = FileMatchError(header, plan_.mode, app_.m_nAccessLevel,
                                          module_.device->serialnumber, module_.device->modelCode);

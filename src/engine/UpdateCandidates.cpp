@@ -165,11 +165,12 @@ UpdateCandidate UpdateCandidateOf(const CTavrelApp& app, const SelectedModule& m
   // Every check a load makes before it erases, with its message.
   CFileHeader header;
   BodySummary body;
-  LastErrorCode shown;
+  Diagnostic fault;
   const UniqueFile file =
-      OpenFileForSend(*module.device, c.image, kSendNewFirmware, app.m_nAccessLevel, header, &body);
+      CheckFileForSend(*module.device, c.image, kSendNewFirmware, app.m_nAccessLevel, header, fault, &body);
   if (!file) {
-    c.code = shown.Code();
+    if (fault) ShowDiagnostic(fault);
+    c.code = fault.code;
     c.reason = c.image + " is not a sound load image for this module";
     if (c.code != 0) c.reason += ": message " + std::to_string(c.code) + ", " + LoadString(c.code);
     return c;

@@ -9,6 +9,7 @@
 
 #include "lodfile/FileHeader.h"
 #include "platform/StdioFile.h"
+#include "report/Diagnostic.h"
 
 namespace tavrel {
 
@@ -25,5 +26,10 @@ constexpr std::uint32_t kBlockPauseMs = 100;
 // when given, what its records hold.
 UniqueFile OpenFileForSend(const ModuleIdentity& device, const std::string& path, int mode, int accessLevel,
                            CFileHeader& header, BodySummary* body = nullptr);
+// The same checks without showing anything: none and fault says why when a
+// check failed (fault is empty for a header that ends without one: a file
+// that is no image at all).
+UniqueFile CheckFileForSend(const ModuleIdentity& device, const std::string& path, int mode, int accessLevel,
+                            CFileHeader& header, Diagnostic& fault, BodySummary* body = nullptr);
 
 }  // namespace tavrel

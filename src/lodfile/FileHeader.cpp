@@ -73,14 +73,6 @@ bool KeyIs(const std::string& key, const char* name) {
   return ::strcasecmp(key.c_str(), name) == 0;
 }
 
-// 184 with where and why beside it; values from the file are quoted
-// escaped, so that a control character in them cannot garble the message.
-bool SyntaxError(const std::string& where, const std::string& reason) {
-  const std::string text = where + ": " + reason;
-  ShowErrorWithText(kErrHeaderSyntax, text.c_str());
-  return false;
-}
-
 std::string Quoted(const std::string& text) {
   constexpr std::size_t kShown = 40;  // of the rest of a long line, a beginning says enough
   const std::string shown = EscapedText(text.substr(0, kShown));
@@ -311,6 +303,7 @@ bool CFileHeader::StoreLine(const std::string& line, const std::string& where, b
 CFileHeader::ReadResult CFileHeader::Read(std::FILE* file) {
   try {
     invalidReason_.clear();
+    failure_ = {};
     std::string line;
     line.reserve(kHeaderLineLimit);
     bool first = true;
@@ -321,8 +314,8 @@ CFileHeader::ReadResult CFileHeader::Read(std::FILE* file) {
     for (;; first = false) {
       const LineRead got = ReadHeaderLine(file, line);
       if (got == LineRead::Error) {
-        ShowError(kErrReadFile);
-        return ReadResult::Reported;
+        failure_ = {kErrReadFile, {}};
+        return ReadResult::Failed;
       }
       const std::string where = "Line " + std::to_string(number);
       if (got == LineRead::End || line.empty()) {
@@ -333,25 +326,36 @@ CFileHeader::ReadResult CFileHeader::Read(std::FILE* file) {
       }
       if (first) {
         if (const std::string why = RecordFileExplanation(line); !why.empty()) {
-          ShowErrorWithText(kErrHeaderSyntax, why.c_str());
-          return ReadResult::Reported;
+          failure_ = {kErrHeaderSyntax, why};
+          return ReadResult::Failed;
         }
       }
       bool done = false;
       bool valid = false;
       if (!StoreLine(line, continued ? where + tooLong + ", and the rest" : where, done, valid))
-        return ReadResult::Reported;
+        return ReadResult::Failed;
       if (done) return valid ? ReadResult::Valid : ReadResult::Invalid;
       continued = got == LineRead::Cut;
       if (!continued) ++number;
     }
   } catch (const std::bad_alloc&) {
-    ShowError(kErrOutOfMemory);
-    return ReadResult::Reported;
+    failure_ = {kErrOutOfMemory, {}};
+    return ReadResult::Failed;
   }
 }
 
-bool CFileHeader::ReadHeader(std::FILE* file) { return Read(file) == ReadResult::Valid; }
+bool CFileHeader::ReadHeader(std::FILE* file) {
+  const ReadResult read = Read(file);
+  if (read == ReadResult::Failed) ShowDiagnostic(failure_);
+  return read == ReadResult::Valid;
+}
+
+// Values from the file are quoted escaped, so that a control character in
+// them cannot garble the message.
+bool CFileHeader::SyntaxError(const std::string& where, const std::string& reason) {
+  failure_ = {kErrHeaderSyntax, where + ": " + reason};
+  return false;
+}
 
 bool CFileHeader::WriteHeader(std::FILE* file) const {
   static const char* const kTypeNames[] = {"LOAD", "ARCHIVE", "BURN"};

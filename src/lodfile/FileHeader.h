@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "report/Diagnostic.h"
+
 namespace tavrel {
 
 enum FileType { LOD_FILE = 0, ARCHIVE_FILE = 1, BURN_FILE = 2, UNKNOWN_FILE = 3 };
@@ -49,11 +51,13 @@ class CFileHeader {
   // empty line or an error (syntax 184 with the line and the reason beside
   // it, read 163, both shown here).
   bool ReadHeader(std::FILE* file);
-  // The same, telling a header refused without a message (Invalid: end of
-  // file or an empty line before its end, or a complete header that is not
-  // valid) apart from one whose message was shown (Reported).
-  enum class ReadResult { Valid, Invalid, Reported };
+  // The same without showing anything, telling a header refused without a
+  // message (Invalid: end of file or an empty line before its end, or a
+  // complete header that is not valid) apart from one that broke a rule or
+  // could not be read (Failed: Failure() says why, for the caller to show).
+  enum class ReadResult { Valid, Invalid, Failed };
   ReadResult Read(std::FILE* file);
+  const Diagnostic& Failure() const { return failure_; }
   bool IsValid() const;
   // After Read gave Invalid: why, in words ("Line 3 is empty", "no
   // MODEL_ID"), for whoever shows 184 for it.
@@ -98,6 +102,8 @@ class CFileHeader {
   // header is over: then done is set and the result is in valid).
   // where: "Line N", for the reason beside a message.
   bool StoreLine(const std::string& line, const std::string& where, bool& done, bool& valid);
+  // 184 with where and why, kept as the failure; false.
+  bool SyntaxError(const std::string& where, const std::string& reason);
   // What IsValid() finds missing; empty when nothing is.
   std::string MissingContent() const;
 
@@ -113,6 +119,7 @@ class CFileHeader {
   int iVersionMinor = 0;
   std::array<std::string, kOptionCount> strOptionBits;
   std::string invalidReason_;
+  Diagnostic failure_;
 };
 
 }  // namespace tavrel

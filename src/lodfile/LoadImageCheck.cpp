@@ -8,7 +8,7 @@
 #include "platform/StdioFile.h"
 #include "report/ErrorReporting.h"
 #include "report/MessageCode.h"
-#include "report/ShownCodes.h"
+#include "report/Diagnostic.h"
 
 namespace tavrel {
 
@@ -24,10 +24,23 @@ LoadImageVerdict Refuse(unsigned code, std::string reason) {
 
 }  // namespace
 
+Diagnostic WholeImageFault(std::FILE* file, const CFileHeader& header,
+                           std::optional<std::uint16_t> moduleModel, BodySummary& summary) {
+  const BodyVerdict verdict = InspectLodBody(file, &summary, LineAtPosition(file));
+  if (const unsigned code = BodyCheckMessage(verdict.check); code != 0)
+    return {code, code == kErrDamagedBody ? verdict.Detail() : std::string()};
+  if (std::string fault = ImageModelFault(header, summary, moduleModel); !fault.empty())
+    return {kErrNoMatch, std::move(fault)};
+  if (ImageVersionVerdict version = ImageVersionFault(header, summary); version.code != 0)
+    return {version.code, std::move(version.reason)};
+  return {};
+}
+
 bool CheckWholeImage(std::FILE* file, const CFileHeader& header,
                      std::optional<std::uint16_t> moduleModel, BodySummary& summary) {
-  return ValidateLodBody(file, summary) && CheckImageModel(header, summary, moduleModel) &&
-         CheckImageVersion(header, summary);
+  const Diagnostic fault = WholeImageFault(file, header, moduleModel, summary);
+  if (fault) ShowDiagnostic(fault);
+  return !fault;
 }
 
 LoadImageVerdict CheckLoadImage(const std::string& path, std::uint16_t model) {
@@ -36,14 +49,12 @@ LoadImageVerdict CheckLoadImage(const std::string& path, std::uint16_t model) {
   if (!file) return Refuse(why == FileOpenError::NotRegular ? kErrNotRegularFile : kErrOpenFile, path);
 
   CFileHeader header;
-  unsigned shown = 0;
-  // The header reader shows its own messages; their code is the verdict.
-  const ShownCodeListener outer = SetShownCodeListener([&shown](unsigned code) { shown = code; });
   const auto read = header.Read(file.get());
-  SetShownCodeListener(outer);
-  if (shown != 0 && outer) outer(shown);
   if (read == CFileHeader::ReadResult::Invalid) return Refuse(kErrHeaderSyntax, header.InvalidReason());
-  if (read == CFileHeader::ReadResult::Reported) return {shown != 0 ? shown : kErrReadFile, {}};
+  if (read == CFileHeader::ReadResult::Failed) {
+    ShowDiagnostic(header.Failure());
+    return {header.Failure().code, {}};
+  }
 
   BodySummary body;
   const BodyVerdict verdict = InspectLodBody(file.get(), &body, LineAtPosition(file.get()));

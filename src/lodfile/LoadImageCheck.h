@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "report/Diagnostic.h"
+
 namespace tavrel {
 
 class BodySummary;
@@ -22,6 +24,9 @@ class CFileHeader;
 // receives the body's records; the file is left wherever reading stopped.
 bool CheckWholeImage(std::FILE* file, const CFileHeader& header,
                      std::optional<std::uint16_t> moduleModel, BodySummary& summary);
+// The same checks without showing anything: the first fault, or none.
+Diagnostic WholeImageFault(std::FILE* file, const CFileHeader& header,
+                           std::optional<std::uint16_t> moduleModel, BodySummary& summary);
 
 struct LoadImageVerdict {
   // The message a load of the file would end with; 0 when sound.

@@ -160,6 +160,7 @@ bool PersonalizeLodFile(std::uint32_t imageBase, int accessLevel, const std::str
     CFileHeader header;
     const auto read = header.Read(source.get());
     if (read == CFileHeader::ReadResult::Invalid) return Fail(kErrHeaderSyntax);
+    if (read == CFileHeader::ReadResult::Failed) ShowDiagnostic(header.Failure());
     if (read != CFileHeader::ReadResult::Valid) return false;
 
     // The whole body is sound before any of it is used.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "port/UiPort.h"
+#include "report/Diagnostic.h"
 #include "report/ShownCodes.h"
 #include "report/StringTable.h"
 #include "values/EscapedText.h"
@@ -131,5 +132,12 @@ LastErrorCode::LastErrorCode()
 LastErrorCode::~LastErrorCode() { SetShownCodeListener(std::move(outer_)); }
 
 int AskYesNo(unsigned id) { return Ui().AskYesNoDialog(LoadString(id)); }
+
+void ShowDiagnostic(const Diagnostic& diagnostic) {
+  if (diagnostic.detail.empty())
+    ShowError(diagnostic.code);
+  else
+    ShowErrorWithText(diagnostic.code, diagnostic.detail.c_str());
+}
 
 }  // namespace tavrel

@@ -277,14 +277,15 @@ TEST(CFileHeader, RefusalsSayTheLineAndWhy) {
     UniqueFile file(OpenMemory(c.text));
     CFileHeader header;
     const CFileHeader::ReadResult read = header.Read(file.get());
+    // The reader shows nothing: its caller decides.
+    EXPECT_TRUE(port.Events().empty());
     if (c.detail.empty()) {
       EXPECT_EQ(read, CFileHeader::ReadResult::Invalid);
-      EXPECT_TRUE(port.ErrorCodes().empty());
       EXPECT_EQ(header.InvalidReason(), c.invalid);
     } else {
-      EXPECT_EQ(read, CFileHeader::ReadResult::Reported);
-      ASSERT_EQ(port.ErrorCodes(), std::vector<unsigned>{184});
-      EXPECT_EQ(port.Events()[0].detail, c.detail);
+      EXPECT_EQ(read, CFileHeader::ReadResult::Failed);
+      EXPECT_EQ(header.Failure().code, 184u);
+      EXPECT_EQ(header.Failure().detail, c.detail);
     }
   }
 }
