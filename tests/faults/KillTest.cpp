@@ -215,5 +215,43 @@ TEST_F(Kill, DuringTheRollbackOfAFailedLoad) {
                                      << problems[i];
 }
 
+// A serial-number change killed after its image was kept but before the
+// erase: the module still holds its old image, the kept one carries the new
+// serial number. The next start names the kept image, and a plain restore of
+// it finishes the change and ends the warning.
+TEST_F(Kill, ASerialChangeKilledBeforeItsEraseIsFinishedFromTheNamedFile) {
+  const Command& change = kCommands[5];
+  ASSERT_STREQ(change.name, "set-serial");
+  ASSERT_TRUE(ref_->count.count("set-serial"));
+  const int total = ref_->count["set-serial"]["writes"];
+  bool tried = false;
+  // The last write before the erase: the latest kill that leaves the
+  // module as it was and names a kept image.
+  for (int step = total; step >= 1 && !tried; --step) {
+    FaultWorld w(*base_ / ("serial-" + std::to_string(step)), *template_);
+    ASSERT_TRUE(Prepare(w));
+    ASSERT_TRUE(w.Fault({"pause-write", std::to_string(step)}));
+    const std::string paused = w.InDemo("frame0-slot1.paused");
+    const CliResult r =
+        RunCliSignalledWhen(w.CliOf(change.args, "moonfox\n"), [&] { return fs::exists(paused); }, SIGKILL);
+    ASSERT_EQ(r.status, 128 + SIGKILL) << r.out << r.err;
+    std::error_code ec;
+    fs::remove(paused, ec);
+    ASSERT_TRUE(w.ClearFaults());
+    const std::string kept = InterruptedKept(w);
+    if (w.Flash() != ref_->before || kept.empty()) continue;
+    tried = true;
+    SCOPED_TRACE("killed before write " + std::to_string(step));
+    const CliResult list = w.Cli({"list"});
+    EXPECT_NE((list.out + list.err).find("Restore it from " + kept), std::string::npos) << list.out << list.err;
+    const CliResult back = w.Cli({"--yes", "restore", "-m", "MF/Slot-1", "-f", kept});
+    EXPECT_EQ(back.status, 0) << back.out << back.err;
+    EXPECT_EQ(w.Flash(), ref_->sent["set-serial"]);
+    const CliResult again = w.Cli({"list"});
+    EXPECT_EQ((again.out + again.err).find("did not end"), std::string::npos) << again.out << again.err;
+  }
+  EXPECT_TRUE(tried) << "no kill left the module untouched with a kept image";
+}
+
 }  // namespace
 }  // namespace tavrel::test
