@@ -53,7 +53,7 @@ std::optional<FileDialogRequest> CommandFileRequest(CommandFile use,
     return std::nullopt;
   }
   FileDialogRequest r;
-  r.filter = filter;
+  r.filters = FileFiltersFromTable(filter);
   r.defaultExt = "LOD";
   r.title = Title(use, module);
   r.deviceIndex = module.deviceIndex;
@@ -66,11 +66,10 @@ std::optional<FileDialogRequest> CommandFileRequest(CommandFile use,
     r.initialDir = ResolveCaseInsensitive(g_szStartDir, "ARCHIVE");
     r.overwritePrompt = true;
     r.pathMustExist = true;
-    r.noReadOnlyReturn = true;
+    r.mustBeWritable = true;
     return r;
   }
   r.mode = FileDialogMode::Open;
-  r.hideReadOnly = true;
   r.pathMustExist = true;
   r.fileMustExist = true;
   if (use == CommandFile::OpenArchive) {

@@ -46,8 +46,7 @@ void BuildLodForm::SelectLodFile() {
   request.mode = FileDialogMode::Save;
   request.defaultExt = "LOD";
   request.defaultName = "*.LOD";
-  request.filter = LoadString(IDS_FILTER_LOD);
-  request.hideReadOnly = true;
+  request.filters = FileFiltersFromTable(LoadString(IDS_FILTER_LOD));
   request.overwritePrompt = true;
   request.pathMustExist = true;
   HelpContext = 0;
@@ -65,8 +64,7 @@ void BuildLodForm::SelectHexFile() {
   request.mode = FileDialogMode::Save;  // the same dialog type as for the output
   request.defaultExt = "HEX";
   request.defaultName = "*.HEX";
-  request.filter = LoadString(IDS_FILTER_HEX);
-  request.hideReadOnly = true;
+  request.filters = FileFiltersFromTable(LoadString(IDS_FILTER_HEX));
   request.fileMustExist = true;
   HelpContext = 0;
   const auto path = Ui().ChooseFile(request);

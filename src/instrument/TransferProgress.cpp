@@ -42,11 +42,11 @@ void ScopedArchiveProgress::Destroy() {
   Ui().CloseArchiveProgress();
 }
 
-ScopedLoadProgress::ScopedLoadProgress(int frame, int slot, bool multiFrame, unsigned barColour,
+ScopedLoadProgress::ScopedLoadProgress(int frame, int slot, bool multiFrame, Rgb barColour,
                                    const std::string& activity) {
   LoadProgressContent content;
   content.title = ProgressTitle(kLoadTitlePrefix, multiFrame, frame, slot);
-  content.barColour = barColour;
+  content.bar = barColour;
   content.activity = activity;
   content.cancellable = false;
   // A burn cannot be cancelled: a Cancel button pressed during the archive

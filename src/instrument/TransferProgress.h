@@ -6,13 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "port/UiPort.h"
+
 namespace tavrel {
 
 constexpr char kArchiveTitlePrefix[] = "Tavrel - Reading from ";
 constexpr char kLoadTitlePrefix[] = "Tavrel - Loading ";
 constexpr char kSendingActivity[] = "Sending firmware to instrument";
-// The bar colour of the firmware send, as 0x00BBGGRR.
-constexpr unsigned kSendBarColour = 0xC00000;
+// The bar colour of the firmware send: a dark blue.
+constexpr Rgb kSendBarColour{0, 0, 192};
 
 // "<prefix> MF/Slot-4" in a system of several frames, "<prefix> Slot 4"
 // otherwise; the prefixes end with a blank, so two blanks follow them.
@@ -54,7 +56,7 @@ class ScopedArchiveProgress {
 // for the life of the object unless destroyed before.
 class ScopedLoadProgress {
  public:
-  ScopedLoadProgress(int frame, int slot, bool multiFrame, unsigned barColour,
+  ScopedLoadProgress(int frame, int slot, bool multiFrame, Rgb barColour,
                      const std::string& activity);
   ~ScopedLoadProgress() { Destroy(); }
   ScopedLoadProgress(const ScopedLoadProgress&) = delete;

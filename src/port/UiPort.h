@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "port/FileFilter.h"
 #include "port/InstrumentLines.h"
 
 namespace tavrel {
@@ -70,13 +71,13 @@ struct FileDialogRequest {
   std::string title;
   std::string initialDir;   // may be empty: the dialog's own default
   std::string defaultName;  // for example "DSO.LOD" or "*.LOD"
-  std::string filter;       // "Archive File (*.LOD)|*.LOD||" form
+  std::vector<FileFilter> filters;  // none: every file
   std::string defaultExt;   // without the point
   bool overwritePrompt = false;
   bool pathMustExist = false;
   bool fileMustExist = false;
-  bool hideReadOnly = false;
-  bool noReadOnlyReturn = false;
+  // A file that exists but cannot be written is refused (a save).
+  bool mustBeWritable = false;
   // The module the file is for (device index; -1: none).
   int deviceIndex = -1;
   // Asked again because the core refused the last answer (a file the run
@@ -85,9 +86,17 @@ struct FileDialogRequest {
 };
 
 // The modeless load progress window of a firmware send.
+struct Rgb {
+  unsigned char red = 0;
+  unsigned char green = 0;
+  unsigned char blue = 0;
+
+  bool operator==(const Rgb&) const = default;
+};
+
 struct LoadProgressContent {
   std::string title;
-  unsigned barColour = 0;  // 0x00BBGGRR as the platform writes colours
+  Rgb bar;
   std::string activity;
   // A burn cannot be cancelled once begun; the core has already dropped a
   // Cancel that came too late (see the transfer's progress).

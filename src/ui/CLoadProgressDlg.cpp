@@ -28,7 +28,6 @@ void CLoadProgressDlg::ShowStopped() {
 
 void CLoadProgressDlg::closeEvent(QCloseEvent* event) { event->ignore(); }
 
-QColor CLoadProgressDlg::FromColorRef(unsigned colorRef) { return ColorFromRef(colorRef); }
 
 void CLoadProgressDlg::SetPercent(const QString& percentText, double fraction) {
   if (!(fraction >= 0.0 && fraction <= 1.0)) return;

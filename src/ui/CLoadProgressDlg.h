@@ -29,7 +29,6 @@ class CLoadProgressDlg : public CTemplateDialog {
   QColor BarColour() const { return barColour_; }
 
   // 0x00BBGGRR, as the core writes colours.
-  static QColor FromColorRef(unsigned colorRef);
 
  public slots:
   void reject() override {}

@@ -9,15 +9,13 @@
 
 namespace tavrel {
 
-QStringList QtNameFilters(const std::string& filter) {
-  const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
   QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    const QString description = parts[i].trimmed();
-    QString patterns = parts[i + 1].trimmed();
-    if (description.isEmpty() || patterns.isEmpty()) break;  // "||" ends the list
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    const QString bracketed = QStringLiteral("(%1)").arg(patterns);
+  for (const FileFilter& filter : filters) {
+    const QString description = ToQt(filter.description);
+    QStringList patterns;
+    for (const std::string& p : filter.patterns) patterns << ToQt(p);
+    const QString bracketed = QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
     // Qt takes the patterns from the bracket at the end of the description.
     out << (description.endsWith(bracketed) ? description
                                              : QStringLiteral("%1 %2").arg(description, bracketed));
@@ -31,7 +29,7 @@ std::optional<QString> FileChoiceProblem(const FileDialogRequest& request, const
     return QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.").arg(path);
   if (request.fileMustExist && !info.isFile())
     return QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(path);
-  if (request.noReadOnlyReturn && info.exists() && !info.isWritable())
+  if (request.mustBeWritable && info.exists() && !info.isWritable())
     return QStringLiteral("%1\nThis file is read-only.\nChoose another file name.").arg(path);
   return std::nullopt;
 }
@@ -58,7 +56,7 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request, QWidg
   const bool completeName = save && !request.fileMustExist && !request.defaultExt.empty();
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
   dialog.setOption(QFileDialog::ReadOnly, false);
-  const QStringList filters = QtNameFilters(request.filter);
+  const QStringList filters = QtNameFilters(request.filters);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.defaultExt.empty()) dialog.setDefaultSuffix(ToQt(request.defaultExt));
   if (!request.initialDir.empty()) dialog.setDirectory(ToQt(request.initialDir));

@@ -15,7 +15,7 @@ namespace tavrel {
 
 // "Archive File (*.LOD)|*.LOD||" to Qt's name filters: each description with
 // its patterns in brackets, which Qt matches letter case ignored.
-QStringList QtNameFilters(const std::string& filter);
+QStringList QtNameFilters(const std::vector<FileFilter>& filters);
 
 // Why a chosen path cannot be taken under the request's flags; nothing when
 // it can.

@@ -270,7 +270,7 @@ void QtPort::OpenLoadProgress(const LoadProgressContent& c) {
   // The window has no Cancel: the core opens it only for a burn, which
   // cannot be cancelled.
   Destroy(load_);
-  load_ = new CLoadProgressDlg(ToQt(c.title), CLoadProgressDlg::FromColorRef(c.barColour),
+  load_ = new CLoadProgressDlg(ToQt(c.title), QColor(c.bar.red, c.bar.green, c.bar.blue),
                                ToQt(c.activity));
   KeepWithMainWindow(load_);
   ShowNow(load_);

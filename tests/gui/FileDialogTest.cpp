@@ -19,7 +19,7 @@ namespace {
 using test::RecordingQtPort;
 using test::WhenModal;
 
-TEST(QtNameFilters, ConvertsThePipeSeparatedForm) {
+TEST(QtNameFilters, FromTheStringTablesPipeSeparatedForm) {
   struct Case {
     const char* filter;
     QStringList expected;
@@ -31,7 +31,7 @@ TEST(QtNameFilters, ConvertsThePipeSeparatedForm) {
       {"", {}},
       {"Dangling description only", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(QtNameFilters(c.filter), c.expected) << c.filter;
+  for (const auto& c : cases) EXPECT_EQ(QtNameFilters(FileFiltersFromTable(c.filter)), c.expected) << c.filter;
 }
 
 TEST(FileChoiceProblem, FollowsTheFlags) {
@@ -48,7 +48,7 @@ TEST(FileChoiceProblem, FollowsTheFlags) {
   open.pathMustExist = open.fileMustExist = true;
   FileDialogRequest save;
   save.mode = FileDialogMode::Save;
-  save.pathMustExist = save.noReadOnlyReturn = true;
+  save.pathMustExist = save.mustBeWritable = true;
 
   EXPECT_FALSE(FileChoiceProblem(open, existing));
   EXPECT_TRUE(FileChoiceProblem(open, missingFile)->contains("File not found."));
@@ -76,9 +76,9 @@ FileDialogRequest LoadRequest(const QString& folder) {
   r.title = "Load frame/slot: MF/Slot-4 from ...";
   r.initialDir = folder.toStdString();
   r.defaultName = "DSO.LOD";
-  r.filter = "Archive File (*.LOD)|*.LOD||";
+  r.filters = {{"Archive File (*.LOD)", {"*.LOD"}}};
   r.defaultExt = "LOD";
-  r.hideReadOnly = r.pathMustExist = r.fileMustExist = true;
+  r.pathMustExist = r.fileMustExist = true;
   return r;
 }
 
@@ -133,9 +133,9 @@ TEST(FileDialog, SaveAsksBeforeOverwritingAndAddsTheExtension) {
   r.title = "Save slot: 4 as ...";
   r.initialDir = dir.path().toStdString();
   r.defaultName = "DSO.LOD";
-  r.filter = "Archive File (*.LOD)|*.LOD||";
+  r.filters = {{"Archive File (*.LOD)", {"*.LOD"}}};
   r.defaultExt = "LOD";
-  r.overwritePrompt = r.pathMustExist = r.noReadOnlyReturn = true;
+  r.overwritePrompt = r.pathMustExist = r.mustBeWritable = true;
   WhenModal<QFileDialog>([&](QFileDialog* dlg) {
     EXPECT_EQ(dlg->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_FALSE(dlg->testOption(QFileDialog::DontConfirmOverwrite));

@@ -12,6 +12,7 @@
 #include "platform/Interruption.h"
 #include "ui/CArchiveProgressDlg.h"
 #include "ui/CLoadProgressDlg.h"
+#include "ui/ColorRef.h"
 #include "ui/CMainFrame.h"
 #include "ui/ScanningWindow.h"
 #include "ui/TitleFit.h"
@@ -113,7 +114,7 @@ TEST(ArchiveProgressDialog, CancelEscAndCloseAskTheReadToStopAndKeepTheWindow) {
 
 TEST(LoadProgressDialog, BarFollowsPercentInTheGivenColour) {
   RecordingQtPort port;
-  port.OpenLoadProgress({"Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument"});
+  port.OpenLoadProgress({"Tavrel - Loading  Slot 4", {0, 0, 192}, "Sending firmware to instrument"});
   CLoadProgressDlg* dlg = port.LoadProgressDialog();
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(dlg->windowTitle(), "Tavrel - Loading  Slot 4");
@@ -152,7 +153,7 @@ TEST(LoadProgressDialog, BarFollowsPercentInTheGivenColour) {
 
 TEST(LoadProgressDialog, CannotBeClosedAndStopsSayingItSendsOnceTheBurnFailed) {
   RecordingQtPort port;
-  port.OpenLoadProgress({"Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument"});
+  port.OpenLoadProgress({"Tavrel - Loading  Slot 4", {0, 0, 192}, "Sending firmware to instrument"});
   CLoadProgressDlg* dlg = port.LoadProgressDialog();
   ASSERT_NE(dlg, nullptr);
   QTest::keyClick(dlg, Qt::Key_Escape);
@@ -187,7 +188,7 @@ TEST(ProgressWindows, AreTheMainWindowsTransientsAndNotOnTopOfEverything) {
       {"scanning", [&] { port.OpenScanningDialog(); return static_cast<QWidget*>(port.ScanningDialog()); }, true},
       {"archive", [&] { port.OpenArchiveProgress("Tavrel - Reading from  Slot 4"); return static_cast<QWidget*>(port.ArchiveProgressDialog()); }, true},
       {"archive, main window disabled", [&] { port.OpenArchiveProgress("Tavrel - Reading from  Slot 4"); return static_cast<QWidget*>(port.ArchiveProgressDialog()); }, false},
-      {"load", [&] { port.OpenLoadProgress({"Tavrel - Loading  Slot 4", 0xC00000, "Sending"}); return static_cast<QWidget*>(port.LoadProgressDialog()); }, false},
+      {"load", [&] { port.OpenLoadProgress({"Tavrel - Loading  Slot 4", {0, 0, 192}, "Sending"}); return static_cast<QWidget*>(port.LoadProgressDialog()); }, false},
   };
   for (const auto& c : cases) {
     frame.setEnabled(c.mainWindowEnabled);
@@ -203,11 +204,12 @@ TEST(ProgressWindows, AreTheMainWindowsTransientsAndNotOnTopOfEverything) {
   }
 }
 
-TEST(LoadProgressDialog, ColourRefIsBlueGreenRed) {
-  EXPECT_EQ(CLoadProgressDlg::FromColorRef(0xFF0000), QColor(0, 0, 255));
-  EXPECT_EQ(CLoadProgressDlg::FromColorRef(0x0000FF), QColor(255, 0, 0));
-  EXPECT_EQ(CLoadProgressDlg::FromColorRef(0x00FF00), QColor(0, 255, 0));
+}  // namespace
+// The window's background colour is kept as the design writes colours.
+TEST(ColourRef, IsBlueGreenRed) {
+  EXPECT_EQ(ColorFromRef(0xFF0000), QColor(0, 0, 255));
+  EXPECT_EQ(ColorFromRef(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(ColorFromRef(0x00FF00), QColor(0, 255, 0));
 }
 
-}  // namespace
 }  // namespace tavrel

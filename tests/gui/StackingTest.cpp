@@ -86,7 +86,7 @@ TEST(Stacking, TheLoadWindowIsTheMainWindowsTransientNotAboveEverything) {
   CMainFrame frame(none);
   frame.show();
   ASSERT_TRUE(test::FramedByWindowManager(&frame));
-  port.OpenLoadProgress({"Tavrel - Loading  Slot 4", 0xC00000, "Sending firmware to instrument"});
+  port.OpenLoadProgress({"Tavrel - Loading  Slot 4", {0, 0, 192}, "Sending firmware to instrument"});
   CLoadProgressDlg* load = port.LoadProgressDialog();
   ASSERT_NE(load, nullptr);
   // Until the window manager has mapped and stacked it (seconds at most).

@@ -33,8 +33,8 @@ TEST_F(ArchiveRestore, ArchiveThenRestoreBringsTheFirmwareBack) {
   EXPECT_EQ(save.mode, FileDialogMode::Save);
   EXPECT_EQ(save.initialDir, ArchiveDir());
   EXPECT_EQ(save.defaultName, "XQV-101.LOD");
-  EXPECT_TRUE(save.overwritePrompt && save.pathMustExist && save.noReadOnlyReturn);
-  EXPECT_FALSE(save.fileMustExist || save.hideReadOnly);
+  EXPECT_TRUE(save.overwritePrompt && save.pathMustExist && save.mustBeWritable);
+  EXPECT_FALSE(save.fileMustExist);
   // Header from the module, then its image as S-records.
   const std::string text = ReadText(archive);
   EXPECT_EQ(text.rfind("MODEL_ID:257\r\nNOMENCLATURE:XQV-101\r\n", 0), 0u) << text;

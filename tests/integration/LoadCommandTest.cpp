@@ -54,10 +54,10 @@ TEST_F(LoadCommand, WritesTheImageWithTheModulesSerialNumberAndRunsItAfterAPower
   EXPECT_EQ(request.mode, FileDialogMode::Open);
   EXPECT_EQ(request.initialDir, start / "FIRMWARE");
   EXPECT_EQ(request.defaultName, "XQV-101.LOD");  // the module's image in the firmware folder
-  EXPECT_EQ(request.filter, "Archive File (*.LOD)|*.LOD||");
+  EXPECT_EQ(request.filters, (std::vector<FileFilter>{{"Archive File (*.LOD)", {"*.LOD"}}}));
   EXPECT_EQ(request.defaultExt, "LOD");
-  EXPECT_TRUE(request.hideReadOnly && request.pathMustExist && request.fileMustExist);
-  EXPECT_FALSE(request.overwritePrompt || request.noReadOnlyReturn);
+  EXPECT_TRUE(request.pathMustExist && request.fileMustExist);
+  EXPECT_FALSE(request.overwritePrompt || request.mustBeWritable);
 
   PowerCycle();
   const CInstrument* d = Device(2);

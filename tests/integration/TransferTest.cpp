@@ -555,7 +555,7 @@ TEST_F(Transfers, RestoreRoundTripIntoTheSameModule) {
   const auto opened = port.EventsOf("LoadOpen");
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].title, "Tavrel - Loading  Slot 2");
-  EXPECT_EQ(opened[0].code, 0xC00000u);
+  EXPECT_EQ(opened[0].code, 0x0000C0u);
   EXPECT_EQ(opened[0].text, "Sending firmware to instrument");
   // The archive file is 48143 body bytes behind its header: two blocks.
   const Lines trace = port.Trace({"WaitOn", "WaitOff", "LoadOpen", "LoadPercent", "LoadClose", "Error",

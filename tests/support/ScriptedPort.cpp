@@ -164,7 +164,9 @@ void ScriptedPort::SetArchiveBlockCount(int blocks) {
 void ScriptedPort::CloseArchiveProgress() { Record({"ArchiveClose", {}, 0, {}, {}}); }
 void ScriptedPort::OpenLoadProgress(const LoadProgressContent& c) {
   loadOpened_.push_back(c);
-  Record({"LoadOpen", c.title, c.barColour, c.activity, {}});
+  // The bar colour as 0xRRGGBB.
+  const unsigned bar = (unsigned{c.bar.red} << 16) | (unsigned{c.bar.green} << 8) | c.bar.blue;
+  Record({"LoadOpen", c.title, bar, c.activity, {}});
 }
 void ScriptedPort::SetLoadProgress(const std::string& percentText, double fraction) {
   Record({"LoadPercent", {}, static_cast<unsigned>(fraction * 1000.0 + 0.5), percentText, {}});

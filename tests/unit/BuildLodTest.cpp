@@ -382,14 +382,14 @@ TEST_F(BuildLodTest, FileDialogs) {
   EXPECT_EQ(lod.mode, FileDialogMode::Save);
   EXPECT_EQ(lod.defaultExt, "LOD");
   EXPECT_EQ(lod.defaultName, "*.LOD");
-  EXPECT_EQ(lod.filter, "Archive File (*.LOD)|*.LOD||");
-  EXPECT_TRUE(lod.overwritePrompt && lod.pathMustExist && lod.hideReadOnly);
+  EXPECT_EQ(lod.filters, (std::vector<FileFilter>{{"Archive File (*.LOD)", {"*.LOD"}}}));
+  EXPECT_TRUE(lod.overwritePrompt && lod.pathMustExist);
   const auto& hex = port.FileRequests()[1];
   EXPECT_EQ(hex.mode, FileDialogMode::Save);
   EXPECT_EQ(hex.defaultExt, "HEX");
   EXPECT_EQ(hex.defaultName, "*.HEX");
-  EXPECT_EQ(hex.filter, "Hex firmware file (*.HEX)|*.HEX||");
-  EXPECT_TRUE(hex.fileMustExist && hex.hideReadOnly);
+  EXPECT_EQ(hex.filters, (std::vector<FileFilter>{{"Hex firmware file (*.HEX)", {"*.HEX"}}}));
+  EXPECT_TRUE(hex.fileMustExist);
   EXPECT_FALSE(hex.overwritePrompt);
 
   form.OnHelp();
