@@ -41,7 +41,7 @@ constexpr char kInstanceMarker[] = "Tavrelmap";
 constexpr char kMainframeAppMarker[] = "XQV900map";
 constexpr std::uint32_t kResourceManagerPollMs = 20;
 
-int Message(const std::string& text, const std::string& caption, MessageButtons buttons,
+Answer Message(const std::string& text, const std::string& caption, MessageButtons buttons,
             MessageIcon icon, bool systemModal = false) {
   MessageBoxContent box;
   box.text = text;
@@ -142,7 +142,7 @@ bool CTavrelApp::InitInstance() {
     const std::string question = settings.firmwareDir + " not found or unreadable!  Continue?\n\n" +
                                  FirmwareFolderHint(settings.firmwareDir, error, settingsPath);
     if (Message(question, "Tavrel - Error", MessageButtons::YesNo, MessageIcon::Exclamation) !=
-        kResultYes)
+        Answer::Yes)
       return false;
     g_szFirmwareDir = g_szStartDir;
   }
@@ -163,7 +163,7 @@ bool CTavrelApp::InitInstance() {
   m_bIsVilk = VtlIsaVilk(settings.vxiSupportLibrary);
   if (m_bIsVilk) {
     if (Message("Proceeding past this point will require the system power to recycled!\n  Continue?",
-                "Tavrel", MessageButtons::YesNo, MessageIcon::Exclamation) != kResultYes) {
+                "Tavrel", MessageButtons::YesNo, MessageIcon::Exclamation) != Answer::Yes) {
       m_bRemindPowerCycle = 0;
       return false;
     }
@@ -229,7 +229,7 @@ int CTavrelApp::ExitInstance() {
 
 bool CTavrelApp::GoOnWithoutInstanceMarker(const std::string& problem) {
   return Message(InstanceMarkerQuestion(problem), "Tavrel - Warning", MessageButtons::YesNo,
-                 MessageIcon::Exclamation) == kResultYes;
+                 MessageIcon::Exclamation) == Answer::Yes;
 }
 
 bool CTavrelApp::RunResourceManager() {

@@ -154,7 +154,7 @@ void ConsolePort::ShowErrorDialog(const ErrorDialogContent& content) {
   Record(std::move(m));
 }
 
-bool ConsolePort::Answer(const std::string& caption, const std::string& text) {
+bool ConsolePort::AskUser(const std::string& caption, const std::string& text) {
   const std::string question = (caption.empty() ? "" : caption + ": ") + PlainLines(text);
   bool yes = false;
   if (behaviour_.yes) {
@@ -172,21 +172,21 @@ bool ConsolePort::Answer(const std::string& caption, const std::string& text) {
   return yes;
 }
 
-int ConsolePort::AskYesNoDialog(const std::string& text) {
-  return Answer("Tavrel", text) ? kResultYes : kResultNo;
+Answer ConsolePort::AskYesNoDialog(const std::string& text) {
+  return AskUser("Tavrel", text) ? Answer::Yes : Answer::No;
 }
 
-int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
+Answer ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
   if (content.buttons == MessageButtons::YesNo && content.question == QuestionKind::Recovery) {
     // Only --recover lets an archive into a module that cannot be checked.
     const bool yes = behaviour_.recover;
     ToStderr(content.caption + ": " + PlainLines(content.text) +
              (yes ? " Yes (--recover)" : " No (restore --recover answers Yes)"));
     Record({"question", content.caption, 0, PlainLines(content.text), {}, yes ? "Yes" : "No", {}});
-    return yes ? kResultYes : kResultNo;
+    return yes ? Answer::Yes : Answer::No;
   }
   if (content.buttons == MessageButtons::YesNo)
-    return Answer(content.caption, content.text) ? kResultYes : kResultNo;
+    return AskUser(content.caption, content.text) ? Answer::Yes : Answer::No;
 
   ShownMessage m{content.ownedByMainWindow ? "result" : "message", content.caption, 0,
                  PlainLines(content.text), {}, {}, {}};
@@ -209,7 +209,7 @@ int ConsolePort::ShowMessageBox(const MessageBoxContent& content) {
     if (alarming || content.mustBeSeen || !behaviour_.quiet) ToStderr(m.title + ": " + m.text);
     shown_.push_back(std::move(m));
   }
-  return kResultOk;
+  return Answer::Ok;
 }
 
 // --- progress -----------------------------------------------------------------
@@ -337,7 +337,7 @@ std::optional<std::string> ConsolePort::ChooseFile(const FileDialogRequest& requ
     return std::nullopt;
   }
   if (request.overwritePrompt && Exists(*path) &&
-      !Answer(request.title, *path + " already exists.\nDo you want to replace it?"))
+      !AskUser(request.title, *path + " already exists.\nDo you want to replace it?"))
     return std::nullopt;
   return path;
 }

@@ -65,8 +65,8 @@ class ConsolePort : public UiPort, public FormPort {
 
   // UiPort
   void ShowErrorDialog(const ErrorDialogContent& content) override;
-  int AskYesNoDialog(const std::string& text) override;
-  int ShowMessageBox(const MessageBoxContent& content) override;
+  Answer AskYesNoDialog(const std::string& text) override;
+  Answer ShowMessageBox(const MessageBoxContent& content) override;
   void Beep() override {}
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}
@@ -102,7 +102,7 @@ class ConsolePort : public UiPort, public FormPort {
 
  private:
   // Yes or No, as the behaviour says; shows and records the question.
-  bool Answer(const std::string& caption, const std::string& text);
+  bool AskUser(const std::string& caption, const std::string& text);
   void ToStderr(const std::string& text);
   // Records a message, with the module it concerns when that is known.
   void Record(ShownMessage message);

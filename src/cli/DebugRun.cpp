@@ -59,7 +59,7 @@ bool Ask(const std::string& position) {
   box.caption = "Tavrel";
   box.buttons = MessageButtons::YesNo;
   box.icon = MessageIcon::Exclamation;
-  return Ui().ShowMessageBox(box) == kResultYes;
+  return Ui().ShowMessageBox(box) == Answer::Yes;
 }
 
 }  // namespace

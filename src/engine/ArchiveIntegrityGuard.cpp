@@ -67,7 +67,7 @@ bool ConfirmedAtServiceLevel(const CTavrelApp& app, const Objection& objection) 
   if (const std::optional<bool> given = CurrentTrustChoices().restoreChangedArchive) return *given;
   const std::string question = Headline(objection.code) + "\n\n" + objection.detail +
                                "\n\nRestore it into the instrument all the same?";
-  return Ui().AskYesNoDialog(question) == kResultYes;
+  return Ui().AskYesNoDialog(question) == Answer::Yes;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ bool MayReplaceOutput(const BuildLodForm& form) {
   box.text = form.OutputPath() + " already exists.\nDo you want to replace it?";
   box.buttons = MessageButtons::YesNo;
   box.icon = MessageIcon::Exclamation;
-  return Ui().ShowMessageBox(box) == kResultYes;
+  return Ui().ShowMessageBox(box) == Answer::Yes;
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
   // F1 in the question opens the topic on loading; the context it had
   // comes back after.
   const int context = HelpContext.exchange(kHelpTopicLoading);
-  const int answer = Ui().AskYesNoDialog(LoadQuestionText(firmwarePath));  // trust guard
+  const Answer answer = Ui().AskYesNoDialog(LoadQuestionText(firmwarePath));  // trust guard
   HelpContext = context;
-  if (answer != kResultYes) {
+  if (answer != Answer::Yes) {
     plan.serialNumber = 0;
     plan.optionWord = 0;
     return ModuleAnswer::Declined;

@@ -41,7 +41,7 @@ Recovery AskRecovery(const SelectedModule& module, const std::string& archive) {
   box.buttons = MessageButtons::YesNo;
   box.icon = MessageIcon::Exclamation;
   box.ownedByMainWindow = true;
-  return Ui().ShowMessageBox(box) == kResultYes ? Recovery::Confirmed : Recovery::Declined;
+  return Ui().ShowMessageBox(box) == Answer::Yes ? Recovery::Confirmed : Recovery::Declined;
 }
 
 }  // namespace tavrel

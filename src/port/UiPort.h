@@ -38,8 +38,9 @@ struct ErrorDialogContent {
 enum class MessageButtons { Ok, YesNo };
 enum class MessageIcon { None, Exclamation, Stop, Information };
 
-// Results as the platform numbers them.
-enum MessageResult { kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7 };
+// What the user answered a question or message box with. Value-initialised
+// it is Cancel: a box closed without an answer (Escape, a window that went).
+enum class Answer { Cancel, Ok, Yes, No };
 
 // What a question box asks, for a front end that answers without a user.
 enum class QuestionKind {
@@ -122,11 +123,11 @@ class UiPort {
 
   // Modal error dialogs of the error reporting (content fully formatted).
   virtual void ShowErrorDialog(const ErrorDialogContent& content) = 0;
-  // The Yes/No question box: returns kResultYes, kResultNo or kResultCancel
+  // The Yes/No question box: Answer::Yes, Answer::No or Answer::Cancel
   // (closed with Escape).
-  virtual int AskYesNoDialog(const std::string& text) = 0;
+  virtual Answer AskYesNoDialog(const std::string& text) = 0;
   // A plain message box; returns the button pressed.
-  virtual int ShowMessageBox(const MessageBoxContent& content) = 0;
+  virtual Answer ShowMessageBox(const MessageBoxContent& content) = 0;
   virtual void Beep() = 0;  // the information beep
 
   virtual void BeginWaitCursor() = 0;

@@ -131,7 +131,7 @@ LastErrorCode::LastErrorCode()
 
 LastErrorCode::~LastErrorCode() { SetShownCodeListener(std::move(outer_)); }
 
-int AskYesNo(unsigned id) { return Ui().AskYesNoDialog(LoadString(id)); }
+Answer AskYesNo(unsigned id) { return Ui().AskYesNoDialog(LoadString(id)); }
 
 void ShowDiagnostic(const Diagnostic& diagnostic) {
   if (diagnostic.detail.empty())

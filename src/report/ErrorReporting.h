@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "port/UiPort.h"
 #include "report/ShownCodes.h"
 #include "visa/VisaTypes.h"
 
@@ -30,8 +31,8 @@ std::string FileErrorText(const std::string& path, int error);
 // session: the session the failing call used, a module's or the resource
 // manager's.
 void ReportVisaError(unsigned code, ViSession session, ViStatus status);
-// 6 Yes, 7 No, 2 closed with Escape.
-int AskYesNo(unsigned id);
+// Yes, No, or Cancel when closed with Escape.
+Answer AskYesNo(unsigned id);
 
 // The code of the last error dialog shown while it lives (0: none yet), the
 // one that sums up why a step failed, so that a note can name it. Watches

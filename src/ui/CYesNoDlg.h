@@ -10,6 +10,12 @@ class CYesNoDlg : public CTemplateDialog {
   Q_OBJECT
 
  public:
+  // The buttons' control IDs (their object names), and what exec() returns:
+  // the button pressed, or kClosed for Escape.
+  static constexpr int kYesButton = 6;
+  static constexpr int kNoButton = 7;
+  static constexpr int kClosed = 2;
+
   enum { IDD = 139 };
   CYesNoDlg(QWidget* parent, const QString& text);
 

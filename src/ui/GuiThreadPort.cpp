@@ -10,10 +10,10 @@ namespace tavrel {
 void GuiThreadPort::ShowErrorDialog(const ErrorDialogContent& c) {
   CallOnGuiThread([&] { target_.ShowErrorDialog(c); });
 }
-int GuiThreadPort::AskYesNoDialog(const std::string& text) {
+Answer GuiThreadPort::AskYesNoDialog(const std::string& text) {
   return CallOnGuiThread([&] { return target_.AskYesNoDialog(text); });
 }
-int GuiThreadPort::ShowMessageBox(const MessageBoxContent& c) {
+Answer GuiThreadPort::ShowMessageBox(const MessageBoxContent& c) {
   return CallOnGuiThread([&] { return target_.ShowMessageBox(c); });
 }
 void GuiThreadPort::Beep() {

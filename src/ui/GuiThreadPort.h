@@ -16,8 +16,8 @@ class GuiThreadPort : public UiPort, public FormPort {
   GuiThreadPort(UiPort& target, FormPort& forms) : target_(target), forms_(forms) {}
 
   void ShowErrorDialog(const ErrorDialogContent& content) override;
-  int AskYesNoDialog(const std::string& text) override;
-  int ShowMessageBox(const MessageBoxContent& content) override;
+  Answer AskYesNoDialog(const std::string& text) override;
+  Answer ShowMessageBox(const MessageBoxContent& content) override;
   void Beep() override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;

@@ -170,14 +170,18 @@ void QtPort::ShowErrorDialog(const ErrorDialogContent& c) {
   dialog->exec();
 }
 
-int QtPort::AskYesNoDialog(const std::string& text) {
+Answer QtPort::AskYesNoDialog(const std::string& text) {
   CYesNoDlg dialog(DialogParent(), DisplayText(text));
   dialog.setWindowTitle(WithPosition(dialog.windowTitle()));
   KeepAboveOwner(&dialog);
-  return dialog.exec();
+  switch (dialog.exec()) {
+    case CYesNoDlg::kYesButton: return Answer::Yes;
+    case CYesNoDlg::kNoButton: return Answer::No;
+    default: return Answer::Cancel;
+  }
 }
 
-int QtPort::ShowMessageBox(const MessageBoxContent& c) {
+Answer QtPort::ShowMessageBox(const MessageBoxContent& c) {
   QMessageBox box(DialogParent(c.ownedByMainWindow));
   KeepAboveOwner(&box);
   box.setWindowTitle(WithPosition(ToQt(c.caption)));
@@ -210,10 +214,10 @@ int QtPort::ShowMessageBox(const MessageBoxContent& c) {
   }
   box.exec();
   const QAbstractButton* clicked = box.clickedButton();
-  if (clicked == box.button(QMessageBox::Yes)) return kResultYes;
-  if (clicked == box.button(QMessageBox::No)) return kResultNo;
-  if (c.buttons == MessageButtons::YesNo) return kResultNo;  // closed otherwise
-  return kResultOk;
+  if (clicked == box.button(QMessageBox::Yes)) return Answer::Yes;
+  if (clicked == box.button(QMessageBox::No)) return Answer::No;
+  if (c.buttons == MessageButtons::YesNo) return Answer::No;  // closed otherwise
+  return Answer::Ok;
 }
 
 void QtPort::Beep() { QApplication::beep(); }

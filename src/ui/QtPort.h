@@ -58,8 +58,8 @@ class QtPort : public UiPort, public FormPort {
 
   // UiPort
   void ShowErrorDialog(const ErrorDialogContent& content) override;
-  int AskYesNoDialog(const std::string& text) override;
-  int ShowMessageBox(const MessageBoxContent& content) override;
+  Answer AskYesNoDialog(const std::string& text) override;
+  Answer ShowMessageBox(const MessageBoxContent& content) override;
   void Beep() override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;

@@ -91,7 +91,7 @@ class ThrowingPort : public test::ScriptedPort {
     ranOn = std::this_thread::get_id();
     throw std::runtime_error(content.title);
   }
-  int AskYesNoDialog(const std::string&) override {
+  Answer AskYesNoDialog(const std::string&) override {
     ranOn = std::this_thread::get_id();
     throw std::logic_error("no answer");
   }

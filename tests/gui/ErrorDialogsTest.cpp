@@ -161,18 +161,18 @@ TEST(YesNoDialog, AnswersYesNoAndEscape) {
   struct Case {
     const char* name;
     std::function<void(CYesNoDlg*)> act;
-    int result;
+    Answer result;
   };
   const Case cases[] = {
-      {"Yes clicked", [](CYesNoDlg* d) { QTest::mouseClick(Button(d, 6), Qt::LeftButton); }, 6},
-      {"No clicked", [](CYesNoDlg* d) { QTest::mouseClick(Button(d, 7), Qt::LeftButton); }, 7},
-      {"Alt+N", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_N, Qt::AltModifier); }, 7},
-      {"Alt+Y", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Y, Qt::AltModifier); }, 6},
-      {"Y", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Y); }, 6},
-      {"N", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_N); }, 7},
-      {"Shift+Y", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Y, Qt::ShiftModifier); }, 6},
-      {"Escape", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Escape); }, 2},
-      {"closed", [](CYesNoDlg* d) { d->close(); }, 2},
+      {"Yes clicked", [](CYesNoDlg* d) { QTest::mouseClick(Button(d, 6), Qt::LeftButton); }, Answer::Yes},
+      {"No clicked", [](CYesNoDlg* d) { QTest::mouseClick(Button(d, 7), Qt::LeftButton); }, Answer::No},
+      {"Alt+N", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_N, Qt::AltModifier); }, Answer::No},
+      {"Alt+Y", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Y, Qt::AltModifier); }, Answer::Yes},
+      {"Y", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Y); }, Answer::Yes},
+      {"N", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_N); }, Answer::No},
+      {"Shift+Y", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Y, Qt::ShiftModifier); }, Answer::Yes},
+      {"Escape", [](CYesNoDlg* d) { QTest::keyClick(d, Qt::Key_Escape); }, Answer::Cancel},
+      {"closed", [](CYesNoDlg* d) { d->close(); }, Answer::Cancel},
   };
   RecordingQtPort port;
   for (const auto& c : cases) {

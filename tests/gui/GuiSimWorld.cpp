@@ -92,7 +92,7 @@ void SimGuiPort::SetLoadProgress(const std::string& percentText, double fraction
                         dialog->ControlText(1013).toStdString());
 }
 
-int SimGuiPort::AskYesNoDialog(const std::string& text) {
+Answer SimGuiPort::AskYesNoDialog(const std::string& text) {
   questionTopics.push_back(CurrentHelpTopic());
   return RecordingQtPort::AskYesNoDialog(text);
 }
@@ -289,7 +289,7 @@ GuiSimWorld::LoadSeen GuiSimWorld::Load(const QString& position, const QString& 
       [seen](CYesNoDlg* dlg) {
         seen->question = dlg->ControlText(1004);
         seen->questionTitle = dlg->windowTitle();
-        QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(kResultYes)),
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(CYesNoDlg::kYesButton)),
                           Qt::LeftButton);
       },
       kCommandLimitMs);

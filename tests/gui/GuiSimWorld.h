@@ -32,7 +32,7 @@ class SimGuiPort : public RecordingQtPort {
  public:
   void SetLoadProgress(const std::string& percentText, double fraction) override;
   void OpenArchiveProgress(const std::string& title) override;
-  int AskYesNoDialog(const std::string& text) override;
+  Answer AskYesNoDialog(const std::string& text) override;
   // The topic F1 would open in each question, as it was asked.
   std::vector<int> questionTopics;
   // "title|percentage" at each step.

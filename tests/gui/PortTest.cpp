@@ -22,24 +22,24 @@ TEST(MessageBox, CaptionTextIconButtonsOwnerAndResult) {
     QMessageBox::StandardButton press;
     QMessageBox::Icon icon;
     bool owned;
-    int result;
+    Answer result;
   };
   const Case cases[] = {
       {{"There is already an instance of 'Tavrel' running!", "Tavrel - Error",
         MessageButtons::Ok, MessageIcon::Exclamation, false, false},
-       QMessageBox::Ok, QMessageBox::Warning, false, kResultOk},
+       QMessageBox::Ok, QMessageBox::Warning, false, Answer::Ok},
       {{"Unable to open resource manager session", "Fatal Error", MessageButtons::Ok,
         MessageIcon::Stop, false, false},
-       QMessageBox::Ok, QMessageBox::Critical, false, kResultOk},
+       QMessageBox::Ok, QMessageBox::Critical, false, Answer::Ok},
       {{"/opt/xqv900/firmware not found or unreadable!  Continue?", "Tavrel - Error",
         MessageButtons::YesNo, MessageIcon::Exclamation, false, false},
-       QMessageBox::Yes, QMessageBox::Warning, false, kResultYes},
+       QMessageBox::Yes, QMessageBox::Warning, false, Answer::Yes},
       {{"Proceeding past this point will require the system power to recycled!\n  Continue?",
         "Tavrel", MessageButtons::YesNo, MessageIcon::Exclamation, false, false},
-       QMessageBox::No, QMessageBox::Warning, false, kResultNo},
+       QMessageBox::No, QMessageBox::Warning, false, Answer::No},
       {{"Load of firmware complete.", "Tavrel", MessageButtons::Ok, MessageIcon::None, true,
         false},
-       QMessageBox::Ok, QMessageBox::NoIcon, true, kResultOk},
+       QMessageBox::Ok, QMessageBox::NoIcon, true, Answer::Ok},
   };
   RecordingQtPort port;
   InstrumentListSource none;

@@ -63,9 +63,9 @@ constexpr char kTwoFrames[] = R"(frames:
 // is expected; each one is kept for the failure message).
 class StartupPort : public test::RecordingQtPort {
  public:
-  int ShowMessageBox(const MessageBoxContent& content) override {
+  Answer ShowMessageBox(const MessageBoxContent& content) override {
     boxes.push_back(content.caption + " / " + content.text);
-    return kResultOk;
+    return Answer::Ok;
   }
   void OpenScanningDialog() override {
     QtPort::OpenScanningDialog();

@@ -19,7 +19,7 @@ class ArchiveAndLoad : public test::CommandWorld {
   void AnswerModule(const std::string& archive) {
     port.AnswerFile(archive);
     port.AnswerFile(FirmwareFile());
-    port.AnswerYesNo(kResultYes);
+    port.AnswerYesNo(Answer::Yes);
   }
   std::string Archive(int slot) const { return ArchiveDir() + "/slot" + std::to_string(slot) + ".LOD"; }
 };

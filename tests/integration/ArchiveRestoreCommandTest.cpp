@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -44,7 +45,7 @@ TEST_F(ArchiveRestore, ArchiveThenRestoreBringsTheFirmwareBack) {
   // New firmware in, then the archive back.
   Select({2});
   port.AnswerFile(FirmwareFile());
-  port.AnswerYesNo(kResultYes);
+  port.AnswerYesNo(Answer::Yes);
   OnLoadFirmware(app);
   ASSERT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions)) << port.Transcript();
 
@@ -114,7 +115,7 @@ TEST_F(ArchiveRestore, AChangedArchiveGoesBackOnlyWhenTheServiceLevelSaysYes) {
   OnArchiveFirmware(app);
   Select({2});
   port.AnswerFile(FirmwareFile());
-  port.AnswerYesNo(kResultYes);
+  port.AnswerYesNo(Answer::Yes);
   OnLoadFirmware(app);
   const auto loaded = Flash(2);
   ASSERT_NE(loaded, FirstImage(2)) << port.Transcript();
@@ -126,12 +127,12 @@ TEST_F(ArchiveRestore, AChangedArchiveGoesBackOnlyWhenTheServiceLevelSaysYes) {
   const struct Case {
     const char* name;
     int level;
-    int answer;  // to the question; 0: none is asked
+    std::optional<Answer> answer;  // to the question; none: none is asked
     bool restored;
   } cases[] = {
-      {"standard level", 0, 0, false},
-      {"service level, No", 1, kResultNo, false},
-      {"service level, Yes", 1, kResultYes, true},
+      {"standard level", 0, std::nullopt, false},
+      {"service level, No", 1, Answer::No, false},
+      {"service level, Yes", 1, Answer::Yes, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,11 +141,11 @@ TEST_F(ArchiveRestore, AChangedArchiveGoesBackOnlyWhenTheServiceLevelSaysYes) {
     port.ClearEvents();
     Select({2});
     port.AnswerFile(archive);
-    if (c.answer != 0) port.AnswerYesNo(c.answer);
+    if (c.answer) port.AnswerYesNo(*c.answer);
     OnRestoreFirmware(app);
     const auto questions = port.EventsOf("YesNo");
-    ASSERT_EQ(questions.size(), c.answer != 0 ? 1u : 0u) << port.Transcript();
-    if (c.answer != 0) {
+    ASSERT_EQ(questions.size(), c.answer ? 1u : 0u) << port.Transcript();
+    if (c.answer) {
       EXPECT_NE(questions[0].text.find("Restore it into the instrument all the same?"),
                 std::string::npos);
     }

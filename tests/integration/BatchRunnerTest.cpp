@@ -40,7 +40,7 @@ class Runner : public test::CommandWorld, public ::testing::WithParamInterface<R
 
   static void Load(Runner& w, int) {
     w.port.AnswerFile(w.FirmwareFile());
-    w.port.AnswerYesNo(kResultYes);
+    w.port.AnswerYesNo(Answer::Yes);
   }
   static void ArchiveAndLoad(Runner& w, int slot) {
     w.port.AnswerFile(w.Archive(slot));
@@ -61,7 +61,7 @@ class Runner : public test::CommandWorld, public ::testing::WithParamInterface<R
     w.port.AnswerSerialOption([](SerialOptionForm& form) {
       form.SetSerialText("D000042");
       form.SetOptionText("X0101");
-      return kResultOk;
+      return Answer::Ok;
     });
   }
 

@@ -30,7 +30,7 @@ class ChangeSerial : public test::CommandWorld {
     port.AnswerSerialOption([serial, options](SerialOptionForm& form) {
       form.SetSerialText(serial);
       form.SetOptionText(options);
-      return kResultOk;
+      return Answer::Ok;
     });
   }
   // The module's first image with other values in its parameter block.
@@ -44,7 +44,7 @@ TEST_F(ChangeSerial, PutsTheNewValuesIntoTheModulesOwnFirmware) {
   Start();
   Select({2, 4});
   Enter("D000042", "X0101");
-  port.AnswerSerialOption([](SerialOptionForm&) { return kResultCancel; });
+  port.AnswerSerialOption([](SerialOptionForm&) { return Answer::Cancel; });
   OnChangeSerialNumber(app);
 
   // Slot 4's dialog was cancelled: that module is left out, so the run is

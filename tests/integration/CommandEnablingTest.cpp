@@ -89,7 +89,7 @@ TEST_F(CommandRules, PasswordOpensAndClosesThePrivilegedCommands) {
     EXPECT_EQ(HelpContext, 136);
     EXPECT_FALSE(form.OkEnabled());
     form.SetText("moonfox");
-    return kResultOk;
+    return Answer::Ok;
   });
   OnPassword(app);
   EXPECT_EQ(app.m_bPasswordAccepted, 1);

@@ -40,7 +40,7 @@ TEST_F(JournalCommand, EachWriteBeginsAndEndsInTheJournal) {
   Select({2, 4});
   for (int i = 0; i < 2; ++i) {
     port.AnswerFile(FirmwareFile());
-    port.AnswerYesNo(kResultYes);
+    port.AnswerYesNo(Answer::Yes);
   }
   OnLoadFirmware(app);
   ASSERT_EQ(entries.size(), 4u) << port.Transcript();

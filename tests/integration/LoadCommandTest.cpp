@@ -21,7 +21,7 @@ using Strings = std::vector<std::string>;
 class LoadCommand : public test::CommandWorld {
  protected:
   // Chooses the firmware file and answers the question for each module.
-  void AnswerFileAndYes(const std::string& path, int answer = kResultYes) {
+  void AnswerFileAndYes(const std::string& path, Answer answer = Answer::Yes) {
     port.AnswerFile(path);
     port.AnswerYesNo(answer);
   }
@@ -99,7 +99,7 @@ TEST_F(LoadCommand, NoToTheQuestionSkipsOnlyThatModule) {
   Start();
   Select({2, 4, 6});
   AnswerFileAndYes(FirmwareFile());
-  AnswerFileAndYes(FirmwareFile(), kResultNo);
+  AnswerFileAndYes(FirmwareFile(), Answer::No);
   AnswerFileAndYes(FirmwareFile());
   OnLoadFirmware(app);
   EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));
@@ -184,20 +184,20 @@ TEST_F(LoadCommand, AcceptedPasswordAsksSerialNumberAndOptionsForEachModule) {
     form.SetSerialText("C000777");
     form.SetOptionText("X0001");
     RunOptionCheckBoxes(form);  // ticks "Five" (bit 5)
-    return kResultOk;
+    return Answer::Ok;
   });
   port.AnswerOptionSelect([](OptionSelectForm& boxes) {
     boxes.SetChecked(1, true);
-    return kResultOk;
+    return Answer::Ok;
   });
-  port.AnswerYesNo(kResultYes);
+  port.AnswerYesNo(Answer::Yes);
   port.AnswerFile(FirmwareFile());
   // At the manufacturing level an empty serial number stands for DD000001.
   port.AnswerSerialOption([](SerialOptionForm& form) {
     form.SetSerialText("");
-    return kResultOk;
+    return Answer::Ok;
   });
-  port.AnswerYesNo(kResultYes);
+  port.AnswerYesNo(Answer::Yes);
   OnLoadFirmware(app);
 
   const auto dialogs = port.EventsOf("SerialOption");
@@ -228,9 +228,9 @@ TEST_F(LoadCommand, CancelInTheSerialNumberDialogLeavesTheModuleOut) {
   port.AnswerFile(FirmwareFile());
   port.AnswerSerialOption([](SerialOptionForm& form) {
     form.SetSerialText("1234567");  // OK stays disabled
-    return kResultOk;
+    return Answer::Ok;
   });
-  port.AnswerSerialOption([](SerialOptionForm&) { return kResultCancel; });
+  port.AnswerSerialOption([](SerialOptionForm&) { return Answer::Cancel; });
   OnLoadFirmware(app);
   EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "SerialOption"})) << port.Transcript();
   EXPECT_EQ(Flash(2), FirstImage(2));

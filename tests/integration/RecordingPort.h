@@ -10,7 +10,7 @@ namespace tavrel::test {
 
 class RecordingPort : public ScriptedPort {
  public:
-  int ShowMessageBox(const MessageBoxContent& content) override {
+  Answer ShowMessageBox(const MessageBoxContent& content) override {
     boxes.push_back(content);
     return ScriptedPort::ShowMessageBox(content);
   }

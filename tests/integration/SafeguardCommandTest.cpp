@@ -29,7 +29,7 @@ class Safeguards : public test::CommandWorld {
   std::string Archive(int slot) const { return ArchiveDir() + "/slot" + std::to_string(slot) + ".LOD"; }
   void AnswerFileAndYes(const std::string& path) {
     port.AnswerFile(path);
-    port.AnswerYesNo(kResultYes);
+    port.AnswerYesNo(Answer::Yes);
   }
   std::vector<std::string> ArchiveFolder() const {
     std::vector<std::string> names;
@@ -192,8 +192,8 @@ TEST_F(Safeguards, ABlankModuleTakesItsArchiveBackOnlyAfterTheQuestion) {
   PowerCycle();
   FillLists();
   ASSERT_EQ(Device(2)->serialnumber, 0xFFFFFFFFu);
-  for (const int answer : {kResultNo, kResultYes}) {
-    SCOPED_TRACE(answer);
+  for (const Answer answer : {Answer::No, Answer::Yes}) {
+    SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
     port.ClearEvents();
     port.outcomes.clear();
     Select({2});
@@ -201,11 +201,11 @@ TEST_F(Safeguards, ABlankModuleTakesItsArchiveBackOnlyAfterTheQuestion) {
     port.AnswerMessageBox(answer);
     OnRestoreFirmware(app);
     ASSERT_EQ(port.boxes.size() >= 1, true);
-    const MessageBoxContent& question = port.boxes[port.boxes.size() - (answer == kResultYes ? 2 : 1)];
+    const MessageBoxContent& question = port.boxes[port.boxes.size() - (answer == Answer::Yes ? 2 : 1)];
     EXPECT_EQ(question.caption, kRecoveryCaption);
     EXPECT_EQ(question.text, "The instrument holds no valid firmware. Restore " + archive +
                                  " (model 257, serial number B000002) into MF/Slot-2?");
-    if (answer == kResultNo) {
+    if (answer == Answer::No) {
       EXPECT_EQ(Flash(2), std::vector<std::uint8_t>(kImageSize, 0xFF));
       EXPECT_TRUE(port.EventsOf("LoadOpen").empty());
       EXPECT_EQ(port.outcomes.size(), 1u);

@@ -188,7 +188,7 @@ TEST_F(StartupOnSim, VilkControllerSwitchesModulesToTheirDebuggersAndScansTwice)
             world.WriteScript("resman", "echo \"$@\" >> " + resmanLog + "\nexec " +
                                             test::SimTool() + " \"$@\"\n") +
                 " resman +T");
-  port.AnswerMessageBox(kResultYes);
+  port.AnswerMessageBox(Answer::Yes);
 
   FrontEnd app;
   ASSERT_TRUE(app.InitInstance()) << port.Transcript();
@@ -264,7 +264,7 @@ frames:
     world.Set("resource_manager", command);
     port.boxes.clear();
     port.ClearEvents();
-    port.AnswerMessageBox(kResultYes);
+    port.AnswerMessageBox(Answer::Yes);
 
     FrontEnd app;
     ASSERT_TRUE(app.InitInstance()) << port.Transcript();
@@ -297,7 +297,7 @@ TEST_F(StartupOnSim, ResourceManagerRunningPastTheWaitIsReported) {
   world.Set("visa_config", mf.Path("visa.ini"));
   world.Set("resource_manager", command);
   world.Set("resource_manager_wait", "1");
-  port.AnswerMessageBox(kResultYes);
+  port.AnswerMessageBox(Answer::Yes);
   FrontEnd app;
   ASSERT_TRUE(app.InitInstance()) << port.Transcript();
   app.ExitInstance();

@@ -86,7 +86,7 @@ TEST_F(Startup, MainframeApplicationEndsStartUpBeforeDatabaseAndVisa) {
 TEST_F(Startup, MissingFirmwareFolderAnsweredNoEnds) {
   const std::string missing = world.Base() + "/no-firmware";
   world.Set("firmware_dir", missing);
-  port.AnswerMessageBox(kResultNo);
+  port.AnswerMessageBox(Answer::No);
   EXPECT_FALSE(Run());
   ASSERT_EQ(port.boxes.size(), 1u) << port.Transcript();
   // The question as it always was, then the setting that names the folder.
@@ -103,7 +103,7 @@ TEST_F(Startup, MissingFirmwareFolderAnsweredNoEnds) {
 
 TEST_F(Startup, MissingFirmwareFolderAnsweredYesFallsBackToTheStartDirectory) {
   world.Set("firmware_dir", world.Base() + "/no-firmware");
-  port.AnswerMessageBox(kResultYes);
+  port.AnswerMessageBox(Answer::Yes);
   EXPECT_FALSE(Run());  // no VISA library here
   EXPECT_TRUE(std::filesystem::equivalent(g_szFirmwareDir, world.StartDir())) << g_szFirmwareDir;
   EXPECT_EQ(g_szFirmwareDir, g_szStartDir);
@@ -153,7 +153,7 @@ TEST_F(Startup, VisaFailureIsFatal) {
 
 TEST_F(Startup, VilkQuestionAnsweredNoEndsWithoutReminder) {
   world.Set("vxi_support_library", TAVREL_FAKE_VILK);
-  port.AnswerMessageBox(kResultNo);
+  port.AnswerMessageBox(Answer::No);
   EXPECT_FALSE(Run());
   EXPECT_EQ(exitedWithReminder_, 0);
   ASSERT_EQ(port.boxes.size(), 1u) << port.Transcript();
@@ -170,7 +170,7 @@ TEST_F(Startup, MissingResourceManagerGivesItsTwoMessagesAndTheReminder) {
   const std::string visaIni = world.Base() + "/visa.ini";
   world.Set("visa_config", visaIni);
   ::close(::creat(visaIni.c_str(), 0600));
-  port.AnswerMessageBox(kResultYes);
+  port.AnswerMessageBox(Answer::Yes);
   EXPECT_FALSE(Run());
   EXPECT_FALSE(std::filesystem::exists(visaIni));  // deleted even though the start failed
   ASSERT_EQ(port.boxes.size(), 4u) << port.Transcript();
@@ -194,7 +194,7 @@ TEST_F(Startup, VilkRunsTheResourceManagerBeforeTheDatabaseAndRemindsAfterAVisaF
   world.Set("vxi_support_library", TAVREL_FAKE_VILK);
   const std::string log = world.Base() + "/resman.log";
   world.Set("resource_manager", world.WriteScript("resman", "echo \"$@\" >> " + log + "\n") + " +T");
-  port.AnswerMessageBox(kResultYes);
+  port.AnswerMessageBox(Answer::Yes);
   EXPECT_FALSE(Run());
   EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{131});
   ASSERT_EQ(port.boxes.size(), 4u) << port.Transcript();
@@ -264,7 +264,7 @@ TEST_F(Startup, UnusableMarkerFolderIsAskedAbout) {
       ADD_FAILURE() << "cannot set up the marker folder";
       continue;
     }
-    for (int answer : {kResultNo, kResultYes}) {
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
       port.boxes.clear();
       port.AnswerMessageBox(answer);
       const bool started = Run();
@@ -274,7 +274,7 @@ TEST_F(Startup, UnusableMarkerFolderIsAskedAbout) {
       EXPECT_EQ(port.boxes[0].text, "The single-instance marker cannot be used: " + c.problem +
                                         ".\n\nAnother copy of Tavrel may be running unnoticed.  "
                                         "Continue?");
-      if (answer == kResultNo) {
+      if (answer == Answer::No) {
         EXPECT_FALSE(started);
         EXPECT_EQ(port.boxes.size(), 1u) << port.Transcript();
       } else {

@@ -35,38 +35,38 @@ ScriptedPort::~ScriptedPort() {
   SetFormPort(nullptr);
 }
 
-void ScriptedPort::AnswerYesNo(int result) { answers_.push_back({"YesNo", result, {}}); }
-void ScriptedPort::AnswerMessageBox(int result) { answers_.push_back({"MessageBox", result, {}}); }
+void ScriptedPort::AnswerYesNo(Answer result) { answers_.push_back({"YesNo", result, {}}); }
+void ScriptedPort::AnswerMessageBox(Answer result) { answers_.push_back({"MessageBox", result, {}}); }
 void ScriptedPort::AnswerFile(std::optional<std::string> path) {
-  answers_.push_back({"File", path ? kResultOk : kResultCancel, std::move(path)});
+  answers_.push_back({"File", path ? Answer::Ok : Answer::Cancel, std::move(path)});
 }
 
 void ScriptedPort::AnswerBuildDialog(BuildDialogScript script) {
-  Answer a{"BuildDialog", script.pressOk ? kResultOk : kResultCancel, {}};
+  Scripted a{"BuildDialog", script.pressOk ? Answer::Ok : Answer::Cancel, {}};
   a.build = std::move(script);
   answers_.push_back(std::move(a));
 }
 
 void ScriptedPort::AnswerOptionStrings(OptionStringsScript script) {
-  Answer a{"OptionStrings", script.pressOk ? kResultOk : kResultCancel, {}};
+  Scripted a{"OptionStrings", script.pressOk ? Answer::Ok : Answer::Cancel, {}};
   a.options = std::move(script);
   answers_.push_back(std::move(a));
 }
 
-void ScriptedPort::AnswerSerialOption(std::function<int(SerialOptionForm&)> user) {
-  Answer a{"SerialOption", 0, {}};
+void ScriptedPort::AnswerSerialOption(std::function<Answer(SerialOptionForm&)> user) {
+  Scripted a{"SerialOption", Answer::Cancel, {}};
   a.serialOption = std::move(user);
   answers_.push_back(std::move(a));
 }
 
-void ScriptedPort::AnswerOptionSelect(std::function<int(OptionSelectForm&)> user) {
-  Answer a{"OptionSelect", 0, {}};
+void ScriptedPort::AnswerOptionSelect(std::function<Answer(OptionSelectForm&)> user) {
+  Scripted a{"OptionSelect", Answer::Cancel, {}};
   a.optionSelect = std::move(user);
   answers_.push_back(std::move(a));
 }
 
-void ScriptedPort::AnswerPassword(std::function<int(PasswordForm&)> user) {
-  Answer a{"Password", 0, {}};
+void ScriptedPort::AnswerPassword(std::function<Answer(PasswordForm&)> user) {
+  Scripted a{"Password", Answer::Cancel, {}};
   a.password = std::move(user);
   answers_.push_back(std::move(a));
 }
@@ -74,12 +74,12 @@ void ScriptedPort::AnswerPassword(std::function<int(PasswordForm&)> user) {
 void ScriptedPort::AnswerPassword(const std::string& text) {
   AnswerPassword([text](PasswordForm& form) {
     form.SetText(text);
-    return kResultOk;
+    return Answer::Ok;
   });
 }
 
 void ScriptedPort::CancelPassword() {
-  AnswerPassword([](PasswordForm&) { return kResultCancel; });
+  AnswerPassword([](PasswordForm&) { return Answer::Cancel; });
 }
 
 void ScriptedPort::SelectAllSupported() {
@@ -87,7 +87,7 @@ void ScriptedPort::SelectAllSupported() {
   for (int i = 0; i < SupportedListCount(); ++i) selected_.insert(i);
 }
 
-std::optional<ScriptedPort::Answer> ScriptedPort::Take(const std::string& kind,
+std::optional<ScriptedPort::Scripted> ScriptedPort::Take(const std::string& kind,
                                                        const std::string& question) {
   if (answers_.empty()) {
     ADD_FAILURE() << "unexpected " << kind << " question: " << question << "\nTranscript:\n"
@@ -100,7 +100,7 @@ std::optional<ScriptedPort::Answer> ScriptedPort::Take(const std::string& kind,
                   << Transcript();
     return std::nullopt;
   }
-  Answer a = answers_.front();
+  Scripted a = answers_.front();
   answers_.pop_front();
   return a;
 }
@@ -134,17 +134,17 @@ void ScriptedPort::ShowErrorDialog(const ErrorDialogContent& c) {
   Record({kNames[static_cast<int>(c.kind)], c.title, c.code, c.message, c.detail});
 }
 
-int ScriptedPort::AskYesNoDialog(const std::string& text) {
+Answer ScriptedPort::AskYesNoDialog(const std::string& text) {
   Record({"YesNo", "Tavrel", 0, text, {}});
   auto a = Take("YesNo", text);
-  return a ? a->result : kResultNo;
+  return a ? a->result : Answer::No;
 }
 
-int ScriptedPort::ShowMessageBox(const MessageBoxContent& c) {
+Answer ScriptedPort::ShowMessageBox(const MessageBoxContent& c) {
   Record({"MessageBox", c.caption, 0, c.text, {}});
-  if (c.buttons == MessageButtons::Ok) return kResultOk;
+  if (c.buttons == MessageButtons::Ok) return Answer::Ok;
   auto a = Take("MessageBox", c.text);
-  return a ? a->result : kResultNo;
+  return a ? a->result : Answer::No;
 }
 
 void ScriptedPort::Beep() { Record({"Beep", {}, 0, {}, {}}); }
@@ -196,18 +196,18 @@ bool ScriptedPort::RunBuildDialog(BuildLodForm& form) {
   form.SetInputPath(s.inputPath);
   if (s.defineOptions) form.DefineOptionStrings();
   if (!s.pressOk) {
-    Record({"BuildDialogClosed", {}, kResultCancel, "Cancel", {}});
+    Record({"BuildDialogClosed", {}, 0, "Cancel", {}});
     return false;
   }
   if (!form.IsOkEnabled()) {
-    Record({"BuildDialogClosed", {}, kResultCancel, "OK disabled", {}});
+    Record({"BuildDialogClosed", {}, 0, "OK disabled", {}});
     return false;
   }
   if (!form.OnOK()) {
-    Record({"BuildDialogClosed", {}, kResultCancel, "OK refused", {}});
+    Record({"BuildDialogClosed", {}, 0, "OK refused", {}});
     return false;
   }
-  Record({"BuildDialogClosed", {}, kResultOk, "OK", {}});
+  Record({"BuildDialogClosed", {}, 0, "OK", {}});
   return true;
 }
 
@@ -255,9 +255,9 @@ bool ScriptedPort::RunSerialOptionDialog(SerialOptionForm& form) {
       form.Cancel();
       return false;
     }
-    if (a->serialOption(form) != kResultOk) {
+    if (a->serialOption(form) != Answer::Ok) {
       form.Cancel();
-      Record({"SerialOptionClosed", {}, kResultCancel, "Cancel", {}});
+      Record({"SerialOptionClosed", {}, 0, "Cancel", {}});
       return false;
     }
     if (!form.OkEnabled()) {
@@ -268,7 +268,7 @@ bool ScriptedPort::RunSerialOptionDialog(SerialOptionForm& form) {
       Record({"SerialOptionOk", {}, 0, "OK refused", {}});
       continue;
     }
-    Record({"SerialOptionClosed", {}, kResultOk, "OK", {}});
+    Record({"SerialOptionClosed", {}, 0, "OK", {}});
     return true;
   }
 }
@@ -279,7 +279,7 @@ bool ScriptedPort::RunOptionSelectDialog(OptionSelectForm& form) {
   Record({"OptionSelect", form.Caption(), static_cast<unsigned>(form.UsedBits().size()), labels,
           {}});
   auto a = Take("OptionSelect", form.Caption());
-  if (!a || a->optionSelect(form) != kResultOk) return false;
+  if (!a || a->optionSelect(form) != Answer::Ok) return false;
   form.Accept();
   return true;
 }
@@ -289,7 +289,7 @@ bool ScriptedPort::RunPasswordDialog(PasswordForm& form) {
   Record({"Password", "Tavrel - Password", 0, {}, {}});
   for (;;) {
     auto a = Take("Password", "password");
-    if (!a || a->password(form) != kResultOk) return false;
+    if (!a || a->password(form) != Answer::Ok) return false;
     if (form.OkEnabled()) return true;
     Record({"PasswordOk", {}, 0, "OK disabled", {}});
   }

@@ -53,20 +53,20 @@ class ScriptedPort : public UiPort, public FormPort {
   ~ScriptedPort() override;
 
   // Script: answers, consumed in order by the questions of the matching kind.
-  void AnswerYesNo(int result);                        // AskYesNoDialog
-  void AnswerMessageBox(int result);                   // message boxes with Yes/No
+  void AnswerYesNo(Answer result);                        // AskYesNoDialog
+  void AnswerMessageBox(Answer result);                   // message boxes with Yes/No
   void AnswerFile(std::optional<std::string> path);    // ChooseFile; nullopt: Cancel
   // RunBuildDialog: fills the form and presses OK or Cancel. An OK that the
   // form refuses (disabled, or a check fails) leaves the dialog with Cancel.
   void AnswerBuildDialog(BuildDialogScript script);
   void AnswerOptionStrings(OptionStringsScript script);   // RunOptionStringsDialog
   // The form dialogs: the callback does what the user does in the open
-  // dialog and returns kResultOk (press OK) or kResultCancel. An OK that is
+  // dialog and returns Answer::Ok (press OK) or Answer::Cancel. An OK that is
   // disabled or that the form refuses keeps the dialog open: the next answer
   // of the same kind goes on in it.
-  void AnswerSerialOption(std::function<int(SerialOptionForm&)> user);
-  void AnswerOptionSelect(std::function<int(OptionSelectForm&)> user);
-  void AnswerPassword(std::function<int(PasswordForm&)> user);
+  void AnswerSerialOption(std::function<Answer(SerialOptionForm&)> user);
+  void AnswerOptionSelect(std::function<Answer(OptionSelectForm&)> user);
+  void AnswerPassword(std::function<Answer(PasswordForm&)> user);
   // Types the text into the password dialog and presses OK, or presses Cancel.
   void AnswerPassword(const std::string& text);
   void CancelPassword();
@@ -99,8 +99,8 @@ class ScriptedPort : public UiPort, public FormPort {
 
   // UiPort
   void ShowErrorDialog(const ErrorDialogContent& content) override;
-  int AskYesNoDialog(const std::string& text) override;
-  int ShowMessageBox(const MessageBoxContent& content) override;
+  Answer AskYesNoDialog(const std::string& text) override;
+  Answer ShowMessageBox(const MessageBoxContent& content) override;
   void Beep() override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
@@ -143,22 +143,22 @@ class ScriptedPort : public UiPort, public FormPort {
   const std::vector<ErrorDialogContent>& ErrorDialogs() const { return errorDialogs_; }
 
  protected:
-  struct Answer {
+  struct Scripted {
     std::string kind;
-    int result = 0;
+    Answer result = Answer::Cancel;
     std::optional<std::string> path;
     std::optional<BuildDialogScript> build;
     std::optional<OptionStringsScript> options;
-    std::function<int(SerialOptionForm&)> serialOption;
-    std::function<int(OptionSelectForm&)> optionSelect;
-    std::function<int(PasswordForm&)> password;
+    std::function<Answer(SerialOptionForm&)> serialOption;
+    std::function<Answer(OptionSelectForm&)> optionSelect;
+    std::function<Answer(PasswordForm&)> password;
   };
   // Takes the next answer; fails the test when it is missing or of another kind.
-  std::optional<Answer> Take(const std::string& kind, const std::string& question);
+  std::optional<Scripted> Take(const std::string& kind, const std::string& question);
   void Record(PortEvent e) { events_.push_back(std::move(e)); }
 
  private:
-  std::deque<Answer> answers_;
+  std::deque<Scripted> answers_;
   std::vector<PortEvent> events_;
   std::vector<FileDialogRequest> fileRequests_;
   int keyboardPumps_ = 0;

@@ -108,7 +108,7 @@ TEST_F(BuildLodTest, BuildsHeaderAndLfBodyFromACrLfHexFile) {
   script.defineOptions = true;
   port.AnswerBuildDialog(script);
   port.AnswerOptionStrings({{{2, "Two"}, {7, "Seven"}, {12, "Twelve"}}, true});
-  port.AnswerMessageBox(kResultYes);  // replace the older file
+  port.AnswerMessageBox(Answer::Yes);  // replace the older file
   BuildLodFileCommand();
   EXPECT_EQ(port.ErrorCodes(), std::vector<unsigned>{}) << port.Transcript();
   EXPECT_EQ(port.WaitCursorDepth(), 0);
@@ -145,7 +145,7 @@ TEST_F(BuildLodTest, AnExistingOutputIsReplacedOnlyAfterYes) {
     ScriptedPort port;
     WriteWholeFile(lod_, "an older file");
     port.AnswerBuildDialog(Script());
-    port.AnswerMessageBox(kResultNo);
+    port.AnswerMessageBox(Answer::No);
     auto cancel = Script();
     cancel.pressOk = false;
     port.AnswerBuildDialog(cancel);

@@ -83,10 +83,10 @@ TEST(ShowErrorWithText, ControlCharactersOfNamesComeEscaped) {
 
 TEST(AskYesNo, ReturnsTheAnswerIncludingEscape) {
   ScriptedPort port;
-  port.AnswerYesNo(kResultYes);
-  port.AnswerYesNo(kResultCancel);
-  EXPECT_EQ(AskYesNo(32791), 6);
-  EXPECT_EQ(AskYesNo(32791), 2);
+  port.AnswerYesNo(Answer::Yes);
+  port.AnswerYesNo(Answer::Cancel);
+  EXPECT_EQ(AskYesNo(32791), Answer::Yes);
+  EXPECT_EQ(AskYesNo(32791), Answer::Cancel);
   EXPECT_EQ(port.Events()[0].text,
             "Do you really want to load the selected software into the instrument.");
 }
