@@ -1,0 +1,168 @@
+#include "ui/ModuleDetailsPane.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/ModuleStateLook.h"
+#include "ui/QtText.h"
+
+namespace tavrel {
+
+namespace {
+
+struct FieldName {
+  const char* objectName;
+  const char* label;
+};
+constexpr FieldName kFields[] = {
+    {"product", "Product"},          {"modelCode", "Model code"},
+    {"serial", "Serial number"},     {"firmware", "Firmware"},
+    {"waiting", "Image waiting"},    {"debugger", "Debugger version"},
+    {"imageBase", "Image base"},     {"optionWord", "Option word"},
+    {"lastArchive", "Last archive"}, {"keptImage", "Kept image"},
+};
+
+QString OrDash(const std::string& text) { return text.empty() ? QStringLiteral("—") : ToQt(text); }
+
+QString RecentLine(const HistoryRecord& r) {
+  QString line = ToQt(r.time + "  " + r.command + ": " + r.result);
+  if (!r.note.empty()) line += QStringLiteral(" — ") + ToQt(r.note);
+  return line;
+}
+
+}  // namespace
+
+ModuleDetailsPane::ModuleDetailsPane(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("detailsPane"));
+  setFrameShape(QFrame::StyledPanel);
+  auto* column = new QVBoxLayout(this);
+
+  auto* head = new QHBoxLayout;
+  sign_ = new QLabel(this);
+  title_ = new QLabel(this);
+  QFont bold = title_->font();
+  bold.setBold(true);
+  title_->setFont(bold);
+  head->addWidget(sign_);
+  head->addWidget(title_, 1);
+  column->addLayout(head);
+
+  state_ = new QLabel(this);
+  state_->setObjectName(QStringLiteral("state"));
+  state_->setFont(bold);
+  detail_ = new QLabel(this);
+  detail_->setObjectName(QStringLiteral("detail"));
+  detail_->setWordWrap(true);
+  detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(state_);
+  column->addWidget(detail_);
+
+  action_ = new QPushButton(this);
+  action_->setObjectName(QStringLiteral("nextAction"));
+  column->addWidget(action_);
+  connect(action_, &QPushButton::clicked, this, [this] {
+    if (shown_) emit ActionRequested(shown_->deviceIndex, static_cast<int>(shown_->state.action));
+  });
+
+  fields_ = new QWidget(this);
+  auto* form = new QFormLayout(fields_);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  for (const FieldName& f : kFields) {
+    auto* value = new QLabel(fields_);
+    value->setObjectName(QString::fromLatin1(f.objectName));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value->setWordWrap(true);
+    form->addRow(QString::fromLatin1(f.label) + QLatin1Char(':'), value);
+  }
+  column->addWidget(fields_);
+
+  auto* recentTitle = new QLabel(QStringLiteral("Last history entries:"), this);
+  column->addWidget(recentTitle);
+  recent_ = new QLabel(this);
+  recent_->setObjectName(QStringLiteral("recent"));
+  recent_->setWordWrap(true);
+  recent_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(recent_);
+  history_ = new QPushButton(QStringLiteral("Show its whole history"), this);
+  history_->setObjectName(QStringLiteral("moduleHistory"));
+  column->addWidget(history_);
+  connect(history_, &QPushButton::clicked, this, [this] {
+    if (shown_) emit HistoryRequested(ToQt(shown_->position));
+  });
+  column->addStretch(1);
+  ShowModule(nullptr);
+}
+
+QString ModuleDetailsPane::ActionText(const ModuleSummary& s) {
+  switch (s.state.action) {
+    case NextAction::Restore:
+      return QStringLiteral("Restore from %1").arg(QFileInfo(ToQt(s.state.restoreFrom)).fileName());
+    case NextAction::LoadNewer:
+      return s.state.kind == ModuleStateKind::NewerImage
+                 ? QStringLiteral("Load the newer image (%1)").arg(ToQt(s.imageVersion))
+                 : QStringLiteral("Load its image %1 again").arg(ToQt(s.imageVersion));
+    case NextAction::AskChecksum: return QStringLiteral("Ask the checksum");
+    case NextAction::None: break;
+  }
+  return {};
+}
+
+void ModuleDetailsPane::ShowModule(const ModuleSummary* summary) {
+  if (summary == nullptr) {
+    shown_.reset();
+    title_->setText(QStringLiteral("No module in hand"));
+    sign_->clear();
+    state_->clear();
+    detail_->setText(QStringLiteral("Click a module in a list or in the rack to see its state "
+                                    "and what to do next."));
+    fields_->hide();
+    recent_->clear();
+    action_->hide();
+    history_->hide();
+    return;
+  }
+  shown_ = *summary;
+  const ModuleSummary& s = *shown_;
+  title_->setText(ToQt(s.where) + (s.product.empty() ? QString() : QStringLiteral("  ") + ToQt(s.product)));
+  sign_->setPixmap(StateIcon(s.state.kind, fontMetrics().height()).pixmap(fontMetrics().height()));
+  state_->setText(ToQt(s.state.words));
+  detail_->setText(ToQt(s.state.detail));
+  const auto set = [this](const char* name, const QString& text) {
+    if (auto* label = fields_->findChild<QLabel*>(QString::fromLatin1(name))) label->setText(text);
+  };
+  set("product", OrDash(s.product));
+  set("modelCode", QString::number(s.modelCode));
+  set("serial", OrDash(s.serial));
+  set("firmware", OrDash(s.version));
+  set("waiting", OrDash(s.imageVersion));
+  set("debugger", OrDash(s.debuggerVersion));
+  set("imageBase", OrDash(s.imageBase));
+  // Reading it would mean asking the module; the serial & options dialog shows it.
+  set("optionWord", QStringLiteral("shown by Change serial & options"));
+  set("lastArchive", OrDash(s.lastArchive));
+  set("keptImage", OrDash(s.keptImage));
+  fields_->show();
+  QStringList lines;
+  for (const HistoryRecord& r : s.lastRecords) lines << RecentLine(r);
+  recent_->setText(lines.isEmpty() ? QStringLiteral("none") : lines.join(QLatin1Char('\n')));
+  const QString action = ActionText(s);
+  action_->setText(action);
+  action_->setToolTip(s.state.action == NextAction::Restore ? ToQt(s.state.restoreFrom) : QString());
+  action_->setVisible(!action.isEmpty());
+  history_->show();
+}
+
+QString ModuleDetailsPane::Field(const QString& name) const {
+  const auto* label = fields_->findChild<QLabel*>(name);
+  return label ? label->text() : QString();
+}
+
+QString ModuleDetailsPane::StateText() const { return state_->text(); }
+QString ModuleDetailsPane::RecentHistory() const { return recent_->text(); }
+
+}  // namespace tavrel
