@@ -129,6 +129,9 @@ HistoryDlg::HistoryDlg(QWidget* parent, std::string path)
   table_->sortByColumn(0, Qt::DescendingOrder);  // newest first
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->hide();
+  // One line a record: long notes and messages are cut, their tooltips whole.
+  table_->setWordWrap(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setStretchLastSection(true);
 
   status_ = new QLabel(this);

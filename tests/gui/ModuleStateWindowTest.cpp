@@ -2,7 +2,10 @@
 // mainframe, and the pane's action leading a broken module back.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTableView>
 #include <QDir>
 #include <QTest>
 #include <QFileDialog>
@@ -19,6 +22,7 @@
 #include "ui/CErrorTextDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTavrelView.h"
+#include "ui/HistoryDlg.h"
 #include "ui/ModuleDetailsPane.h"
 #include "ui/RackPicture.h"
 
@@ -124,6 +128,29 @@ TEST(ModuleStateWindow, AfterAFailedLoadThePaneRestoresTheModuleFromTheKeptImage
   EXPECT_TRUE(failed.tip.contains(kept));
   EXPECT_EQ(pane->ActionButton()->text(), "Restore from " + QFileInfo(kept).fileName());
   EXPECT_FALSE(test::SaveScreenshot(world.Frame(), "state-write-failed").empty());
+
+  // Its story: the history view narrowed to it, the failure on top.
+  QTest::mouseClick(pane->HistoryButton(), Qt::LeftButton);
+  HistoryDlg* history = world.Frame()->HistoryView();
+  ASSERT_NE(history, nullptr);
+  QDeadlineTimer deadline(30000);
+  while (history->IsLoading() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const QAbstractItemModel* records = history->Table()->model();
+  ASSERT_GE(records->rowCount(), 1);
+  for (int row = 0; row < records->rowCount(); ++row)
+    EXPECT_EQ(records->index(row, 2).data().toString(), "MF/Slot-2");
+  EXPECT_EQ(records->index(0, 7).data().toString(), "failed");
+  EXPECT_TRUE(records->index(0, 9).data().toString().startsWith("177: ")) 
+      << records->index(0, 9).data().toString().toStdString();
+  history->close();
+
+  // F1 in the pane opens the topic on states, not the window's.
+  world.port.helpTopics.clear();
+  QApplication::setActiveWindow(world.Frame());
+  pane->ActionButton()->setFocus();
+  world.Frame()->OnHelp();
+  EXPECT_EQ(world.port.helpTopics, std::vector<int>{kHelpTopicModuleStates});
 
   // The fault is mended; the pane's button restores from the named file.
   ASSERT_EQ(world.Tool({"clear-faults", world.SimDir(), "MF/Slot-2"}), 0);
