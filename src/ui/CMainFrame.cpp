@@ -109,13 +109,15 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
   scroll->setObjectName(QStringLiteral("detailsScroll"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->setWidget(details_);
-  const int paneWidth = std::max(22 * m_nCharWidth, rack_->minimumSizeHint().width());
+  // As narrow as the rack allows, so that lists and pane fit a 1024-pixel screen.
+  const int paneWidth = rack_->minimumSizeHint().width();
   split->addWidget(view_);
   split->addWidget(side);
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 0);
+  // A larger window widens mostly the lists, the pane a little.
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
   setCentralWidget(split);
   // The heading text measured above is narrower than the columns in fonts
   // with narrow blanks; the window opens wide enough for every column and

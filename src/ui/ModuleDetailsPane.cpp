@@ -47,6 +47,7 @@ ModuleDetailsPane::ModuleDetailsPane(QWidget* parent) : QFrame(parent) {
   QFont bold = title_->font();
   bold.setBold(true);
   title_->setFont(bold);
+  title_->setWordWrap(true);
   head->addWidget(sign_);
   head->addWidget(title_, 1);
   column->addLayout(head);
@@ -63,6 +64,9 @@ ModuleDetailsPane::ModuleDetailsPane(QWidget* parent) : QFrame(parent) {
 
   action_ = new QPushButton(this);
   action_->setObjectName(QStringLiteral("nextAction"));
+  // The pane may be narrow: a long file name is cut on the button, whole in
+  // its tooltip and in the Kept image field.
+  action_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   column->addWidget(action_);
   connect(action_, &QPushButton::clicked, this, [this] {
     if (shown_) emit ActionRequested(shown_->deviceIndex, static_cast<int>(shown_->state.action));
@@ -72,6 +76,7 @@ ModuleDetailsPane::ModuleDetailsPane(QWidget* parent) : QFrame(parent) {
   auto* form = new QFormLayout(fields_);
   form->setContentsMargins(0, 0, 0, 0);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form->setRowWrapPolicy(QFormLayout::WrapLongRows);  // a narrow pane: values under their labels
   for (const FieldName& f : kFields) {
     auto* value = new QLabel(fields_);
     value->setObjectName(QString::fromLatin1(f.objectName));
@@ -90,6 +95,7 @@ ModuleDetailsPane::ModuleDetailsPane(QWidget* parent) : QFrame(parent) {
   column->addWidget(recent_);
   history_ = new QPushButton(QStringLiteral("Show its whole history"), this);
   history_->setObjectName(QStringLiteral("moduleHistory"));
+  history_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   column->addWidget(history_);
   connect(history_, &QPushButton::clicked, this, [this] {
     if (shown_) emit HistoryRequested(ToQt(shown_->position));
@@ -143,7 +149,10 @@ void ModuleDetailsPane::ShowModule(const ModuleSummary* summary) {
   set("debugger", OrDash(s.debuggerVersion));
   set("imageBase", OrDash(s.imageBase));
   // Reading it would mean asking the module; the serial & options dialog shows it.
-  set("optionWord", QStringLiteral("shown by Change serial & options"));
+  set("optionWord", QStringLiteral("not read"));
+  if (auto* option = fields_->findChild<QLabel*>(QStringLiteral("optionWord")))
+    option->setToolTip(QStringLiteral("Reading it would mean asking the module; the Change serial "
+                                      "& options dialog shows it."));
   set("lastArchive", OrDash(s.lastArchive));
   set("keptImage", OrDash(s.keptImage));
   fields_->show();

@@ -70,6 +70,7 @@ QSize RackPicture::sizeHint() const {
 }
 
 QSize RackPicture::minimumSizeHint() const {
+  // A slot no narrower than a line of text (its name is written upwards).
   return {kSlots * (fontMetrics().height() + 4) + 2 * kMargin, sizeHint().height()};
 }
 
