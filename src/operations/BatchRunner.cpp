@@ -1,5 +1,6 @@
 #include "operations/BatchRunner.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "operations/CommandSpec.h"
 #include "operations/CompletionMessage.h"
 #include "operations/InstrumentListRefresh.h"
+#include "operations/ModuleNotes.h"
 #include "operations/ModuleTurn.h"
 #include "operations/SelectedModules.h"
 #include "platform/Interruption.h"
@@ -45,6 +47,21 @@ bool AskEveryModule(FirstPass& pass, const CommandSpec& command,
     }
   }
   return true;
+}
+
+// A run that wrote nothing because the user left every module out (No, or
+// no file) or its file was refused ends with its summary too, so that it
+// never ends in silence. Update says each module's action on its own: a
+// module that is current is no failure of it.
+bool NothingDoneAsAsked(const CommandSpec& command, const BatchReport& report) {
+  if (command.cliName == std::string("update")) return false;
+  for (const ModuleReport& m : report.modules) {
+    if (m.outcome == ModuleOutcome::Failed) return true;
+    if (m.outcome == ModuleOutcome::Skipped &&
+        (m.note == kNoteDeclined || m.note == kNoteNoFile || m.note == kNoteNoValidFirmware))
+      return true;
+  }
+  return false;
 }
 
 // The message the run ends with, said once the report is settled.
@@ -86,7 +103,9 @@ BatchReport RunBatch(CTavrelApp& app, const CommandSpec& command, const std::vec
   if (rescan && command.rescanBeforeEnable) RefreshInstrumentLists();
   Ui().EnableMainWindow(true);
   if (rescan && !command.rescanBeforeEnable) RefreshInstrumentLists();
-  if (batch.Report().worked && !options.dryRun && command.endMessage) EndWith(batch, command.title);
+  if (!options.dryRun && command.endMessage &&
+      (batch.Report().worked || NothingDoneAsAsked(command, batch.Report())))
+    EndWith(batch, command.title);
   return batch.TakeReport();
 }
 

@@ -6,6 +6,7 @@
 #include "instrument/Instrument.h"
 #include "modules/ModuleRecord.h"
 #include "operations/FirmwareTrustGuard.h"
+#include "operations/LoadQuestionDetail.h"
 #include "operations/ModulePlan.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
@@ -73,7 +74,8 @@ ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
   // F1 in the question opens the topic on loading; the context it had
   // comes back after.
   const int context = HelpContext.exchange(kHelpTopicLoading);
-  const int answer = Ui().AskYesNoDialog(LoadQuestionText(firmwarePath));  // trust guard
+  const int answer = Ui().AskYesNoDialog(LoadQuestionText(firmwarePath) +  // trust guard
+                                         LoadQuestionDetail(module, firmwarePath));
   HelpContext = context;
   if (answer != kResultYes) {
     plan.serialNumber = 0;

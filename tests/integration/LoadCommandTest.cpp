@@ -40,8 +40,10 @@ TEST_F(LoadCommand, WritesTheImageWithTheModulesSerialNumberAndRunsItAfterAPower
   EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));
   EXPECT_EQ(FlashOptions(2), kFileOptions);
   EXPECT_EQ(Flash(4), FirstImage(4));
+  // The question names the file and the module's versions now and after.
   EXPECT_EQ(port.EventsOf("YesNo").at(0).text,
-            "Do you really want to load the selected software into the instrument.");
+            "Do you really want to load the selected software into the instrument.\n\nFile: " +
+                FirmwareFile() + "\nSlot 2: firmware 3.4 now, 4.1 once loaded.");
   EXPECT_EQ(port.boxes.back().caption, "Tavrel");
   EXPECT_TRUE(port.boxes.back().ownedByMainWindow);
   EXPECT_TRUE(port.IsMainWindowEnabled());
@@ -77,8 +79,11 @@ TEST_F(LoadCommand, ProposesTheModulesImageNameWhereTheProcessFindsIt) {
   port.AnswerFile(std::nullopt);
   OnLoadFirmware(app);
   EXPECT_EQ(port.FileRequests().at(0).defaultName, "XQV-101.LOD");
-  // Every dialog cancelled: nothing written, no rescan, no message.
-  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ..."})) << port.Transcript();
+  // Every dialog cancelled: nothing written, no rescan; the end says so.
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "Beep",
+                              "MessageBox Load of firmware did not complete."}))
+      << port.Transcript();
+  EXPECT_EQ(port.outcomes, (Strings{"2 skipped: no file chosen"}));
   EXPECT_EQ(Flash(2), FirstImage(2));
 }
 
@@ -90,7 +95,10 @@ TEST_F(LoadCommand, ModuleWithoutSerialNumberIsLeftOutSilently) {
   Select({6});
   port.AnswerFile(FirmwareFile());
   OnLoadFirmware(app);
-  EXPECT_EQ(Steps(), (Strings{"File Load slot: 6 from ..."})) << port.Transcript();
+  // No message of its own; the run's end says it was left out.
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 6 from ...", "Beep",
+                              "MessageBox Load of firmware did not complete."}))
+      << port.Transcript();
   EXPECT_EQ(FlashSerial(6), 0u);
   EXPECT_EQ(Flash(6)[0x0B], 3);
 }
@@ -232,7 +240,9 @@ TEST_F(LoadCommand, CancelInTheSerialNumberDialogLeavesTheModuleOut) {
   });
   port.AnswerSerialOption([](SerialOptionForm&) { return kResultCancel; });
   OnLoadFirmware(app);
-  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "SerialOption"})) << port.Transcript();
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "SerialOption", "Beep",
+                              "MessageBox Load of firmware did not complete."}))
+      << port.Transcript();
   EXPECT_EQ(Flash(2), FirstImage(2));
 }
 
