@@ -6,6 +6,7 @@
 #include "instrument/Instrument.h"
 #include "modules/ModuleRecord.h"
 #include "operations/FirmwareTrustGuard.h"
+#include "operations/FirstPassImageCheck.h"
 #include "operations/LoadQuestionDetail.h"
 #include "operations/ModulePlan.h"
 #include "operations/SelectedModules.h"
@@ -50,6 +51,8 @@ ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
                              ModulePlan& plan) {
   plan.serialNumber = 0;
   plan.optionWord = 0;
+  // Refused now, with the send's message, not after questions about it.
+  if (!ImageFitsModule(app, module, firmwarePath)) return ModuleAnswer::FileRefused;
   const std::uint32_t ownSerial = module.device->serialnumber;
   if (app.m_nAccessLevel != 0 && app.m_bPasswordAccepted) {
     DescribeModule(dialog, app, module);

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "CommandWorld.h"
 #include "modules/DevArray.h"
 #include "operations/Commands.h"
@@ -149,6 +153,27 @@ TEST_F(LoadCommand, LastModuleFailingGivesDidNotComplete) {
   OnLoadFirmware(app);
   EXPECT_EQ(Boxes(), (Strings{"Load of firmware did not complete."}));
   EXPECT_TRUE(Rescanned());
+}
+
+// Another model's file is refused as soon as it is chosen, with the send's
+// message, before the question; the other modules go on.
+TEST_F(LoadCommand, AnotherModelsFileIsRefusedBeforeTheQuestion) {
+  std::ifstream in(FirmwareFile(), std::ios::binary);
+  std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  image.replace(image.find("MODEL_ID:257"), 12, "MODEL_ID:258");
+  const std::string other = start.Write("OTHER.LOD", image);
+  Start();
+  Select({2, 4});
+  port.AnswerFile(other);
+  AnswerFileAndYes(FirmwareFile());
+  OnLoadFirmware(app);
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "Error 153", "File Load slot: 4 from ...",
+                              "YesNo", "LoadOpen", "ScanOpen", "Lists", "Beep",
+                              "MessageBox Load of firmware did not complete."}))
+      << port.Transcript();
+  EXPECT_EQ(Flash(2), FirstImage(2));
+  EXPECT_EQ(Flash(4), NewImage(Serial('B', 4), kFileOptions));
+  EXPECT_EQ(port.outcomes, (Strings{"2 failed: file refused", "4 complete"}));
 }
 
 TEST_F(LoadCommand, FailedConversionEndsTheCommandWithoutRescanOrMessage) {
