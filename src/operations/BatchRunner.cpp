@@ -37,6 +37,11 @@ bool AskEveryModule(FirstPass& pass, const CommandSpec& command,
                     const std::vector<SelectedModule>& modules, std::vector<PlannedModule>& planned) {
   for (const SelectedModule& module : modules) {
     pass.batch.Concern(module);
+    // A Cancel of the run (or a signal) asks about no further module.
+    if (InterruptionRequested()) {
+      pass.batch.Skip(module, kNoteRunCancelled);
+      continue;
+    }
     PlanAnswer answer = command.ask(pass, module);
     switch (answer.kind) {
       case PlanAnswer::Kind::Ready: planned.push_back({&module, std::move(answer.plan)}); break;
@@ -58,7 +63,8 @@ bool NothingDoneAsAsked(const CommandSpec& command, const BatchReport& report) {
   for (const ModuleReport& m : report.modules) {
     if (m.outcome == ModuleOutcome::Failed) return true;
     if (m.outcome == ModuleOutcome::Skipped &&
-        (m.note == kNoteDeclined || m.note == kNoteNoFile || m.note == kNoteNoValidFirmware))
+        (m.note == kNoteDeclined || m.note == kNoteNoFile || m.note == kNoteNoValidFirmware ||
+         m.note == kNoteRunCancelled))
       return true;
   }
   return false;

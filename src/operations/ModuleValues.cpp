@@ -11,6 +11,7 @@
 #include "operations/ModulePlan.h"
 #include "operations/SelectedModules.h"
 #include "operations/SerialOptionForm.h"
+#include "platform/Interruption.h"
 #include "port/UiPort.h"
 #include "report/ErrorReporting.h"
 #include "report/HelpTopics.h"
@@ -80,6 +81,9 @@ ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
   const int answer = Ui().AskYesNoDialog(LoadQuestionText(firmwarePath) +  // trust guard
                                          LoadQuestionDetail(module, firmwarePath));
   HelpContext = context;
+  // Escape (Cancel) ends the whole run in one step, not only this module:
+  // no later module is asked about, and none is worked on.
+  if (answer == kResultCancel) RequestInterruption(0);
   if (answer != kResultYes) {
     plan.serialNumber = 0;
     plan.optionWord = 0;

@@ -153,6 +153,38 @@ TEST(LoadThroughWindow, NoToEveryQuestionStillEndsWithASummary) {
   EXPECT_EQ(*end, "Load of firmware did not complete.\n\nMF/Slot-1: skipped, left out");
 }
 
+// Escape at the question ends the whole run: no later module is asked about.
+TEST(LoadThroughWindow, EscapeAtTheQuestionCancelsTheWholeRun) {
+  GuiSimWorld world;
+  ASSERT_TRUE(world.Start(""));
+  world.Click(world.Upper(), "MF/Slot-1");
+  world.Click(world.Upper(), "MF/Slot-2");
+  ASSERT_TRUE(world.EnabledWhenMenuOpens(ID_LOAD_FIRMWARE));
+  auto fileDialogs = std::make_shared<int>(0);
+  QTimer files;  // accepts every file dialog, counting them
+  QObject::connect(&files, &QTimer::timeout, [fileDialogs] {
+    if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      ++*fileDialogs;
+      QMetaObject::invokeMethod(dlg, "accept");
+    }
+  });
+  files.start(10);
+  WhenModal<CYesNoDlg>([](CYesNoDlg* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); },
+                       kCommandLimitMs);
+  auto end = std::make_shared<QString>();
+  WhenModal<QMessageBox>(
+      [end](QMessageBox* box) {
+        *end = box->text();
+        box->accept();
+      },
+      kCommandLimitMs);
+  world.Frame()->CommandAction(ID_LOAD_FIRMWARE)->trigger();
+  files.stop();
+  EXPECT_EQ(*fileDialogs, 1);
+  EXPECT_EQ(*end, "Load of firmware did not complete.\n\nMF/Slot-1: skipped, left out\n"
+                  "MF/Slot-2: skipped, the run was cancelled");
+}
+
 TEST(ChecksumThroughWindow, EachBoxNamesItsModuleInTheTitleBar) {
   GuiSimWorld world;
   ASSERT_TRUE(world.Start(""));
