@@ -1,5 +1,6 @@
 #include "ui/ModuleDetailsPane.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,6 +28,16 @@ constexpr FieldName kFields[] = {
 };
 
 QString OrDash(const std::string& text) { return text.empty() ? QStringLiteral("—") : ToQt(text); }
+
+// A path may break after each "/" and "-" in a narrow pane (a zero-width
+// space there); the words the user reads are the same.
+constexpr QChar kBreak(0x200B);
+QString Breakable(QString text) {
+  for (int i = text.size() - 1; i >= 0; --i)
+    if (text[i] == QLatin1Char('/') || text[i] == QLatin1Char('-')) text.insert(i + 1, kBreak);
+  return text;
+}
+QString Unbroken(QString text) { return text.remove(kBreak); }
 
 QString RecentLine(const HistoryRecord& r) {
   QString line = ToQt(r.time + "  " + r.command + ": " + r.result);
@@ -67,6 +78,7 @@ ModuleDetailsPane::ModuleDetailsPane(QWidget* parent) : QFrame(parent) {
   // The pane may be narrow: a long file name is cut on the button, whole in
   // its tooltip and in the Kept image field.
   action_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  action_->installEventFilter(this);
   column->addWidget(action_);
   connect(action_, &QPushButton::clicked, this, [this] {
     if (shown_) emit ActionRequested(shown_->deviceIndex, static_cast<int>(shown_->state.action));
@@ -130,6 +142,7 @@ void ModuleDetailsPane::ShowModule(const ModuleSummary* summary) {
     recent_->clear();
     action_->hide();
     history_->hide();
+    FitHeight();
     return;
   }
   shown_ = *summary;
@@ -137,7 +150,7 @@ void ModuleDetailsPane::ShowModule(const ModuleSummary* summary) {
   title_->setText(ToQt(s.where) + (s.product.empty() ? QString() : QStringLiteral("  ") + ToQt(s.product)));
   sign_->setPixmap(StateIcon(s.state.kind, fontMetrics().height()).pixmap(fontMetrics().height()));
   state_->setText(ToQt(s.state.words));
-  detail_->setText(ToQt(s.state.detail));
+  detail_->setText(Breakable(ToQt(s.state.detail)));
   const auto set = [this](const char* name, const QString& text) {
     if (auto* label = fields_->findChild<QLabel*>(QString::fromLatin1(name))) label->setText(text);
   };
@@ -153,25 +166,49 @@ void ModuleDetailsPane::ShowModule(const ModuleSummary* summary) {
   if (auto* option = fields_->findChild<QLabel*>(QStringLiteral("optionWord")))
     option->setToolTip(QStringLiteral("Reading it would mean asking the module; the Change serial "
                                       "& options dialog shows it."));
-  set("lastArchive", OrDash(s.lastArchive));
-  set("keptImage", OrDash(s.keptImage));
+  set("lastArchive", Breakable(OrDash(s.lastArchive)));
+  set("keptImage", Breakable(OrDash(s.keptImage)));
   fields_->show();
   QStringList lines;
   for (const HistoryRecord& r : s.lastRecords) lines << RecentLine(r);
-  recent_->setText(lines.isEmpty() ? QStringLiteral("none") : lines.join(QLatin1Char('\n')));
-  const QString action = ActionText(s);
-  action_->setText(action);
-  action_->setToolTip(s.state.action == NextAction::Restore ? ToQt(s.state.restoreFrom) : QString());
-  action_->setVisible(!action.isEmpty());
+  recent_->setText(lines.isEmpty() ? QStringLiteral("none")
+                                   : Breakable(lines.join(QLatin1Char('\n'))));
+  actionText_ = ActionText(s);
+  action_->setToolTip(s.state.action == NextAction::Restore ? ToQt(s.state.restoreFrom)
+                                                            : actionText_);
+  action_->setVisible(!actionText_.isEmpty());
+  FitActionText();
   history_->show();
+  FitHeight();
 }
 
 QString ModuleDetailsPane::Field(const QString& name) const {
   const auto* label = fields_->findChild<QLabel*>(name);
-  return label ? label->text() : QString();
+  return label ? Unbroken(label->text()) : QString();
 }
 
 QString ModuleDetailsPane::StateText() const { return state_->text(); }
-QString ModuleDetailsPane::RecentHistory() const { return recent_->text(); }
+QString ModuleDetailsPane::RecentHistory() const { return Unbroken(recent_->text()); }
+
+void ModuleDetailsPane::FitActionText() {
+  const int room = action_->width() - 4 * action_->fontMetrics().averageCharWidth();
+  action_->setText(room > 0 ? action_->fontMetrics().elidedText(actionText_, Qt::ElideMiddle, room)
+                            : actionText_);
+}
+
+void ModuleDetailsPane::FitHeight() {
+  const int needed = layout()->heightForWidth(width());
+  if (needed > 0 && needed != minimumHeight()) setMinimumHeight(needed);
+}
+
+void ModuleDetailsPane::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  FitHeight();
+}
+
+bool ModuleDetailsPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == action_ && event->type() == QEvent::Resize) FitActionText();
+  return QFrame::eventFilter(watched, event);
+}
 
 }  // namespace tavrel

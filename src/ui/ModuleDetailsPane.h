@@ -33,7 +33,12 @@ class ModuleDetailsPane : public QFrame {
   QString RecentHistory() const;
 
   // The button's words for an action: "Restore from B000002-x.LOD", ...
+  // (shown cut in the middle when the pane is narrower).
   static QString ActionText(const ModuleSummary& summary);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  signals:
   void ActionRequested(int deviceIndex, int action);
@@ -49,6 +54,11 @@ class ModuleDetailsPane : public QFrame {
   QLabel* recent_ = nullptr;
   QPushButton* action_ = nullptr;
   QPushButton* history_ = nullptr;
+  QString actionText_;  // whole, before it is cut to the button's width
+  void FitActionText();
+  // As tall as its wrapped texts need at its width: the scroll area it sits
+  // in asks no widget for its height at a width.
+  void FitHeight();
 };
 
 }  // namespace tavrel

@@ -126,7 +126,13 @@ TEST(ModuleStateWindow, AfterAFailedLoadThePaneRestoresTheModuleFromTheKeptImage
   const QString kept = pane->Field("keptImage");
   ASSERT_TRUE(kept.endsWith(".LOD")) << kept.toStdString();
   EXPECT_TRUE(failed.tip.contains(kept));
-  EXPECT_EQ(pane->ActionButton()->text(), "Restore from " + QFileInfo(kept).fileName());
+  // The button names the file (cut in the middle when the pane is narrow);
+  // its tooltip gives the whole path.
+  EXPECT_TRUE(pane->ActionButton()->text().startsWith("Restore from "))
+      << pane->ActionButton()->text().toStdString();
+  EXPECT_EQ(pane->ActionButton()->toolTip(), kept);
+  EXPECT_EQ(ModuleDetailsPane::ActionText(*world.Frame()->View()->Summary(pane->DeviceIndex())),
+            "Restore from " + QFileInfo(kept).fileName());
   EXPECT_FALSE(test::SaveScreenshot(world.Frame(), "state-write-failed").empty());
 
   // Its story: the history view narrowed to it, the failure on top.
@@ -175,7 +181,7 @@ TEST(ModuleStateWindow, AfterAFailedLoadThePaneRestoresTheModuleFromTheKeptImage
   // Sound again: current, and its own checksum says so.
   EXPECT_EQ(StateOfRow(world.Upper(), "MF/Slot-2").kind, static_cast<int>(ModuleStateKind::Current));
   EXPECT_EQ(pane->StateText(), "Current");
-  ASSERT_EQ(pane->ActionButton()->text(), "Ask the checksum");
+  ASSERT_EQ(pane->ActionButton()->toolTip(), "Ask the checksum");
   WhenModal<QMessageBox>([](QMessageBox* box) { box->accept(); }, kCommandLimitMs);
   QTest::mouseClick(pane->ActionButton(), Qt::LeftButton);
   const BatchReport* report = world.Frame()->LastReport();
