@@ -152,13 +152,13 @@ int RunFirmwareCommand(const CliOptions& o, ConsolePort& port, nlohmann::json& r
     port.SayResult(resultText);
   } else if (command.title != nullptr && resultText.empty()) {
     // The command ended early without its message (a firmware file that
-    // could not be made into the module's copy, every module left out): the
-    // run must still end with what it was.
-    if (!done.AnyWorkedOn())
-      port.Say(std::string(CommandName(o.command)) + ": no module was worked on", true);
+    // could not be made into the module's copy): the run must still end
+    // with what it was.
     resultText = CompletionText(command.title, false, session.App().m_bIsVilk != 0);
     port.SayResult(resultText);
   }
+  if (!o.dryRun && command.title != nullptr && !done.AnyWorkedOn())
+    port.Say(std::string(CommandName(o.command)) + ": no module was worked on", true);
 
   report["modules"] = ModulesJson(done, targets, port);
   report["result"] = resultText.empty() ? nlohmann::json() : nlohmann::json(resultText);

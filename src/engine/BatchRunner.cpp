@@ -1,5 +1,6 @@
 #include "engine/BatchRunner.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/CommandSpec.h"
 #include "engine/CompletionMessage.h"
 #include "engine/InstrumentListRefresh.h"
+#include "engine/ModuleNotes.h"
 #include "engine/ModuleTurn.h"
 #include "engine/SelectedModules.h"
 #include "platform/Interruption.h"
@@ -35,6 +37,11 @@ bool AskEveryModule(FirstPass& pass, const CommandSpec& command,
                     const std::vector<SelectedModule>& modules, std::vector<PlannedModule>& planned) {
   for (const SelectedModule& module : modules) {
     pass.batch.Concern(module);
+    // A Cancel of the run (or a signal) asks about no further module.
+    if (InterruptionRequested()) {
+      pass.batch.Skip(module, kNoteRunCancelled);
+      continue;
+    }
     PlanAnswer answer = command.ask(pass, module);
     switch (answer.kind) {
       case PlanAnswer::Kind::Ready: planned.push_back({&module, std::move(answer.plan)}); break;
@@ -45,6 +52,22 @@ bool AskEveryModule(FirstPass& pass, const CommandSpec& command,
     }
   }
   return true;
+}
+
+// A run that wrote nothing because the user left every module out (No, or
+// no file) or its file was refused ends with its summary too, so that it
+// never ends in silence. Update says each module's action on its own: a
+// module that is current is no failure of it.
+bool NothingDoneAsAsked(const CommandSpec& command, const BatchReport& report) {
+  if (command.cliName == std::string("update")) return false;
+  for (const ModuleReport& m : report.modules) {
+    if (m.outcome == ModuleOutcome::Failed) return true;
+    if (m.outcome == ModuleOutcome::Skipped &&
+        (m.note == kNoteDeclined || m.note == kNoteNoFile || m.note == kNoteNoValidFirmware ||
+         m.note == kNoteRunCancelled))
+      return true;
+  }
+  return false;
 }
 
 // The message the run ends with, said once the report is settled.
@@ -86,7 +109,9 @@ BatchReport RunBatch(CTavrelApp& app, const CommandSpec& command, const std::vec
   if (rescan && command.rescanBeforeEnable) RefreshInstrumentLists();
   Ui().EnableMainWindow(true);
   if (rescan && !command.rescanBeforeEnable) RefreshInstrumentLists();
-  if (batch.Report().worked && !options.dryRun && command.endMessage) EndWith(batch, command.title);
+  if (!options.dryRun && command.endMessage &&
+      (batch.Report().worked || NothingDoneAsAsked(command, batch.Report())))
+    EndWith(batch, command.title);
   return batch.TakeReport();
 }
 

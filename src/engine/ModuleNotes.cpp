@@ -17,6 +17,7 @@ PlanAnswer AnswerWithValues(ModuleAnswer answer, ModulePlan plan) {
     case ModuleAnswer::Accepted: return {PlanAnswer::Kind::Ready, {}, std::move(plan)};
     case ModuleAnswer::Declined: return {PlanAnswer::Kind::Skipped, kNoteDeclined, {}};
     case ModuleAnswer::Refused: return {PlanAnswer::Kind::Failed, kNoteSerialUnreadable, {}};
+    case ModuleAnswer::FileRefused: return {PlanAnswer::Kind::Failed, kNoteFileRefused, {}};
   }
   return {};
 }

@@ -12,6 +12,8 @@ namespace tavrel {
 inline constexpr char kNoteNoFile[] = "no file chosen";
 inline constexpr char kNoteDeclined[] = "left out";
 inline constexpr char kNoteSerialUnreadable[] = "serial number could not be read";
+inline constexpr char kNoteFileRefused[] = "file refused";
+inline constexpr char kNoteRunCancelled[] = "the run was cancelled";
 inline constexpr char kNoteArchiveInterrupted[] =
     "archive interrupted, the instrument is unchanged and no archive was written";
 inline constexpr char kNoteBurnInterrupted[] = "burn interrupted, the instrument may be unusable";

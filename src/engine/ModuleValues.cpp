@@ -7,9 +7,12 @@
 #include "instrument/Instrument.h"
 #include "modules/ModuleRecord.h"
 #include "engine/FirmwareTrustGuard.h"
+#include "engine/FirstPassImageCheck.h"
+#include "engine/LoadQuestionDetail.h"
 #include "engine/ModulePlan.h"
 #include "engine/SelectedModules.h"
 #include "forms/SerialOptionForm.h"
+#include "platform/Interruption.h"
 #include "port/UiPort.h"
 #include "report/ErrorReporting.h"
 #include "report/HelpTopics.h"
@@ -50,6 +53,8 @@ ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
                              ModulePlan& plan) {
   plan.serialNumber = 0;
   plan.optionWord = 0;
+  // Refused now, with the send's message, not after questions about it.
+  if (!ImageFitsModule(app, module, firmwarePath)) return ModuleAnswer::FileRefused;
   const std::uint32_t ownSerial = module.device->serialnumber;
   if (app.m_nAccessLevel != 0 && app.m_bPasswordAccepted) {
     DescribeModule(dialog, app, module);
@@ -74,8 +79,12 @@ ModuleAnswer AskModuleValues(const CTavrelApp& app, SerialOptionForm& dialog,
   // F1 in the question opens the topic on loading; the context it had
   // comes back after.
   const int context = HelpContext.exchange(kHelpTopicLoading);
-  const Answer answer = Ui().AskYesNoDialog(LoadQuestionText(firmwarePath));  // trust guard
+  const Answer answer = Ui().AskYesNoDialog(LoadQuestionText(firmwarePath) +  // trust guard
+                                         LoadQuestionDetail(module, firmwarePath));
   HelpContext = context;
+  // Escape (Cancel) ends the whole run in one step, not only this module:
+  // no later module is asked about, and none is worked on.
+  if (answer == Answer::Cancel) RequestInterruption(0);
   if (answer != Answer::Yes) {
     plan.serialNumber = 0;
     plan.optionWord = 0;

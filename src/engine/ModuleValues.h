@@ -15,6 +15,7 @@ enum class ModuleAnswer {
   Accepted,  // values set: the module is to be written
   Declined,  // the user left it out (Cancel, No)
   Refused,   // it cannot be written as asked (message shown)
+  FileRefused,  // the send would refuse its file (message shown)
 };
 
 // For a module whose firmware file was chosen: with an accepted password at

@@ -61,7 +61,10 @@ void BuildLodForm::SelectLodFile() {
 
 void BuildLodForm::SelectHexFile() {
   FileDialogRequest request;
-  request.mode = FileDialogMode::Save;  // the same dialog type as for the output
+  // An input: a dialog that opens an existing file, not one that names a
+  // file to write.
+  request.mode = FileDialogMode::Open;
+  request.pathMustExist = true;
   request.defaultExt = "HEX";
   request.defaultName = "*.HEX";
   request.filters = FileFiltersFromTable(LoadString(IDS_FILTER_HEX));

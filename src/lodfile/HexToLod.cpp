@@ -82,20 +82,22 @@ bool CopyHexText(const HexToLodRequest& request, std::FILE* input, std::FILE* ou
 }
 
 // A parameter block that names another model or version than the header
-// will: the file is still written (a privileged load may want it), but the
-// user learns it now, not at the load.
-void WarnOfDisagreements(const HexToLodRequest& request, const BodySummary& body) {
+// will: the user learns it now, not at the load, and says whether the file
+// is written all the same (a privileged load may want it). False: No, and
+// nothing is written.
+bool AcceptDisagreements(const HexToLodRequest& request, const BodySummary& body) {
   for (const std::string& text :
        {BuildModelDisagreement(request.modelId, body),
         BuildVersionDisagreement(request.versionMajor, request.versionMinor, body)}) {
     if (text.empty()) continue;
     MessageBoxContent box;
     box.caption = "Tavrel - Warning";
-    box.text = request.inputPath + ": " + text + ".";
+    box.text = request.inputPath + ": " + text + ".\nWrite the .LOD file all the same?";
     box.icon = MessageIcon::Exclamation;
-    box.buttons = MessageButtons::Ok;
-    Ui().ShowMessageBox(box);
+    box.buttons = MessageButtons::YesNo;
+    if (Ui().ShowMessageBox(box) != Answer::Yes) return false;
   }
+  return true;
 }
 
 // The body as written, checked as a load checks it; its lines are those of
@@ -156,7 +158,7 @@ bool WriteLodFromHex(const HexToLodRequest& request) {
     if (!CopyHexText(request, input.get(), stream, buffer)) return false;
     BodySummary body;
     if (!CheckBuiltBody(request, stream, static_cast<long>(headerText.size()), body)) return false;
-    WarnOfDisagreements(request, body);
+    if (!AcceptDisagreements(request, body)) return false;  // the output is left as it was
     if (!output.Finish() || !output.Commit())
       return FailWithPath(kErrWriteFile, request.outputPath);
     return true;

@@ -11,7 +11,7 @@
 namespace tavrel {
 
 AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("About tavrel"));
+  setWindowTitle(QStringLiteral("About Tavrel"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTextOption>
 
+#include "ui/ModuleStateLook.h"
 #include "ui/QtText.h"
 
 namespace tavrel {
@@ -26,6 +27,12 @@ class TabbedLineDelegate : public QStyledItemDelegate {
     initStyleOption(&item, index);
     const QString text = item.text;
     item.text.clear();
+    const QVariant kindData = index.data(CDeviceListBox::kStateKindRole);
+    const int kind = kindData.isValid() ? kindData.toInt() : -1;
+    if (kind >= 0) {
+      const QColor tint = StateTint(static_cast<ModuleStateKind>(kind));
+      if (tint.isValid()) item.backgroundBrush = tint;
+    }
     const QStyle* style = item.widget ? item.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
 
@@ -40,6 +47,15 @@ class TabbedLineDelegate : public QStyledItemDelegate {
     textOption.setTabArray(list_->TabStops());
     painter->setFont(item.font);
     painter->drawText(QRectF(item.rect.adjusted(kListTextMargin, 0, 0, 0)), text, textOption);
+    if (kind >= 0 && list_->StateColumnLeft() > 0) {
+      const int left = item.rect.left() + kListTextMargin + list_->StateColumnLeft();
+      const int side = std::max(6, item.rect.height() - 4);
+      const QRectF sign(left, item.rect.center().y() - side / 2.0 + 0.5, side, side);
+      DrawStateSign(*painter, sign, static_cast<ModuleStateKind>(kind));
+      painter->drawText(QRectF(item.rect.adjusted(left + list_->StateSignWidth() - item.rect.left(),
+                                                  0, 0, 0)),
+                        index.data(CDeviceListBox::kStateWordsRole).toString(), textOption);
+    }
     painter->restore();
   }
 
@@ -47,7 +63,8 @@ class TabbedLineDelegate : public QStyledItemDelegate {
   // for it give a horizontal scroll bar.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setWidth(list_->LineWidth(index.data().toString()));
+    size.setWidth(list_->LineWidth(index.data().toString(),
+                                   index.data(CDeviceListBox::kStateWordsRole).toString()));
     return size;
   }
 
@@ -89,7 +106,35 @@ std::vector<int> CDeviceListBox::SelectedRows() const {
   return rows;
 }
 
-int CDeviceListBox::LineWidth(const QString& line) const {
+void CDeviceListBox::SetStateColumn(int left) {
+  stateLeft_ = left;
+  viewport()->update();
+}
+
+int CDeviceListBox::StateSignWidth() const {
+  return fontMetrics().height() + fontMetrics().horizontalAdvance(QLatin1Char(' '));
+}
+
+void CDeviceListBox::SetRowState(int row, int kind, const QString& words, const QString& tip) {
+  QListWidgetItem* entry = item(row);
+  if (entry == nullptr) return;
+  entry->setData(kStateKindRole, kind >= 0 ? QVariant(kind) : QVariant());
+  entry->setData(kStateWordsRole, words);
+  entry->setToolTip(tip);
+}
+
+int CDeviceListBox::RowStateKind(int row) const {
+  const QListWidgetItem* entry = item(row);
+  const QVariant kind = entry ? entry->data(kStateKindRole) : QVariant();
+  return kind.isValid() ? kind.toInt() : -1;
+}
+
+QString CDeviceListBox::RowStateWords(int row) const {
+  const QListWidgetItem* entry = item(row);
+  return entry ? entry->data(kStateWordsRole).toString() : QString();
+}
+
+int CDeviceListBox::LineWidth(const QString& line, const QString& stateWords) const {
   const QStringList columns = line.split(QLatin1Char('\t'));
   const QFontMetrics fm(font());
   int width = 0;
@@ -101,6 +146,8 @@ int CDeviceListBox::LineWidth(const QString& line) const {
                                                  : width;
     width = std::max(width, start + fm.horizontalAdvance(columns[k]));
   }
+  if (stateLeft_ > 0 && !stateWords.isEmpty())
+    width = std::max(width, stateLeft_ + StateSignWidth() + fm.horizontalAdvance(stateWords));
   return width + 2 * kListTextMargin;
 }
 
@@ -116,7 +163,8 @@ int CDeviceListBox::HeightForAllLines() const {
   const int rows = std::max(1, count());
   const int rowHeight = RowHeight();
   int lineWidth = 0;
-  for (int row = 0; row < count(); ++row) lineWidth = std::max(lineWidth, LineWidth(item(row)->text()));
+  for (int row = 0; row < count(); ++row)
+    lineWidth = std::max(lineWidth, LineWidth(item(row)->text(), RowStateWords(row)));
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int viewportWidth = width() - 2 * frameWidth() - scrollBar;
   const int below = lineWidth > viewportWidth ? scrollBar : 0;

@@ -25,8 +25,22 @@ class CDeviceListBox : public QListWidget {
   // Rows highlighted now, in list order.
   std::vector<int> SelectedRows() const;
 
-  // Width of a tab-separated line drawn at the tab stops, margins included.
-  int LineWidth(const QString& line) const;
+  // Width of a tab-separated line drawn at the tab stops, margins included
+  // (and of its state column when it has words there).
+  int LineWidth(const QString& line, const QString& stateWords = {}) const;
+
+  // The state column after the Parts' columns: where it starts (pixels from
+  // the text's left edge; 0: none), and each row's sign, words and tooltip.
+  void SetStateColumn(int left);
+  int StateColumnLeft() const { return stateLeft_; }
+  void SetRowState(int row, int kind, const QString& words, const QString& tip);
+  // The row's ModuleStateKind as an int; -1: none shown.
+  int RowStateKind(int row) const;
+  QString RowStateWords(int row) const;
+  static constexpr int kStateKindRole = Qt::UserRole + 1;
+  static constexpr int kStateWordsRole = Qt::UserRole + 2;
+  // The width of a state sign and the gap after it.
+  int StateSignWidth() const;
   // The height at which the list shows every line (and the horizontal
   // scroll bar when the lines are wider than the list).
   int HeightForAllLines() const;
@@ -48,6 +62,7 @@ class CDeviceListBox : public QListWidget {
   int RowHeight() const;
 
   QList<qreal> tabStops_;
+  int stateLeft_ = 0;
   std::function<void(CDeviceListBox*)> focusObserver_;
 };
 

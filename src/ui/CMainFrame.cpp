@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "app/TavrelApp.h"
 #include "menus/CommandActivity.h"
@@ -23,6 +26,7 @@
 #include "platform/Interruption.h"
 #include "platform/Settings.h"
 #include "port/UiPort.h"
+#include "report/ErrorReporting.h"
 #include "report/HelpTopics.h"
 #include "report/StringTable.h"
 #include "ui/AboutDlg.h"
@@ -31,6 +35,8 @@
 #include "ui/DialogUnits.h"
 #include "ui/HistoryDlg.h"
 #include "ui/MainWindowInputBlock.h"
+#include "ui/ModuleDetailsPane.h"
+#include "ui/RackPicture.h"
 #include "ui/OptionsMenu.h"
 #include "ui/QtPort.h"
 #include "ui/QtText.h"
@@ -85,15 +91,54 @@ CMainFrame::CMainFrame(InstrumentListSource source) {
   m_nTextHeight = fm.height();
   m_nCharWidth = WidestCharWidth(font());
 
-  view_ = new CTavrelView(this, std::move(source));
-  setCentralWidget(view_);
+  // The lists as the Parts lay them out, and beside them the pane on the
+  // module in hand, which scrolls rather than making the window tall.
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setObjectName(QStringLiteral("mainSplitter"));
+  split->setChildrenCollapsible(false);
+  view_ = new CTavrelView(split, std::move(source));
+  auto* side = new QWidget(split);
+  side->setObjectName(QStringLiteral("sidePanel"));
+  auto* column = new QVBoxLayout(side);
+  column->setContentsMargins(0, 0, 0, 0);
+  rack_ = new RackPicture(side);
+  column->addWidget(rack_);
+  details_ = new ModuleDetailsPane(nullptr);
+  auto* scroll = new QScrollArea(side);
+  column->addWidget(scroll, 1);
+  scroll->setObjectName(QStringLiteral("detailsScroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setWidget(details_);
+  // As narrow as the rack allows, so that lists and pane fit a 1024-pixel screen.
+  const int paneWidth = rack_->minimumSizeHint().width();
+  split->addWidget(view_);
+  split->addWidget(side);
+  // A larger window widens mostly the lists, the pane a little.
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  setCentralWidget(split);
   // The heading text measured above is narrower than the columns in fonts
-  // with narrow blanks; the window opens wide enough for every column.
-  if (width() < view_->WidthForAllColumns()) resize(view_->WidthForAllColumns(), height());
+  // with narrow blanks; the window opens wide enough for every column and
+  // the pane.
+  const int wide = view_->WidthForAllColumns() + split->handleWidth() + paneWidth;
+  if (width() < wide) resize(wide, height());
+  split->setSizes({width() - paneWidth - split->handleWidth(), paneWidth});
+  connect(view_, &CTavrelView::CurrentModuleChanged, this, &CMainFrame::ShowDetails);
+  connect(rack_, &RackPicture::ModuleClicked, this, &CMainFrame::SelectModule);
+  rack_->ShowModules(view_->Summaries());
+  connect(details_, &ModuleDetailsPane::ActionRequested, this, &CMainFrame::RunNextAction);
+  connect(details_, &ModuleDetailsPane::HistoryRequested, this, &CMainFrame::OnModuleHistory);
   // And tall enough for every module of both lists, as far as the screen
   // allows.
   const int chrome = menuBar()->sizeHint().height() + m_pStatusBar->sizeHint().height();
-  int tall = view_->HeightForAllLines() + chrome;
+  // Tall enough for the rack and the details pane of a module too (its
+  // state, fields and a few history entries).
+  constexpr int kDetailsLines = 26;
+  int tall = std::max(view_->HeightForAllLines(),
+                      rack_->sizeHint().height() + kDetailsLines * m_nTextHeight) +
+             chrome;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     tall = std::min(tall, screen->availableGeometry().height() - 2 * m_nTextHeight);
   if (height() < tall) resize(width(), tall);
@@ -207,12 +252,99 @@ void CMainFrame::RunCommand(unsigned command) {
   // Options menu as it is now, while the core's rules enable it.
   const std::vector<int> targets = HighlightedTargets();
   const RunOptions options = WindowRunOptions();
-  (void)RunCoreJob(command, [command, targets, options] {
-    (void)tavrel::RunCommand(theApp(), command, targets, options);
+  std::optional<BatchReport> report;
+  std::map<int, ModuleSummary> summaries;
+  const BatchReport* previous = LastReport();
+  const bool ran = RunCoreJob(command, [&] {
+    report = tavrel::RunCommand(theApp(), command, targets, options);
+    // Settled on the worker, which owns the device array, after the rescan.
+    summaries = ModuleSummariesNow(report && report->AnyWorkedOn() ? &*report : previous);
   });
+  if (!ran) return;
+  if (report && report->AnyWorkedOn()) lastReport_ = std::move(report);
+  ShowSummaries(std::move(summaries));
 }
 
-void CMainFrame::OnRescan() { (void)RunCoreJob(0, [] { RefreshInstrumentLists(); }); }
+void CMainFrame::OnRescan() {
+  // The highlighted modules stay highlighted, found again by their places.
+  std::vector<std::pair<int, int>> places;
+  for (int device : HighlightedTargets())
+    if (const ModuleSummary* s = view_->Summary(device)) places.emplace_back(s->frame, s->slot);
+  std::map<int, ModuleSummary> summaries;
+  const BatchReport* previous = LastReport();
+  if (!RunCoreJob(0, [&] {
+        RefreshInstrumentLists();
+        summaries = ModuleSummariesNow(previous);
+      }))
+    return;
+  ShowSummaries(std::move(summaries));
+  CDeviceListBox* list = view_->SupportedList();
+  for (int row = 0; row < list->count(); ++row) {
+    const ModuleSummary* s = view_->Summary(list->DeviceIndex(row));
+    if (s != nullptr && std::find(places.begin(), places.end(), std::make_pair(s->frame, s->slot)) !=
+                            places.end())
+      list->item(row)->setSelected(true);
+  }
+}
+
+void CMainFrame::ShowSummaries(std::map<int, ModuleSummary> summaries) {
+  view_->ShowSummaries(std::move(summaries));
+  rack_->ShowModules(view_->Summaries());
+  // The pane stays on the module it told about, found by its place: a
+  // rescan renumbers the modules.
+  const std::optional<ModuleSummary>& shown = details_->Shown();
+  if (!shown) return;
+  for (const auto& [index, s] : view_->Summaries()) {
+    if (s.frame == shown->frame && s.slot == shown->slot) {
+      ShowDetails(index);
+      return;
+    }
+  }
+  ShowDetails(-1);
+}
+
+void CMainFrame::ShowDetails(int deviceIndex) {
+  details_->ShowModule(deviceIndex < 0 ? nullptr : view_->Summary(deviceIndex));
+  rack_->SetCurrent(details_->DeviceIndex());
+}
+
+void CMainFrame::SelectModule(int deviceIndex) {
+  for (CDeviceListBox* list : {view_->SupportedList(), view_->UnsupportedList()}) {
+    for (int row = 0; row < list->count(); ++row) {
+      if (list->DeviceIndex(row) != deviceIndex) continue;
+      list->clearSelection();
+      list->item(row)->setSelected(true);
+      list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+      list->scrollToItem(list->item(row));
+    }
+  }
+  ShowDetails(deviceIndex);
+}
+
+void CMainFrame::RunNextAction(int deviceIndex, int action) {
+  const ModuleSummary* summary = view_->Summary(deviceIndex);
+  CDeviceListBox* list = view_->SupportedList();
+  int row = -1;
+  for (int r = 0; r < list->count(); ++r)
+    if (list->DeviceIndex(r) == deviceIndex) row = r;
+  if (summary == nullptr || row < 0 || commandRunning_ || CoreBusy()) return;
+  unsigned command = 0;
+  switch (static_cast<NextAction>(action)) {
+    case NextAction::Restore: command = ID_RESTORE_FIRMWARE; break;
+    case NextAction::LoadNewer: command = ID_LOAD_FIRMWARE; break;
+    case NextAction::AskChecksum: command = ID_CHECKSUM; break;
+    case NextAction::None: return;
+  }
+  // The command works on the highlighted rows: this module alone.
+  list->clearSelection();
+  list->item(row)->setSelected(true);
+  list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+  QtPort* port = QtPort::Instance();
+  if (port != nullptr && command == ID_RESTORE_FIRMWARE)
+    port->ProposeFile(deviceIndex, summary->state.restoreFrom);
+  RunCommand(command);
+  if (port != nullptr) port->ProposeFile(-1, {});
+}
 
 namespace {
 
@@ -319,6 +451,14 @@ void CMainFrame::OnSelectNewerFirmware() {
   if (!RunCoreJob(ID_SELECT_NEWER_FIRMWARE,
                   [&devices] { devices = ModulesWithNewerFirmware(theApp()); }))
     return;
+  if (devices.empty()) {
+    // Said, and the user's own highlights left as they were.
+    QMessageBox::information(
+        this, QStringLiteral("Tavrel"),
+        QStringLiteral("No module of the upper list has a newer image in the firmware folder; "
+                       "the highlighted modules stay as they were."));
+    return;
+  }
   CDeviceListBox* list = view_->SupportedList();
   for (int row = 0; row < list->count(); ++row) {
     const int device = list->DeviceIndex(row);
@@ -346,13 +486,27 @@ void CMainFrame::OnViewHistory() {
   history_->activateWindow();
 }
 
+void CMainFrame::OnModuleHistory(const QString& position) {
+  OnViewHistory();
+  history_->ShowModule(position);
+}
+
 void CMainFrame::OnHelpContents() { Ui().ShowHelpTopic(kHelpTopicContents); }
 
 void CMainFrame::OnHelpSearch() {
   if (QtPort* port = QtPort::Instance()) port->ShowHelpSearch();
 }
 
-void CMainFrame::OnHelp() { Ui().ShowHelpTopic(CurrentHelpTopic()); }
+void CMainFrame::OnHelp() {
+  // No dialog names a topic: the pane and the rack have one of their own.
+  const QWidget* focus = QApplication::focusWidget();
+  const QWidget* side = rack_->parentWidget();
+  if (HelpContext == 0 && focus != nullptr && side->isAncestorOf(focus)) {
+    Ui().ShowHelpTopic(kHelpTopicModuleStates);
+    return;
+  }
+  Ui().ShowHelpTopic(CurrentHelpTopic());
+}
 
 void CMainFrame::OnAppAbout() {
   AboutDlg about(this);

@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
+
+#include "engine/BatchReport.h"
+#include "engine/ModuleSummaries.h"
 
 #include "ui/HistoryDlg.h"
 #include "ui/InstrumentListSource.h"
@@ -18,6 +22,8 @@ class QLabel;
 namespace tavrel {
 
 class CTavrelView;
+class ModuleDetailsPane;
+class RackPicture;
 struct MenuBar;
 
 class CMainFrame : public QMainWindow {
@@ -32,6 +38,22 @@ class CMainFrame : public QMainWindow {
   bool SetMenuForLevel(int level);
 
   CTavrelView* View() const { return view_; }
+  // The pane beside the lists that tells about the module in hand.
+  ModuleDetailsPane* Details() const { return details_; }
+  // The picture of the mainframe(s) above the pane.
+  RackPicture* Rack() const { return rack_; }
+  // A click in the rack: the module alone highlighted in its list, and in
+  // hand in the pane.
+  void SelectModule(int deviceIndex);
+  // The report of the last command that worked on a module, which the
+  // states take its word from; nullptr: none yet.
+  const BatchReport* LastReport() const { return lastReport_ ? &*lastReport_ : nullptr; }
+  // Runs the pane's action on the module: it alone is highlighted in the
+  // upper list and the command that fits runs as its menu item does.
+  void RunNextAction(int deviceIndex, int action);
+  // Shows the module's place in the details pane (a list's or the rack's
+  // click); -1: none.
+  void ShowDetails(int deviceIndex);
   QStatusBar* StatusBar() const { return m_pStatusBar; }
   // The installed menu's item of a command; nullptr when it has none.
   QAction* CommandAction(unsigned command) const;
@@ -50,6 +72,8 @@ class CMainFrame : public QMainWindow {
   void OnViewStatusBar();
   // Opens the history view, or brings it forward and reads the file again.
   void OnViewHistory();
+  // The history view narrowed to one module (the details pane's button).
+  void OnModuleHistory(const QString& position);
   // Highlights exactly the modules of the upper list that have newer
   // firmware in the firmware folder.
   void OnSelectNewerFirmware();
@@ -90,11 +114,20 @@ class CMainFrame : public QMainWindow {
   std::vector<int> HighlightedTargets() const;
   // A job that ended with an exception: said in a box, the window goes on.
   void ShowJobFailure(const std::string& what);
+  // The states after a job: the lists' column and the details pane.
+  void ShowSummaries(std::map<int, ModuleSummary> summaries);
+
   void OnCloseWhileRunning();
   bool InstallMenu(const MenuBar& bar);
   bool IsEnabledNow(unsigned command) const;
 
   CTavrelView* view_ = nullptr;
+  ModuleDetailsPane* details_ = nullptr;
+  RackPicture* rack_ = nullptr;
+  // Of the last command that worked on a module: a failed write it reports
+  // shows until a command settles it (the history says so too, unless it
+  // could not be written).
+  std::optional<BatchReport> lastReport_;
   QStatusBar* m_pStatusBar = nullptr;
   QLabel* accessPane_ = nullptr;
   QLabel* messagePane_ = nullptr;

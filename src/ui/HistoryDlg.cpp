@@ -1,9 +1,15 @@
 #include "ui/HistoryDlg.h"
 
+#include <algorithm>
+
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -11,7 +17,11 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <QAction>
+
 #include "history/HistoryLog.h"
+#include "port/UiPort.h"
+#include "report/StringTable.h"
 #include "ui/QtText.h"
 
 namespace tavrel {
@@ -20,11 +30,24 @@ namespace {
 
 QString OrDash(const std::string& text) { return text.empty() ? QStringLiteral("-") : ToQt(text); }
 
+// "177: The follow status message ..." for each message, on one line.
 QString MessagesText(const std::vector<unsigned>& codes) {
   QStringList texts;
-  for (unsigned code : codes) texts << QString::number(code);
-  return texts.isEmpty() ? QStringLiteral("-") : texts.join(QLatin1Char(','));
+  for (unsigned code : codes) {
+    QString text = ToQt(LoadString(code)).simplified();
+    texts << (text.isEmpty() ? QString::number(code) : QStringLiteral("%1: %2").arg(code).arg(text));
+  }
+  return texts.isEmpty() ? QStringLiteral("-") : texts.join(QStringLiteral("; "));
 }
+
+// Light enough for black text; darker than a plain row, so it reads in grey.
+QColor ResultTint(const std::string& result) {
+  if (result == "failed" || result == "interrupted") return QColor(246, 190, 190);
+  if (result == "writing") return QColor(250, 214, 160);
+  return {};
+}
+
+constexpr int kPositionColumn = 2;
 
 QList<QStandardItem*> RowOf(const HistoryRecord& r) {
   QString serial = OrDash(r.serialNumber);
@@ -39,6 +62,7 @@ QList<QStandardItem*> RowOf(const HistoryRecord& r) {
       OrDash(r.versionBefore),
       OrDash(r.versionAfter),
       ToQt(r.result),
+      OrDash(r.note),
       MessagesText(r.messages),
       r.verify ? (r.verify->ok ? QStringLiteral("ok") : QStringLiteral("failed"))
                : QStringLiteral("-"),
@@ -53,9 +77,13 @@ QList<QStandardItem*> RowOf(const HistoryRecord& r) {
     item->setEditable(false);
     row << item;
   }
-  if (r.file && r.file->sha256) row[10]->setToolTip(QStringLiteral("SHA-256 ") + ToQt(*r.file->sha256));
+  if (const QColor tint = ResultTint(r.result); tint.isValid())
+    for (QStandardItem* item : row) item->setBackground(tint);
+  row[8]->setToolTip(row[8]->text());
+  row[9]->setToolTip(row[9]->text());
+  if (r.file && r.file->sha256) row[11]->setToolTip(QStringLiteral("SHA-256 ") + ToQt(*r.file->sha256));
   if (r.archive && r.archive->sha256)
-    row[11]->setToolTip(QStringLiteral("SHA-256 ") + ToQt(*r.archive->sha256));
+    row[12]->setToolTip(QStringLiteral("SHA-256 ") + ToQt(*r.archive->sha256));
   return row;
 }
 
@@ -66,15 +94,19 @@ HistoryDlg::HistoryDlg(QWidget* parent, std::string path)
   setWindowTitle(QStringLiteral("Tavrel - History"));
   setModal(false);
 
-  model_ = new QStandardItemModel(0, 14, this);
+  model_ = new QStandardItemModel(0, 15, this);
   model_->setHorizontalHeaderLabels(
       {QStringLiteral("Time"), QStringLiteral("Command"), QStringLiteral("Position"),
        QStringLiteral("Product"), QStringLiteral("Serial"), QStringLiteral("Before"),
-       QStringLiteral("After"), QStringLiteral("Result"), QStringLiteral("Messages"),
+       QStringLiteral("After"), QStringLiteral("Result"), QStringLiteral("Note"),
+       QStringLiteral("Messages"),
        QStringLiteral("Verify"), QStringLiteral("File"), QStringLiteral("Archive"),
        QStringLiteral("User"), QStringLiteral("Host")});
+  byModule_ = new QSortFilterProxyModel(this);
+  byModule_->setSourceModel(model_);
+  byModule_->setFilterKeyColumn(kPositionColumn);
   proxy_ = new QSortFilterProxyModel(this);
-  proxy_->setSourceModel(model_);
+  proxy_->setSourceModel(byModule_);
   proxy_->setFilterKeyColumn(-1);  // any column
   proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
@@ -83,14 +115,23 @@ HistoryDlg::HistoryDlg(QWidget* parent, std::string path)
   filter_->setPlaceholderText(QStringLiteral("Filter"));
   filter_->setClearButtonEnabled(true);
   connect(filter_, &QLineEdit::textChanged, proxy_, &QSortFilterProxyModel::setFilterFixedString);
+  module_ = new QComboBox(this);
+  module_->setObjectName(QStringLiteral("historyModule"));
+  module_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  module_->addItem(QStringLiteral("Every module"), QString());
+  connect(module_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { ShowModule(module_->itemData(index).toString()); });
 
   table_ = new QTableView(this);
   table_->setObjectName(QStringLiteral("historyTable"));
   table_->setModel(proxy_);
   table_->setSortingEnabled(true);
-  table_->sortByColumn(0, Qt::AscendingOrder);  // newest last, as the file has them
+  table_->sortByColumn(0, Qt::DescendingOrder);  // newest first
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->hide();
+  // One line a record: long notes and messages are cut, their tooltips whole.
+  table_->setWordWrap(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setStretchLastSection(true);
 
   status_ = new QLabel(this);
@@ -103,11 +144,21 @@ HistoryDlg::HistoryDlg(QWidget* parent, std::string path)
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(filter_);
+  auto* filters = new QHBoxLayout;
+  filters->addWidget(new QLabel(QStringLiteral("Module:"), this));
+  filters->addWidget(module_);
+  filters->addWidget(filter_, 1);
+  layout->addLayout(filters);
   layout->addWidget(table_, 1);
   layout->addWidget(status_);
   layout->addWidget(buttons);
-  resize(900, 400);
+  resize(1000, 420);
+  // F1: the history's own topic.
+  auto* help = new QAction(this);
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  help->setShortcutContext(Qt::WindowShortcut);
+  connect(help, &QAction::triggered, this, [] { Ui().ShowHelpTopic(kHelpTopicHistoryView); });
+  addAction(help);
   Reload();
 }
 
@@ -147,7 +198,12 @@ void HistoryDlg::OnReadFinished() {
 void HistoryDlg::ShowReading(const HistoryReading& reading) {
   model_->removeRows(0, model_->rowCount());
   for (const HistoryRecord& r : reading.records) model_->appendRow(RowOf(r));
+  FillModuleChoice(reading);
   table_->resizeColumnsToContents();
+  // The texts may be long: each column no wider than a third of the view.
+  for (int c = 0; c < model_->columnCount(); ++c)
+    table_->setColumnWidth(c, std::min(table_->columnWidth(c), std::max(120, width() / 3)));
+  table_->scrollToTop();
 
   QString text;
   if (!reading.error.empty()) text = ToQt(path_) + QStringLiteral(": ") + ToQt(reading.error);
@@ -156,6 +212,39 @@ void HistoryDlg::ShowReading(const HistoryReading& reading) {
   if (!reading.badLines.empty())
     text += QStringLiteral("; %1 line(s) skipped: not a record").arg(reading.badLines.size());
   status_->setText(text);
+}
+
+void HistoryDlg::FillModuleChoice(const HistoryReading& reading) {
+  QStringList positions;
+  for (const HistoryRecord& r : reading.records)
+    if (!positions.contains(ToQt(r.position))) positions << ToQt(r.position);
+  positions.sort();
+  {
+    const QSignalBlocker quiet(module_);
+    while (module_->count() > 1) module_->removeItem(1);
+    for (const QString& p : positions) module_->addItem(p, p);
+  }
+  ShowModule(wantedModule_);
+}
+
+void HistoryDlg::ShowModule(const QString& position) {
+  wantedModule_ = position;
+  int index = module_->findData(position);
+  if (index < 0 && !position.isEmpty()) {
+    // No record of it yet: a choice of its own, which shows none.
+    const QSignalBlocker quiet(module_);
+    module_->addItem(position, position);
+    index = module_->count() - 1;
+  }
+  if (index < 0) index = 0;
+  {
+    const QSignalBlocker quiet(module_);
+    module_->setCurrentIndex(index);
+  }
+  byModule_->setFilterRegularExpression(
+      position.isEmpty() ? QRegularExpression()
+                         : QRegularExpression(QRegularExpression::anchoredPattern(
+                               QRegularExpression::escape(position))));
 }
 
 }  // namespace tavrel

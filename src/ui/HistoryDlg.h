@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
@@ -17,6 +18,10 @@ class QThread;
 namespace tavrel {
 
 struct HistoryReading;
+
+// The help topics of the window's additions beyond the lists.
+inline constexpr int kHelpTopicModuleStates = 1080;  // states, details pane, rack
+inline constexpr int kHelpTopicHistoryView = 1090;
 
 class HistoryDlg : public QDialog {
   Q_OBJECT
@@ -33,6 +38,10 @@ class HistoryDlg : public QDialog {
   QTableView* Table() const { return table_; }
   QLineEdit* FilterEdit() const { return filter_; }
   QLabel* Status() const { return status_; }
+  QComboBox* ModuleChoice() const { return module_; }
+  // Only the records of the module at this position ("MF/Slot-2"); empty:
+  // every module.
+  void ShowModule(const QString& position);
 
  signals:
   // The table shows what the last read found.
@@ -41,10 +50,14 @@ class HistoryDlg : public QDialog {
  private:
   void OnReadFinished();
   void ShowReading(const HistoryReading& reading);
+  void FillModuleChoice(const HistoryReading& reading);
 
   std::string path_;
   QStandardItemModel* model_ = nullptr;
+  QSortFilterProxyModel* byModule_ = nullptr;
   QSortFilterProxyModel* proxy_ = nullptr;
+  QComboBox* module_ = nullptr;
+  QString wantedModule_;  // kept until a read has the module
   QTableView* table_ = nullptr;
   QLineEdit* filter_ = nullptr;
   QLabel* status_ = nullptr;

@@ -288,8 +288,22 @@ void QtPort::SetLoadProgress(const std::string& percentText, double fraction) {
 
 void QtPort::CloseLoadProgress() { Destroy(load_); }
 
+void QtPort::ProposeFile(int deviceIndex, std::string path) {
+  proposedFor_ = deviceIndex;
+  proposedFile_ = std::move(path);
+}
+
 std::optional<std::string> QtPort::ChooseFile(const FileDialogRequest& request) {
-  return RunFileDialog(request, DialogParent());
+  if (proposedFor_ < 0 || request.deviceIndex != proposedFor_ || request.mode != FileDialogMode::Open ||
+      proposedFile_.empty())
+    return RunFileDialog(request, DialogParent());
+  // Once only: a retry after a refused file is the user's own choice.
+  FileDialogRequest proposed = request;
+  const std::size_t slash = proposedFile_.find_last_of('/');
+  if (slash != std::string::npos) proposed.initialDir = proposedFile_.substr(0, slash);
+  proposed.defaultName = proposedFile_.substr(slash == std::string::npos ? 0 : slash + 1);
+  proposedFor_ = -1;
+  return RunFileDialog(proposed, DialogParent());
 }
 
 bool QtPort::IsMainWindowEnabled() { return g_pMainFrame == nullptr || g_pMainFrame->isEnabled(); }

@@ -39,6 +39,9 @@ class QtPort : public UiPort, public FormPort {
   static QtPort* Instance();
 
   void ShowHelpSearch();
+  // The next file dialog that opens a file for this module proposes path
+  // (the details pane's "Restore from ..."); -1 takes the proposal back.
+  void ProposeFile(int deviceIndex, std::string path);
   HelpViewer* Help();  // created on first use
   ScanningWindow* ScanningDialog() const;
   CArchiveProgressDlg* ArchiveProgressDialog() const;
@@ -117,6 +120,8 @@ class QtPort : public UiPort, public FormPort {
 
   int waitCursorDepth_ = 0;
   QString currentPosition_;
+  int proposedFor_ = -1;
+  std::string proposedFile_;
 };
 
 // The main window when it can own a dialog: it exists and takes input (a

@@ -4,6 +4,7 @@
 #include "modules/DataBase.h"
 #include "modules/DevArray.h"
 #include "engine/InstrumentLists.h"
+#include "engine/ModuleSummaries.h"
 #include "port/UiPort.h"
 #include "ui/CMainFrame.h"
 #include "ui/GuiThreadCall.h"
@@ -13,7 +14,8 @@ namespace tavrel {
 
 InstrumentListSource DeviceArraySource() {
   return {[] { return BuildInstrumentLines(g_DevArray, g_DataBase); },
-          [] { return g_DevArray.IsMultiFrame() != 0; }};
+          [] { return g_DevArray.IsMultiFrame() != 0; },
+          [] { return ModuleSummariesNow(nullptr); }};
 }
 
 namespace {

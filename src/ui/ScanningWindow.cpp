@@ -10,7 +10,8 @@ ScanningWindow::ScanningWindow(QWidget* parent) : CTemplateDialog(parent, 8, 160
   AddText(0, QStringLiteral("Scanning for VXI devices"), 2, 8, 156, 10, Qt::AlignHCenter);
   AddText(0, QStringLiteral("This may take several minutes."), 2, 20, 156, 10, Qt::AlignHCenter);
   AddText(1010, QStringLiteral("0"), 20, 38, 40, 10, Qt::AlignRight);
-  AddText(0, QStringLiteral("devices found."), 64, 38, 80, 10, Qt::AlignLeft);
+  // One blank's width after the number, not two.
+  AddText(0, QStringLiteral("devices found."), 62, 38, 82, 10, Qt::AlignLeft);
 }
 
 void ScanningWindow::SetDeviceCount(int count) {

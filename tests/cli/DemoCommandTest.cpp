@@ -22,9 +22,11 @@ TEST_F(DemoCommandTest, LoadThenPowerCycleRunsTheNewVersion) {
   const CliResult r = Run({"--yes", "load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Load of firmware complete.\n");
+  // The question names the file and the versions now and after.
   EXPECT_TRUE(Has(r.err, "Tavrel: Do you really want to load the selected software into the "
-                         "instrument. Yes"))
+                         "instrument.\n\nFile: "))
       << r.err;
+  EXPECT_TRUE(Has(r.err, "XQV4051.LOD\nMF/Slot-1: firmware 2.3 now, 2.4 once loaded. Yes")) << r.err;
 
   ASSERT_EQ(Sim({"power-cycle", Demo()}).status, 0);
   const nlohmann::json lists = ListJson();
@@ -50,7 +52,7 @@ TEST_F(DemoCommandTest, QuestionWithoutTerminalIsAnsweredNo) {
   EXPECT_EQ(r.status, 1);
   // Every module left out: the run still ends with what it was.
   EXPECT_EQ(r.out, "MF/Slot-1: skipped, left out\nLoad of firmware did not complete.\n");
-  EXPECT_TRUE(Has(r.err, "instrument. No (no terminal to ask; --yes answers Yes)")) << r.err;
+  EXPECT_TRUE(Has(r.err, "once loaded. No (no terminal to ask; --yes answers Yes)")) << r.err;
   EXPECT_TRUE(Has(r.err, "load: no module was worked on")) << r.err;
 }
 

@@ -79,10 +79,15 @@ class ImageFaultsCliTest : public DemoFixture {
 
   std::size_t HeaderLines() const { return SplitLines(header_).size(); }
 
-  CliResult BuildLod(const std::string& hex, const std::string& version = "2.4") const {
-    return Run({"--level", "engineering", "--password-stdin", "build-lod", "--model-id", "1105",
-                "--nomenclature", "XQV4051", "--version", version, "--hex", hex, "-o", "OUT"},
-               "7093\n");
+  // yes: --yes answers the questions (a build that disagrees with its
+  // image asks before it writes).
+  CliResult BuildLod(const std::string& hex, const std::string& version = "2.4",
+                     bool yes = true) const {
+    std::vector<std::string> args{"--level", "engineering", "--password-stdin", "build-lod",
+                                  "--model-id", "1105", "--nomenclature", "XQV4051",
+                                  "--version", version, "--hex", hex, "-o", "OUT"};
+    if (yes) args.insert(args.begin(), "--yes");
+    return Run(args, "7093\n");
   }
 
   std::string header_;
@@ -226,7 +231,8 @@ TEST_F(ImageFaultsCliTest, InfoLoadAndBuildNameTheSameLineAndReason) {
 }
 
 // A block that names another model than the header: info and load refuse it
-// with 153; build-lod warns and writes it, a privileged load may want it.
+// with 153; build-lod says so and asks before it writes it (a privileged load
+// may want it): No writes nothing.
 TEST_F(ImageFaultsCliTest, ParameterBlockNamingAnotherModel) {
   Tool("srec_cat body.srec -exclude 0x4020022 0x4020024 -generate 0x4020022 0x4020024 "
        "-constant-b-e 0x1452 2 -o other.srec -address-length=4 -disable=data-count "
@@ -253,6 +259,15 @@ TEST_F(ImageFaultsCliTest, ParameterBlockNamingAnotherModel) {
   EXPECT_EQ(Flash("MF/Slot-1"), flashBefore);
 
   dir_.Write("demo/OTHER.HEX", other);
+  const CliResult refused = BuildLod("OTHER.HEX", "2.5", false);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("a load of the file will be refused (message 153).\nWrite the .LOD "
+                             "file all the same? No"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(InDemo("OUT.LOD")));
+  EXPECT_EQ(refused.out.find("complete"), std::string::npos) << refused.out;
+
   const CliResult build = BuildLod("OTHER.HEX", "2.5");
   EXPECT_EQ(build.status, 0) << build.err;
   EXPECT_NE(build.err.find("Tavrel - Warning: OTHER.HEX: the image's parameter block names "

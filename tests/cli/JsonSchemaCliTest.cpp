@@ -90,7 +90,8 @@ TEST_F(JsonSchemaCliTest, EveryCommandsDocumentHoldsToItsSchema) {
        {}, "command", 0},
       {"build-lod",
        [load](JsonSchemaCliTest& t) { t.WriteHexFrom(load, "FW.HEX"); },
-       {"--json", "--level", "engineering", "--password-stdin", "build-lod", "--model-id", "x451",
+       // Its version disagrees with the image's block: --yes writes it all the same.
+       {"--json", "--yes", "--level", "engineering", "--password-stdin", "build-lod", "--model-id", "x451",
         "--nomenclature", "XQV4051", "--version", "2.5", "--hex", "FW.HEX", "-o", "OUT.LOD",
         "--option-bit", "0=Second channel"},
        "7093\n", "command", 0},

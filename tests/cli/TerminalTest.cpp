@@ -45,7 +45,10 @@ class DemoTerminalTest : public DemoFixture {};
 TEST_F(DemoTerminalTest, TheQuestionIsAskedAndProgressDrawn) {
   const CliResult r = RunCliOnTerminal(
       RunOf({"load", "-m", "MF/Slot-1", "-f", "FIRMWARE/XQV4051.LOD"}),
-      {{"Do you really want to load the selected software into the instrument. [y/N] ", "y"}});
+      {{"MF/Slot-1: firmware 2.3 now, 2.4 once loaded. [y/N] ", "y"}});
+  EXPECT_NE(r.out.find("Do you really want to load the selected software into the instrument."),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("Scanning for VXI devices: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Tavrel - Loading MF/Slot-1: Sending firmware to instrument ["),

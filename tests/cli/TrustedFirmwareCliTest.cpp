@@ -288,7 +288,8 @@ TEST_F(TrustedFirmwareCliTest, WarnLoadsAfterSayingWhyAndADryRunRefusesAsTheLoad
   SystemPolicy("off");
   r = Load(image);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(r.err, "load the selected software into the instrument. Yes")) << r.err;
+  EXPECT_TRUE(Has(r.err, "load the selected software into the instrument.\n\nFile: ")) << r.err;
+  EXPECT_TRUE(Has(r.err, " once loaded. Yes")) << r.err;
   EXPECT_FALSE(Has(r.err, "Signed by")) << r.err;
   EXPECT_FALSE(Has(r.err, "Not signed")) << r.err;
 }

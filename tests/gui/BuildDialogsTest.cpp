@@ -75,6 +75,8 @@ TEST(BuildInfoDialog, OrderEnablingChecksAndFileChoice) {
     // The HEX file through its file dialog.
     WhenModal<QFileDialog>([&](QFileDialog* files) {
       EXPECT_EQ(files->nameFilters(), QStringList{"Hex firmware file (*.HEX)"});
+      // An input is opened, not saved over.
+      EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptOpen);
       EXPECT_EQ(HelpContext, 0);
       files->selectFile(hex);
       QMetaObject::invokeMethod(files, "accept");

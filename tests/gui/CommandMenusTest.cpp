@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 
 #include "GuiSimWorld.h"
@@ -138,12 +139,36 @@ TEST_F(SimMenus, F5ScansAgainAndFillsTheListsAnew) {
   world.Click(world.Upper(), "MF/Slot-2");
   ASSERT_EQ(world.Upper()->SelectedRows().size(), 1u);
   const QStringList before = GuiSimWorld::Lines(world.Upper());
+  // A mark that only the old entries carry.
+  for (int row = 0; row < world.Upper()->count(); ++row)
+    world.Upper()->item(row)->setData(Qt::UserRole + 50, true);
   QApplication::setActiveWindow(world.Frame());
   // Returns once the rescan has ended.
   QTest::keyClick(world.Upper(), Qt::Key_F5);
-  EXPECT_TRUE(world.Upper()->SelectedRows().empty()) << "the lists were not filled anew";
+  for (int row = 0; row < world.Upper()->count(); ++row)
+    EXPECT_FALSE(world.Upper()->item(row)->data(Qt::UserRole + 50).isValid())
+        << "the lists were not filled anew";
   EXPECT_EQ(GuiSimWorld::Lines(world.Upper()), before);
+  // The user's highlight is kept: the same module, found again by its place.
+  ASSERT_EQ(world.Upper()->SelectedRows().size(), 1u);
+  EXPECT_TRUE(world.Upper()->item(world.Upper()->SelectedRows()[0])->text().contains("\tMF/Slot-2\t"));
   EXPECT_EQ(world.Lower()->count(), 2);
+}
+
+TEST_F(SimMenus, SelectNewerFirmwareSaysSoWhenNoneIsNewerAndKeepsTheHighlights) {
+  // Every image goes: none is newer.
+  std::filesystem::remove(world.StartDir() + "/FIRMWARE/XQV-101.LOD");
+  world.Click(world.Upper(), "MF/Slot-2");
+  auto said = std::make_shared<QString>();
+  test::WhenModal<QMessageBox>(
+      [said](QMessageBox* box) {
+        *said = box->text();
+        box->accept();
+      },
+      GuiSimWorld::kCommandLimitMs);
+  world.Frame()->CommandAction(ID_SELECT_NEWER_FIRMWARE)->trigger();
+  EXPECT_TRUE(said->startsWith("No module of the upper list has a newer image")) << said->toStdString();
+  EXPECT_EQ(world.Upper()->SelectedRows(), std::vector<int>{1});
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST(DemoWindow, ListsTheDemoLoadsNewFirmwareAndShowsItRunningAfterAPowerCycle) 
                          "Vandelorn\tXQV4051\tExp-1/Slot-1\tB001500\t2.4\t2.4",
                          "Vandelorn\tXQV4052\tExp-1/Slot-3\tB001600\t1.2\t1.2"}));
   world.Frame()->View()->SupportedList()->item(0)->setSelected(true);
+  world.Frame()->ShowDetails(world.Upper()->DeviceIndex(0));
   test::SaveScreenshot(world.Frame(), "main-window-demo");
   world.Frame()->View()->SupportedList()->item(0)->setSelected(false);
 

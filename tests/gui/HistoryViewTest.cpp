@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QBrush>
+#include <QComboBox>
+#include <QScrollBar>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -28,8 +31,11 @@ namespace {
 using test::RecordingQtPort;
 using test::SampleSource;
 
-std::string Line(const char* time, const char* position, const char* product, const char* result) {
+std::string Line(const char* time, const char* position, const char* product, const char* result,
+                 const char* note = "", std::vector<unsigned> messages = {}) {
   HistoryRecord r;
+  r.note = note;
+  r.messages = std::move(messages);
   r.time = time;
   r.user = "op";
   r.host = "bench";
@@ -71,7 +77,8 @@ TEST(HistoryView, ShowsTheRecordsSortsThemAndTheFilterNarrowsThem) {
   {
     std::ofstream out(path);
     out << Line("2026-12-01T08:00:00Z", "MF/Slot-1", "XQV4051", "complete")
-        << Line("2026-12-01T09:00:00Z", "MF/Slot-2", "XQV4052", "failed")
+        << Line("2026-12-01T09:00:00Z", "MF/Slot-2", "XQV4052", "failed",
+                "restore from ARCHIVE/B001234-x.LOD", {177})
         << "not a record\n"
         << Line("2026-12-02T10:00:00Z", "MF/Slot-1", "XQV4051", "complete");
   }
@@ -93,10 +100,19 @@ TEST(HistoryView, ShowsTheRecordsSortsThemAndTheFilterNarrowsThem) {
 
   QTableView* table = view->Table();
   ASSERT_EQ(table->model()->rowCount(), 3);
-  // Newest last, as the file has them.
-  EXPECT_EQ(Cell(table, 0, 0), "2026-12-01T08:00:00Z");
-  EXPECT_EQ(Cell(table, 2, 0), "2026-12-02T10:00:00Z");
+  // Newest first, scrolled to the top.
+  EXPECT_EQ(Cell(table, 0, 0), "2026-12-02T10:00:00Z");
+  EXPECT_EQ(Cell(table, 2, 0), "2026-12-01T08:00:00Z");
+  EXPECT_EQ(table->verticalScrollBar()->value(), 0);
   EXPECT_EQ(Cell(table, 1, 3), "XQV4052");
+  // The failure stands out, with its note and its message in words.
+  EXPECT_EQ(Cell(table, 1, 8), "restore from ARCHIVE/B001234-x.LOD");
+  EXPECT_EQ(Cell(table, 1, 9),
+            "177: The follow status message was received from the instrument.");
+  const QColor failedTint = table->model()->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color();
+  EXPECT_TRUE(failedTint.isValid());
+  EXPECT_LT(qGray(failedTint.rgb()), 230);  // darker than a plain row, in grey too
+  EXPECT_FALSE(table->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
   EXPECT_TRUE(view->Status()->text().contains("3 records")) << view->Status()->text().toStdString();
   EXPECT_TRUE(view->Status()->text().contains("1 line(s) skipped: not a record"));
 
@@ -113,6 +129,15 @@ TEST(HistoryView, ShowsTheRecordsSortsThemAndTheFilterNarrowsThem) {
   ASSERT_EQ(table->model()->rowCount(), 1);
   EXPECT_EQ(Cell(table, 0, 2), "MF/Slot-2");
   view->FilterEdit()->clear();
+  EXPECT_EQ(table->model()->rowCount(), 3);
+
+  // One module's story: its records only, newest first; then every module.
+  view->ShowModule("MF/Slot-1");
+  ASSERT_EQ(table->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(table, 0, 2), "MF/Slot-1");
+  EXPECT_EQ(Cell(table, 1, 2), "MF/Slot-1");
+  EXPECT_EQ(view->ModuleChoice()->currentText(), "MF/Slot-1");
+  view->ModuleChoice()->setCurrentIndex(0);
   EXPECT_EQ(table->model()->rowCount(), 3);
 
   // The item again brings the same view forward with what was added since.

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QMessageBox>
 #include <QTimer>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "report/HelpTopics.h"
 #include "ui/CDeviceListBox.h"
 #include "ui/CErrorTextDlg.h"
+#include "ui/CYesNoDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/QtPort.h"
 
@@ -42,7 +47,13 @@ TEST(LoadThroughWindow, LoadsShowsProgressAndCompletionAndRebuildsTheLists) {
             QDir(QString::fromStdString(world.StartDir() + "/FIRMWARE")).canonicalPath());
   // The module's own image is proposed; the question names the module.
   EXPECT_EQ(seen.fileProposed, "XQV-101.LOD");
-  EXPECT_EQ(seen.question, "Do you really want to load the selected software into the instrument.");
+  // The question names the file and the versions before and after.
+  EXPECT_TRUE(seen.question.startsWith(
+      "Do you really want to load the selected software into the instrument.\n\nFile: /"))
+      << seen.question.toStdString();
+  EXPECT_TRUE(seen.question.endsWith(
+      "/FIRMWARE/XQV-101.LOD\nMF/Slot-1: firmware 3.4 now, 4.1 once loaded."))
+      << seen.question.toStdString();
   EXPECT_EQ(seen.questionTitle, "Tavrel - MF/Slot-1");
   ASSERT_FALSE(world.port.loadSteps.empty());
   EXPECT_EQ(world.port.loadSteps.front(), "Tavrel - Loading  MF/Slot-1|0%");
@@ -112,6 +123,66 @@ TEST(LoadThroughWindow, AFaultGivenWhileTheWindowRunsActsOnTheNextCommand) {
   const GuiSimWorld::LoadSeen seen = world.Load("MF/Slot-2", "XQV-101.LOD");
   EXPECT_EQ(*code, "177");
   EXPECT_TRUE(seen.completion.startsWith("Load of firmware did not complete."));
+}
+
+// Every module answered No: nothing was written, and the end says so.
+TEST(LoadThroughWindow, NoToEveryQuestionStillEndsWithASummary) {
+  GuiSimWorld world;
+  ASSERT_TRUE(world.Start(""));
+  world.Click(world.Upper(), "MF/Slot-1");
+  ASSERT_TRUE(world.EnabledWhenMenuOpens(ID_LOAD_FIRMWARE));
+  WhenModal<QFileDialog>([](QFileDialog* dlg) { QMetaObject::invokeMethod(dlg, "accept"); });
+  WhenModal<CYesNoDlg>(
+      [](CYesNoDlg* dlg) {
+        // The whole question shows: a long path widens the box.
+        const QLabel* text = dlg->findChild<QLabel*>(QStringLiteral("1004"));
+        EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(dlg->ControlText(1004).section('\n', 2, 2).mid(6)));
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        test::SaveScreenshot(dlg, "load-question");
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(CYesNoDlg::kNoButton)), Qt::LeftButton);
+      },
+      kCommandLimitMs);
+  auto end = std::make_shared<QString>();
+  WhenModal<QMessageBox>(
+      [end](QMessageBox* box) {
+        *end = box->text();
+        box->accept();
+      },
+      kCommandLimitMs);
+  world.Frame()->CommandAction(ID_LOAD_FIRMWARE)->trigger();
+  EXPECT_EQ(*end, "Load of firmware did not complete.\n\nMF/Slot-1: skipped, left out");
+}
+
+// Escape at the question ends the whole run: no later module is asked about.
+TEST(LoadThroughWindow, EscapeAtTheQuestionCancelsTheWholeRun) {
+  GuiSimWorld world;
+  ASSERT_TRUE(world.Start(""));
+  world.Click(world.Upper(), "MF/Slot-1");
+  world.Click(world.Upper(), "MF/Slot-2");
+  ASSERT_TRUE(world.EnabledWhenMenuOpens(ID_LOAD_FIRMWARE));
+  auto fileDialogs = std::make_shared<int>(0);
+  QTimer files;  // accepts every file dialog, counting them
+  QObject::connect(&files, &QTimer::timeout, [fileDialogs] {
+    if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      ++*fileDialogs;
+      QMetaObject::invokeMethod(dlg, "accept");
+    }
+  });
+  files.start(10);
+  WhenModal<CYesNoDlg>([](CYesNoDlg* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); },
+                       kCommandLimitMs);
+  auto end = std::make_shared<QString>();
+  WhenModal<QMessageBox>(
+      [end](QMessageBox* box) {
+        *end = box->text();
+        box->accept();
+      },
+      kCommandLimitMs);
+  world.Frame()->CommandAction(ID_LOAD_FIRMWARE)->trigger();
+  files.stop();
+  EXPECT_EQ(*fileDialogs, 1);
+  EXPECT_EQ(*end, "Load of firmware did not complete.\n\nMF/Slot-1: skipped, left out\n"
+                  "MF/Slot-2: skipped, the run was cancelled");
 }
 
 TEST(ChecksumThroughWindow, EachBoxNamesItsModuleInTheTitleBar) {

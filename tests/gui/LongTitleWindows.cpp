@@ -106,7 +106,7 @@ std::vector<LongTitleWindow> LongTitleWindows() {
     grid.OnCreate();
     return std::make_unique<COptionStringsDlg>(nullptr, grid);
   });
-  add("about", QStringLiteral("About tavrel"), [] { return std::make_unique<AboutDlg>(nullptr); });
+  add("about", QStringLiteral("About Tavrel"), [] { return std::make_unique<AboutDlg>(nullptr); });
   add("help viewer", QStringLiteral("Tavrel Help"),
       [] { return std::make_unique<HelpViewer>(std::string("/nonexistent/tavrel.hlp")); });
   return windows;

@@ -2,7 +2,9 @@
 // focus rule and status bar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -13,6 +15,7 @@
 #include "ui/CDeviceListBox.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTavrelView.h"
+#include "ui/ModuleDetailsPane.h"
 #include "ui/ViewLayout.h"
 #include "ui/DialogUnits.h"
 #include "ui/ProductBitmap.h"
@@ -99,11 +102,14 @@ TEST_F(MainWindow, HeadingPositionsAndTabStopsFollowMultiFrame) {
     EXPECT_EQ(stops[4], stops[3] + units("WW.WW", "FW Rev", 4) + 8);
     EXPECT_EQ(view->SupportedList()->TabStops(), TabStopPixels(stops, u));
     EXPECT_EQ(view->UnsupportedList()->TabStops(), TabStopPixels(stops, u));
-    // No lower than the window's least height.
-    EXPECT_EQ(frame->height(), std::max(CMainFrame::InitialSize(multiFrame).height(),
+    // No lower than the window's least height, and tall enough for the
+    // details pane.
+    EXPECT_GE(frame->height(), std::max(CMainFrame::InitialSize(multiFrame).height(),
                                         frame->minimumSizeHint().height()));
-    EXPECT_EQ(frame->width(),
-              std::max(CMainFrame::InitialSize(multiFrame).width(), view->WidthForAllColumns()));
+    // Every column shows, the state column too, with the details pane beside.
+    EXPECT_GE(frame->width(), CMainFrame::InitialSize(multiFrame).width());
+    EXPECT_GE(view->width(), view->WidthForAllColumns());
+    EXPECT_TRUE(frame->Details()->isVisibleTo(frame.get()));
   }
   EXPECT_GT(CMainFrame::InitialSize(true).width(), CMainFrame::InitialSize(false).width());
 }
@@ -163,6 +169,46 @@ TEST_F(MainWindow, HeadingsScrollWithTheirLists) {
     test::SaveScreenshot(frame.get(), "main-window-scrolled");
     list->horizontalScrollBar()->setValue(0);
   }
+}
+
+// The headings act as a header: an edge dragged widens its column in both
+// lists; a click sorts that list, again the other way, keeping the
+// highlights, and a new fill keeps the order.
+TEST_F(MainWindow, HeadingsResizeAndSortTheirLists) {
+  Open(true);
+  CDeviceListBox* upper = view->SupportedList();
+  const QRect line = view->CurrentLayout().firstHeading;
+  const QList<qreal> before = upper->TabStops();
+  const int stateBefore = upper->StateColumnLeft();
+  const QPoint edge(line.left() + upper->TextLeft() + static_cast<int>(before[1]), line.center().y());
+  ASSERT_EQ(view->HeadingEdgeAt(edge), 1);
+  QTest::mousePress(view, Qt::LeftButton, {}, edge);
+  const QPoint to = edge + QPoint(30, 0);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(to), QPointF(view->mapToGlobal(to)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &drag);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+  QList<qreal> expected = before;
+  for (int k = 1; k < expected.size(); ++k) expected[k] += 30;
+  EXPECT_EQ(upper->TabStops(), expected);
+  EXPECT_EQ(view->UnsupportedList()->TabStops(), expected);
+  EXPECT_EQ(upper->StateColumnLeft(), stateBefore + 30);
+  EXPECT_EQ(view->SortColumn(upper), -1) << "a drag is no click";
+
+  // Serial numbers B001003, B001004, B001002 (device indexes 1, 2, 4).
+  upper->item(0)->setSelected(true);
+  const QList<qreal> stops = upper->TabStops();
+  const QPoint serial(line.left() + upper->TextLeft() + static_cast<int>((stops[2] + stops[3]) / 2),
+                      line.center().y());
+  EXPECT_EQ(view->HeadingColumnAt(serial), 3);
+  QTest::mouseClick(view, Qt::LeftButton, {}, serial);
+  EXPECT_EQ(Indexes(upper), (std::vector<int>{4, 1, 2}));
+  QTest::mouseClick(view, Qt::LeftButton, {}, serial);
+  EXPECT_EQ(Indexes(upper), (std::vector<int>{2, 1, 4}));
+  EXPECT_EQ(upper->SelectedRows(), std::vector<int>{1});  // still device 1
+  view->ShowLines(BuildInstrumentLines(sample.devices, true));
+  EXPECT_EQ(Indexes(upper), (std::vector<int>{2, 1, 4}));
+  EXPECT_EQ(Indexes(view->UnsupportedList()), (std::vector<int>{3, 5}));  // not sorted
 }
 
 TEST(ViewLayoutRules, FromClientRectangle) {

@@ -173,7 +173,7 @@ TEST(Menus, HelpItemsAndF1OpenTheirTopics) {
 
   bool about = false;
   WhenModal<AboutDlg>([&](AboutDlg* dlg) {
-    about = dlg->windowTitle() == "About tavrel";
+    about = dlg->windowTitle() == "About Tavrel";
     dlg->accept();
   });
   frame.CommandAction(ID_APP_ABOUT)->trigger();

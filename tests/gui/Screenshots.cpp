@@ -52,12 +52,20 @@ void Shoot(QWidget* window, const std::string& name) {
 TEST(Screenshots, MainWindow) {
   RecordingQtPort port;
   test::SampleSource sample;
+  sample.withStates = true;
   for (bool multiFrame : {true, false}) {
     sample.multiFrame = multiFrame;
     CMainFrame frame(sample.Source());
     frame.SetMenuForLevel(3);
-    frame.View()->SupportedList()->item(1)->setSelected(true);
+    // The module whose write failed, in hand in the details pane.
+    frame.View()->SupportedList()->item(0)->setSelected(true);
+    frame.ShowDetails(frame.View()->SupportedList()->DeviceIndex(0));
     Shoot(&frame, multiFrame ? "main-window" : "main-window-single-frame");
+    for (QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+      frame.resize(size);
+      Shoot(&frame, (multiFrame ? "main-window-" : "main-window-single-frame-") +
+                        std::to_string(size.width()));
+    }
   }
 }
 

@@ -58,8 +58,10 @@ TEST_F(ArchiveAndLoad, CancelledSaveOrOpenLeavesTheModuleAlone) {
   port.AnswerFile(Archive(4));
   port.AnswerFile(std::nullopt);  // archive chosen, firmware not
   OnArchiveAndLoad(app);
+  // Nothing worked on; the end says so.
   EXPECT_EQ(Steps(), (Strings{"File Save slot: 2 as ...", "File Save slot: 4 as ...",
-                              "File Load slot: 4 from ..."}))
+                              "File Load slot: 4 from ...", "Beep",
+                              "MessageBox Archive and load of firmware did not complete."}))
       << port.Transcript();
   EXPECT_FALSE(std::filesystem::exists(Archive(4)));
   EXPECT_EQ(Flash(4), FirstImage(4));

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "CommandWorld.h"
 #include "modules/DevArray.h"
 #include "engine/Commands.h"
@@ -40,8 +44,10 @@ TEST_F(LoadCommand, WritesTheImageWithTheModulesSerialNumberAndRunsItAfterAPower
   EXPECT_EQ(Flash(2), NewImage(Serial('B', 2), kFileOptions));
   EXPECT_EQ(FlashOptions(2), kFileOptions);
   EXPECT_EQ(Flash(4), FirstImage(4));
+  // The question names the file and the module's versions now and after.
   EXPECT_EQ(port.EventsOf("YesNo").at(0).text,
-            "Do you really want to load the selected software into the instrument.");
+            "Do you really want to load the selected software into the instrument.\n\nFile: " +
+                FirmwareFile() + "\nSlot 2: firmware 3.4 now, 4.1 once loaded.");
   EXPECT_EQ(port.boxes.back().caption, "Tavrel");
   EXPECT_TRUE(port.boxes.back().ownedByMainWindow);
   EXPECT_TRUE(port.IsMainWindowEnabled());
@@ -77,8 +83,11 @@ TEST_F(LoadCommand, ProposesTheModulesImageNameWhereTheProcessFindsIt) {
   port.AnswerFile(std::nullopt);
   OnLoadFirmware(app);
   EXPECT_EQ(port.FileRequests().at(0).defaultName, "XQV-101.LOD");
-  // Every dialog cancelled: nothing written, no rescan, no message.
-  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ..."})) << port.Transcript();
+  // Every dialog cancelled: nothing written, no rescan; the end says so.
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "Beep",
+                              "MessageBox Load of firmware did not complete."}))
+      << port.Transcript();
+  EXPECT_EQ(port.outcomes, (Strings{"2 skipped: no file chosen"}));
   EXPECT_EQ(Flash(2), FirstImage(2));
 }
 
@@ -90,7 +99,10 @@ TEST_F(LoadCommand, ModuleWithoutSerialNumberIsLeftOutSilently) {
   Select({6});
   port.AnswerFile(FirmwareFile());
   OnLoadFirmware(app);
-  EXPECT_EQ(Steps(), (Strings{"File Load slot: 6 from ..."})) << port.Transcript();
+  // No message of its own; the run's end says it was left out.
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 6 from ...", "Beep",
+                              "MessageBox Load of firmware did not complete."}))
+      << port.Transcript();
   EXPECT_EQ(FlashSerial(6), 0u);
   EXPECT_EQ(Flash(6)[0x0B], 3);
 }
@@ -141,6 +153,27 @@ TEST_F(LoadCommand, LastModuleFailingGivesDidNotComplete) {
   OnLoadFirmware(app);
   EXPECT_EQ(Boxes(), (Strings{"Load of firmware did not complete."}));
   EXPECT_TRUE(Rescanned());
+}
+
+// Another model's file is refused as soon as it is chosen, with the send's
+// message, before the question; the other modules go on.
+TEST_F(LoadCommand, AnotherModelsFileIsRefusedBeforeTheQuestion) {
+  std::ifstream in(FirmwareFile(), std::ios::binary);
+  std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  image.replace(image.find("MODEL_ID:257"), 12, "MODEL_ID:258");
+  const std::string other = start.Write("OTHER.LOD", image);
+  Start();
+  Select({2, 4});
+  port.AnswerFile(other);
+  AnswerFileAndYes(FirmwareFile());
+  OnLoadFirmware(app);
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "Error 153", "File Load slot: 4 from ...",
+                              "YesNo", "LoadOpen", "ScanOpen", "Lists", "Beep",
+                              "MessageBox Load of firmware did not complete."}))
+      << port.Transcript();
+  EXPECT_EQ(Flash(2), FirstImage(2));
+  EXPECT_EQ(Flash(4), NewImage(Serial('B', 4), kFileOptions));
+  EXPECT_EQ(port.outcomes, (Strings{"2 failed: file refused", "4 complete"}));
 }
 
 TEST_F(LoadCommand, FailedConversionEndsTheCommandWithoutRescanOrMessage) {
@@ -232,7 +265,9 @@ TEST_F(LoadCommand, CancelInTheSerialNumberDialogLeavesTheModuleOut) {
   });
   port.AnswerSerialOption([](SerialOptionForm&) { return Answer::Cancel; });
   OnLoadFirmware(app);
-  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "SerialOption"})) << port.Transcript();
+  EXPECT_EQ(Steps(), (Strings{"File Load slot: 2 from ...", "SerialOption", "Beep",
+                              "MessageBox Load of firmware did not complete."}))
+      << port.Transcript();
   EXPECT_EQ(Flash(2), FirstImage(2));
 }
 

@@ -201,11 +201,14 @@ TEST_F(Safeguards, ABlankModuleTakesItsArchiveBackOnlyAfterTheQuestion) {
     port.AnswerMessageBox(answer);
     OnRestoreFirmware(app);
     ASSERT_EQ(port.boxes.size() >= 1, true);
-    const MessageBoxContent& question = port.boxes[port.boxes.size() - (answer == Answer::Yes ? 2 : 1)];
+    // The run's end follows the question either way.
+    ASSERT_GE(port.boxes.size(), 2u);
+    const MessageBoxContent& question = port.boxes[port.boxes.size() - 2];
     EXPECT_EQ(question.caption, kRecoveryCaption);
     EXPECT_EQ(question.text, "The instrument holds no valid firmware. Restore " + archive +
                                  " (model 257, serial number B000002) into MF/Slot-2?");
     if (answer == Answer::No) {
+      EXPECT_EQ(Boxes().back(), "Restore of firmware did not complete.");
       EXPECT_EQ(Flash(2), std::vector<std::uint8_t>(kImageSize, 0xFF));
       EXPECT_TRUE(port.EventsOf("LoadOpen").empty());
       EXPECT_EQ(port.outcomes.size(), 1u);

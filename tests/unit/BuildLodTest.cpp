@@ -385,7 +385,7 @@ TEST_F(BuildLodTest, FileDialogs) {
   EXPECT_EQ(lod.filters, (std::vector<FileFilter>{{"Archive File (*.LOD)", {"*.LOD"}}}));
   EXPECT_TRUE(lod.overwritePrompt && lod.pathMustExist);
   const auto& hex = port.FileRequests()[1];
-  EXPECT_EQ(hex.mode, FileDialogMode::Save);
+  EXPECT_EQ(hex.mode, FileDialogMode::Open);
   EXPECT_EQ(hex.defaultExt, "HEX");
   EXPECT_EQ(hex.defaultName, "*.HEX");
   EXPECT_EQ(hex.filters, (std::vector<FileFilter>{{"Hex firmware file (*.HEX)", {"*.HEX"}}}));
