@@ -26,8 +26,8 @@ class SilentPort : public UiPort, public FormPort {
   std::optional<std::vector<std::string>> optionStrings;
 
   void ShowErrorDialog(const ErrorDialogContent& content) override { codes.push_back(content.code); }
-  int AskYesNoDialog(const std::string&) override { return kResultNo; }
-  int ShowMessageBox(const MessageBoxContent&) override { return kResultCancel; }
+  Answer AskYesNoDialog(const std::string&) override { return Answer::No; }
+  Answer ShowMessageBox(const MessageBoxContent&) override { return Answer::Cancel; }
   void Beep() override {}
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}

@@ -10,9 +10,9 @@ void ToolPort::ShowErrorDialog(const ErrorDialogContent& content) {
   std::cerr << "\n";
 }
 
-int ToolPort::ShowMessageBox(const MessageBoxContent& content) {
+Answer ToolPort::ShowMessageBox(const MessageBoxContent& content) {
   std::cerr << "tavrel-sim: " << content.caption << ": " << content.text << "\n";
-  return content.buttons == MessageButtons::YesNo ? kResultNo : kResultOk;
+  return content.buttons == MessageButtons::YesNo ? Answer::No : Answer::Ok;
 }
 
 }  // namespace tavrel::sim

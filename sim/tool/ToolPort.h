@@ -15,8 +15,8 @@ class ToolPort : public UiPort {
   ToolPort& operator=(const ToolPort&) = delete;
 
   void ShowErrorDialog(const ErrorDialogContent& content) override;
-  int AskYesNoDialog(const std::string&) override { return kResultNo; }
-  int ShowMessageBox(const MessageBoxContent& content) override;
+  Answer AskYesNoDialog(const std::string&) override { return Answer::No; }
+  Answer ShowMessageBox(const MessageBoxContent& content) override;
   void Beep() override {}
   void BeginWaitCursor() override {}
   void EndWaitCursor() override {}
