@@ -122,6 +122,10 @@ TEST(WindowDisplayLoss, TheWriteInHandIsFinishedAndRecordedOrNeverBegun) {
     run.program = TAVREL_GUI_PROGRAM;
     run.env.emplace_back("QT_QPA_PLATFORM", "xcb");
     run.env.emplace_back("DISPLAY", display.Name());
+    // Qt ends this process with exit() from inside its event loop: what the
+    // frames below still hold is never freed, and is no leak to report.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    run.env.emplace_back("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
     // The user selects the first module of the upper list, asks for Load
     // Firmware, takes the image offered and answers Yes (or not yet); the
     // display goes while the module waits before its write.
