@@ -48,8 +48,7 @@ std::string VersionNow(const Place& place) {
   for (int i = 0; i < g_DevArray.GetCount(); ++i) {
     const CInstrument* d = g_DevArray.GetDevice(i);
     if (d == nullptr || d->framenum != place.first || d->slotnum != place.second) continue;
-    const std::string text = FirmwareRevisionText(d->fwmajor_ver, d->fwminor_ver);
-    return text == "*.*" ? std::string() : text;
+    return KnownVersion(d->fwmajor_ver, d->fwminor_ver);
   }
   return {};
 }

@@ -20,11 +20,6 @@ namespace tavrel {
 
 namespace {
 
-std::string KnownVersion(std::uint16_t major, std::uint16_t minor) {
-  const std::string text = FirmwareRevisionText(major, minor);
-  return text == "*.*" ? std::string() : text;
-}
-
 HistoryFileUse FileUse(const std::string& path) {
   // A name relative to the working directory would mean nothing later.
   std::error_code error;

@@ -23,6 +23,11 @@ std::string FirmwareRevisionText(std::uint16_t major, std::uint16_t minor) {
   return VersionText(major, minor);
 }
 
+std::string KnownVersion(std::uint16_t major, std::uint16_t minor) {
+  std::string text = FirmwareRevisionText(major, minor);
+  return text == "*.*" ? std::string() : text;
+}
+
 std::string ListLineText(const ListedDevice& d, bool multiFrame) {
   std::string line = d.manufacturerId == MAKER_VXI_ID ? "Vandelorn\t" : "******\t";
   line += d.hasRecord ? d.nomenclature + "\t" : std::string("************\t");

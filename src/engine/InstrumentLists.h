@@ -33,6 +33,9 @@ struct ListedDevice {
 
 // "*.*" when the version was not read (0xFFFF.0xFFFF) or is 0.0, else "%d.%d".
 std::string FirmwareRevisionText(std::uint16_t major, std::uint16_t minor);
+// The same, empty instead of "*.*": for a record or a document, where an
+// unknown version is no text.
+std::string KnownVersion(std::uint16_t major, std::uint16_t minor);
 
 // The tab-separated line of one device.
 std::string ListLineText(const ListedDevice& device, bool multiFrame);

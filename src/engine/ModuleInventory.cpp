@@ -19,11 +19,6 @@ namespace {
 // As the instrument lists name the maker.
 constexpr char kListedMakerName[] = "Vandelorn";
 
-std::string KnownVersion(std::uint16_t major, std::uint16_t minor) {
-  const std::string text = FirmwareRevisionText(major, minor);
-  return text == "*.*" ? std::string() : text;
-}
-
 // What the module answers to the checksum query; its messages name it.
 ChecksumReading AskChecksum(CInstrument& device, int deviceIndex, const std::string& position) {
   Ui().SetCurrentModule({deviceIndex, position});

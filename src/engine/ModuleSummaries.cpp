@@ -22,11 +22,6 @@ namespace tavrel {
 
 namespace {
 
-std::string KnownVersion(std::uint16_t major, std::uint16_t minor) {
-  const std::string text = FirmwareRevisionText(major, minor);
-  return text == "*.*" ? std::string() : text;
-}
-
 std::string ImageBaseText(const CInstrument& device) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(device.imageBase));

@@ -94,8 +94,9 @@ TEST(DemoWindow, ShowsEveryModuleAtItsSizeAndGrowsItsListsWithTheWindow) {
       EXPECT_EQ(ShowsEveryLine(list), c.everyLine) << c.size << " " << list->objectName().toStdString();
       EXPECT_EQ(list->horizontalScrollBar()->isVisible(), c.horizontalBar) << c.size;
     }
-    if (c.frameSize.height() > initial.height())
+    if (c.frameSize.height() > initial.height()) {
       EXPECT_GT(world.Lower()->height(), defaultListHeight) << c.size << ": the list did not grow";
+    }
   }
 }
 
