@@ -28,25 +28,27 @@ bool Installed(const char* tool) {
 class PrivateDisplay {
  public:
   PrivateDisplay() {
+    // The server keeps the pipe's read end too: a second write of its
+    // number (it may write again) then never fails and ends it.
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    if (::pipe(fds) != 0) return;
     server_ = ::fork();
     if (server_ == 0) {
-      // The server writes its display number here once it takes clients.
-      ::fcntl(fds[1], F_SETFD, 0);
+      // The server writes its display number here once it takes clients;
+      // -noreset: a server that resets when its last client goes writes
+      // its number again.
       const std::string fd = std::to_string(fds[1]);
-      // -noreset: a server that resets when its last client goes writes its
-      // number again, to a pipe no one reads by then, and dies of it.
       ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
                "tcp", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);
+    std::string number;
     pollfd wait{fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (::poll(&wait, 1, 20000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0)
-      name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    char c = 0;
+    while (::poll(&wait, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
     if (name_.empty()) return;
     manager_ = ::fork();
     if (manager_ == 0) {
@@ -66,9 +68,12 @@ class PrivateDisplay {
   // The server goes, and with it every client's connection.
   void Lose() { End(server_); }
 
-  // Runs xdotool on this display; false when it failed or took a minute.
-  bool Xdo(const std::string& args) const {
-    return std::system(("DISPLAY=" + name_ + " timeout 60 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+  // Runs xdotool on this display; false when it failed or took longer
+  // than the seconds given.
+  bool Xdo(const std::string& args, int seconds = 60) const {
+    return std::system(("DISPLAY=" + name_ + " timeout " + std::to_string(seconds) + " xdotool " + args +
+                        " >/dev/null 2>&1")
+                           .c_str()) == 0;
   }
 
  private:
@@ -113,8 +118,11 @@ TEST(WindowDisplayLoss, TheWriteInHandIsFinishedAndRecordedOrNeverBegun) {
     SCOPED_TRACE(c.name);
     FaultWorld w(base / c.name);
     ASSERT_TRUE(w.Made());
-    if (c.percentOfWrites > 0)
+    for (const char* other : {"XQV4052.LOD", "XQV4053.LOD", "XQVDEBUG.LOD"})
+      fs::remove(w.InDemo(std::string("FIRMWARE/") + other));
+    if (c.percentOfWrites > 0) {
       ASSERT_TRUE(w.Fault({"pause-write", std::to_string(writes * c.percentOfWrites / 100)}));
+    }
     PrivateDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
 
@@ -133,20 +141,29 @@ TEST(WindowDisplayLoss, TheWriteInHandIsFinishedAndRecordedOrNeverBegun) {
     std::atomic<bool> lost{false};
     std::thread user([&] {
       const std::string paused = w.InDemo("frame0-slot1.paused");
-      const char* steps[] = {"search --sync --onlyvisible --name '^Tavrel$'", "key space", "key alt+x", "key l",
-                             "search --sync --onlyvisible --name '^Load '", "key Return",
-                             "search --sync --onlyvisible --name '^Tavrel - MF'", "key alt+y"};
+      // Select Modules With Newer Firmware picks MF/Slot-1 alone (the only
+      // image left in FIRMWARE) however often it is asked, so the request is
+      // repeated until the window, still starting, takes it.
       std::string failed;
-      for (const char* step : steps)
-        if (failed.empty() && (c.percentOfWrites > 0 || step != steps[std::size(steps) - 1]) && !display.Xdo(step))
-          failed = step;
+      if (!display.Xdo("search --sync --onlyvisible --name '^Tavrel$'")) failed = "the main window never showed";
+      bool fileAsked = false;
+      for (int attempt = 0; failed.empty() && !fileAsked && attempt < 30; ++attempt) {
+        display.Xdo("key Escape") && display.Xdo("key alt+x") && display.Xdo("key n") &&
+            display.Xdo("key alt+x") && display.Xdo("key l");
+        fileAsked = display.Xdo("search --sync --onlyvisible --name '^Load '", 4);
+      }
+      if (failed.empty() && !fileAsked) failed = "no file dialog";
+      if (failed.empty() && !(display.Xdo("key Return") &&
+                              display.Xdo("search --sync --onlyvisible --name '^Tavrel - MF'")))
+        failed = "no question";
+      if (failed.empty() && c.percentOfWrites > 0 && !display.Xdo("key alt+y")) failed = "no answer";
       const bool asked = failed.empty();
       bool reached = c.percentOfWrites == 0;
       for (int tick = 0; asked && !reached && tick < 600; ++tick) {
         reached = fs::exists(paused);
         if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
-      drove = !asked ? "the load could not be asked for: xdotool " + failed : !reached ? "the module never reached the pause" : "";
+      drove = !asked ? "the load could not be asked for: " + failed : !reached ? "the module never reached the pause" : "";
       display.Lose();
       lost = true;
       std::error_code ec;
